@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+namespace engine {
+class World;
+}
+
+// Command-line options of the game.
+struct AppOptions {
+  std::string dataDir;     // persistent data folder
+  std::string shippedDir;  // read-only data folder
+  bool headless = false;
+  long long frames = -1;   // quit after this many frames (-1: run until closed)
+  std::string screenshot;  // PNG of the last frame
+  bool help = false;
+};
+
+// Parses argv; on failure returns false with a one-line message in `error`.
+bool ParseAppOptions(int argc, char** argv, AppOptions& out, std::string& error);
+std::string AppUsage();
+
+// Registers every scene and template of the game in the world's catalogue.
+void RegisterGameContent(engine::World& world);
+// The name of the scene the game starts in.
+extern const char* const kBootSceneName;
+
+// Runs the game until the window closes or the frame budget is spent; returns the exit code.
+int RunApp(const AppOptions& options);

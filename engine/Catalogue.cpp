@@ -1,0 +1,27 @@
+#include "engine/Catalogue.h"
+
+namespace engine {
+
+void Catalogue::RegisterTemplate(const std::string& address, std::function<void(GameObject&)> build) {
+  templates_[address] = Template{address, std::move(build)};
+}
+
+const Template* Catalogue::FindTemplate(const std::string& address) const {
+  auto it = templates_.find(address);
+  return it == templates_.end() ? nullptr : &it->second;
+}
+
+void Catalogue::RegisterScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+
+const SceneBuilder* Catalogue::FindScene(const std::string& name) const {
+  auto it = scenes_.find(name);
+  return it == scenes_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> Catalogue::SceneNames() const {
+  std::vector<std::string> out;
+  for (auto& [n, b] : scenes_) out.push_back(n);
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace engine {
+
+// Whole-file reads and atomic writes.
+struct Files {
+  static std::optional<std::string> Read(const std::string& path);
+  // Writes to a temporary file in the same folder, flushes it, then renames it over `path`.
+  // Returns false (and logs) on any failure; the old file is then left as it was.
+  static bool WriteAtomic(const std::string& path, const std::string& content);
+  static bool Exists(const std::string& path);
+  static bool Remove(const std::string& path);
+  static bool EnsureDirectory(const std::string& path);
+  static std::string Join(const std::string& a, const std::string& b);
+  // A relative resource name made of plain segments (no "..", no absolute path, no backslash).
+  static bool IsSafeRelativeName(const std::string& name);
+
+  // Test hook: when set, WriteAtomic stops after writing the temporary file, as if the process
+  // died before the rename.
+  static bool failBeforeRename;
+};
+
+// The persistent (writable) and shipped (read-only) data folders of the current world.
+struct Paths {
+  static std::string PersistentDataPath();
+  static std::string DataPath();
+};
+
+}  // namespace engine

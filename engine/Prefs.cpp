@@ -1,0 +1,87 @@
+#include "engine/Prefs.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace engine {
+
+Prefs::Prefs(std::string folder) : folder_(std::move(folder)) { Reload(); }
+
+std::string Prefs::FilePath() const { return Files::Join(folder_, "prefs.json"); }
+
+void Prefs::Reload() {
+  values_.clear();
+  if (folder_.empty()) return;
+  auto text = Files::Read(FilePath());
+  if (!text) return;
+  auto j = nlohmann::json::parse(*text, nullptr, false);
+  if (!j.is_object()) {
+    Log::Error("preferences file is unreadable; starting with none: " + FilePath());
+    return;
+  }
+  for (auto& [k, v] : j.items()) {
+    if (v.is_number_integer())
+      values_[k] = v.get<int>();
+    else if (v.is_number_float())
+      values_[k] = v.get<float>();
+    else if (v.is_string())
+      values_[k] = v.get<std::string>();
+  }
+}
+
+bool Prefs::SaveNow() const {
+  if (folder_.empty()) return false;
+  nlohmann::json j = nlohmann::json::object();
+  for (auto& [k, v] : values_) {
+    if (auto* i = std::get_if<int>(&v))
+      j[k] = *i;
+    else if (auto* f = std::get_if<float>(&v))
+      j[k] = static_cast<double>(*f);
+    else
+      j[k] = std::get<std::string>(v);
+  }
+  return Files::WriteAtomic(FilePath(), j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+int Prefs::GetIntValue(const std::string& key, int def) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return def;
+  if (auto* i = std::get_if<int>(&it->second)) return *i;
+  return def;
+}
+
+float Prefs::GetFloatValue(const std::string& key, float def) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return def;
+  if (auto* f = std::get_if<float>(&it->second)) return *f;
+  return def;
+}
+
+std::string Prefs::GetStringValue(const std::string& key, const std::string& def) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return def;
+  if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+  return def;
+}
+
+int Prefs::GetInt(const std::string& key, int def) { return World::Current().GetPrefs().GetIntValue(key, def); }
+float Prefs::GetFloat(const std::string& key, float def) {
+  return World::Current().GetPrefs().GetFloatValue(key, def);
+}
+std::string Prefs::GetString(const std::string& key, const std::string& def) {
+  return World::Current().GetPrefs().GetStringValue(key, def);
+}
+void Prefs::SetInt(const std::string& key, int v) { World::Current().GetPrefs().SetIntValue(key, v); }
+void Prefs::SetFloat(const std::string& key, float v) { World::Current().GetPrefs().SetFloatValue(key, v); }
+void Prefs::SetString(const std::string& key, const std::string& v) {
+  World::Current().GetPrefs().SetStringValue(key, v);
+}
+bool Prefs::HasKey(const std::string& key) { return World::Current().GetPrefs().Has(key); }
+void Prefs::DeleteKey(const std::string& key) { World::Current().GetPrefs().Delete(key); }
+void Prefs::DeleteAll() { World::Current().GetPrefs().Clear(); }
+bool Prefs::Save() { return World::Current().GetPrefs().SaveNow(); }
+
+}  // namespace engine

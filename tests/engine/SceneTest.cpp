@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "engine/World.h"
+#include "tests/support/HeadlessWorld.h"
+
+using namespace engine;
+
+namespace {
+
+struct Counter : Component {
+  static inline int awakes = 0, destroys = 0;
+  static inline bool sawSibling = false;
+  void Awake() override {
+    ++awakes;
+    // Scene objects awake once the whole scene exists.
+    sawSibling = World::Current().FindByPath("Second") != nullptr;
+  }
+  void OnDestroy() override { ++destroys; }
+};
+
+class SceneTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    Counter::awakes = Counter::destroys = 0;
+    world().GetCatalogue().RegisterScene("Hub", [](Scene&) {
+      World::Current().CreateObject("First")->AddComponent<Counter>();
+      World::Current().CreateObject("Second");
+    });
+    world().GetCatalogue().RegisterScene("Overlay", [](Scene&) {
+      World::Current().CreateObject("OverlayRoot")->AddComponent<Counter>();
+    });
+    world().GetCatalogue().RegisterScene("Boot", [](Scene&) {
+      auto* keeper = World::Current().CreateObject("Keeper");
+      World::Current().DontDestroyOnLoad(keeper);
+      World::Current().CreateObject("BootOnly");
+    });
+  }
+};
+
+TEST_F(SceneTest, AsyncLoadProgressesOverFramesThenCompletes) {
+  auto op = world().LoadSceneAsync("Hub", LoadSceneMode::Single);
+  ASSERT_TRUE(op);
+  bool completed = false;
+  op->OnCompleted([&](AsyncOperation& o) { completed = o.isDone; });
+  hw.Step();
+  EXPECT_FALSE(op->isDone);
+  EXPECT_GT(op->progress, 0.f);
+  EXPECT_EQ(world().FindByPath("First"), nullptr);
+  hw.Step(2);
+  EXPECT_TRUE(op->isDone);
+  EXPECT_TRUE(completed);
+  EXPECT_FLOAT_EQ(op->progress, 1.f);
+  EXPECT_NE(world().FindByPath("First"), nullptr);
+  EXPECT_EQ(world().GetActiveScene()->Name(), "Hub");
+  EXPECT_TRUE(Counter::sawSibling);
+}
+
+TEST_F(SceneTest, ActivationHeldBackStopsAtNinetyPercent) {
+  auto op = world().LoadSceneAsync("Hub");
+  op->allowSceneActivation = false;
+  hw.Step(10);
+  EXPECT_FALSE(op->isDone);
+  EXPECT_FLOAT_EQ(op->progress, 0.9f);
+  op->allowSceneActivation = true;
+  hw.Step();
+  EXPECT_TRUE(op->isDone);
+}
+
+TEST_F(SceneTest, AdditiveLoadAndUnloadOverFrames) {
+  world().LoadSceneNow("Hub", LoadSceneMode::Single);
+  auto load = world().LoadSceneAsync("Overlay", LoadSceneMode::Additive);
+  hw.Step(3);
+  ASSERT_TRUE(load->isDone);
+  EXPECT_NE(world().FindByPath("First"), nullptr);
+  EXPECT_NE(world().FindByPath("OverlayRoot"), nullptr);
+  EXPECT_EQ(world().GetActiveScene()->Name(), "Hub");
+  EXPECT_EQ(Counter::awakes, 2);
+  auto unload = world().UnloadSceneAsync("Overlay");
+  ASSERT_TRUE(unload);
+  hw.Step();
+  EXPECT_FALSE(unload->isDone);
+  hw.Step();
+  EXPECT_TRUE(unload->isDone);
+  EXPECT_EQ(world().FindByPath("OverlayRoot"), nullptr);
+  EXPECT_NE(world().FindByPath("First"), nullptr);
+  EXPECT_EQ(Counter::destroys, 1);
+}
+
+TEST_F(SceneTest, SingleLoadKeepsKeepAliveAndPersistentScenes) {
+  Scene* boot = world().LoadSceneNow("Boot", LoadSceneMode::Single);
+  boot->persistent = true;
+  world().LoadSceneNow("Hub", LoadSceneMode::Single);
+  EXPECT_NE(world().FindByPath("Keeper"), nullptr);
+  EXPECT_NE(world().FindByPath("BootOnly"), nullptr);
+  world().LoadSceneNow("Overlay", LoadSceneMode::Single);
+  EXPECT_EQ(world().FindByPath("First"), nullptr);
+  EXPECT_EQ(Counter::destroys, 1);
+  world().UnloadSceneAsync("Boot");
+  hw.Step(2);
+  EXPECT_EQ(world().FindByPath("BootOnly"), nullptr);
+  EXPECT_NE(world().FindByPath("Keeper"), nullptr);
+}
+
+TEST_F(SceneTest, UnknownScenesAreRefused) {
+  EXPECT_EQ(world().LoadSceneAsync("Nowhere"), nullptr);
+  EXPECT_EQ(world().UnloadSceneAsync("Nowhere"), nullptr);
+  EXPECT_EQ(world().LoadSceneNow("Nowhere"), nullptr);
+}
+
+}  // namespace
