@@ -1,0 +1,13 @@
+#include "ads/GDPRController.h"
+
+#include "engine/Log.h"
+#include "shell/SceneController.h"
+
+void GDPRController::Start() {
+  Invoke(
+      [] {
+        engine::Log::Info("ad SDK initialised (local stand-in)");
+        if (auto* sc = SceneController::TryInstance()) sc->isGDPRLoaded = true;
+      },
+      0.1f);
+}
