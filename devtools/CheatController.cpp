@@ -2,10 +2,11 @@
 
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "foundation/TryInstance.h"
 #include "services/APIController.h"
 
 bool CheatController::IsCheatActive() {
-  auto* api = APIController::TryInstance();
+  auto* api = TryInstance<APIController>();
   return api && api->isTester && engine::Prefs::GetString("IsCheatActive", "false") == "true";
 }
 

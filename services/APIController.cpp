@@ -16,7 +16,8 @@ bool IsSmallDecimal(const std::string& s) {
 
 }  // namespace
 
-void APIController::OnRegistration() {
+void APIController::Awake() {
+  Singleton<APIController>::Awake();
   if (avatars.empty()) {
     for (int i = 0; i < 15; ++i) avatars.push_back({std::to_string(i), "avatar_" + std::to_string(i)});
   }

@@ -67,7 +67,7 @@ class APIController : public Singleton<APIController> {
   bool IsInitCalled() const { return initCalled_; }
 
  protected:
-  void OnRegistration() override;
+  void Awake() override;
 
  private:
   bool initCalled_ = false;

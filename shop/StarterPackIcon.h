@@ -10,7 +10,7 @@ class GameObject;
 }
 
 // The starter / progress pack icon of the hub. The offer panels are not built yet: opening
-// one is logged. May be absent; callers test TryInstance() first.
+// one is logged. May be absent; callers test HasInstance() first.
 class StarterPackIcon : public Singleton<StarterPackIcon> {
  public:
   std::vector<std::string> starterPackIds{"norvane.plumvale.starter1"};

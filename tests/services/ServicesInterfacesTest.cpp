@@ -2,6 +2,7 @@
 
 #include "devtools/CheatController.h"
 #include "engine/Prefs.h"
+#include "foundation/TryInstance.h"
 #include "services/APIController.h"
 #include "services/AccountTransactionController.h"
 #include "shell/SceneController.h"
@@ -18,7 +19,7 @@ class ServicesInterfacesTest : public HeadlessTest {
 };
 
 TEST_F(ServicesInterfacesTest, MissingInstanceReadsNull) {
-  EXPECT_EQ(APIController::TryInstance(), nullptr);
+  EXPECT_EQ(TryInstance<APIController>(), nullptr);
   EXPECT_EQ(APIController::Instance(), nullptr);
   auto* api = MakeApi();
   EXPECT_EQ(APIController::Instance(), api);
