@@ -44,19 +44,20 @@ class APIController : public Singleton<APIController> {
   std::string defaultAvatar = "avatar_default";
 
   void Init();
-  void GetListEventRanking(bool force);
+  // Backend logs: fire and forget, logged until the SDK is in.
+  static void GetListEventRanking(bool force);
   void PostScore(int score);
-  void TrackTask(const std::string& task, TaskQuestStatus status);
-  void TrackingFunnel(int priority, const std::string& key);
-  void TrackingLevel(int level);
-  void TrackingAdsClick(const std::string& adsName);
-  void TrackingAdsShow(const std::string& adsName);
-  void TrackingAdsViewed(const std::string& adsName);
-  void LogResourceEarn(const std::string& name, const std::string& source, int amount);
-  void LogResourceSpend(const std::string& name, const std::string& source, int amount);
+  static void TrackTask(const std::string& task, TaskQuestStatus status);
+  static void TrackingFunnel(int priority, const std::string& key);
+  static void TrackingLevel(int level);
+  static void TrackingAdsClick(const std::string& adsName);
+  static void TrackingAdsShow(const std::string& adsName);
+  static void TrackingAdsViewed(const std::string& adsName);
+  static void LogResourceEarn(const std::string& name, const std::string& source, int amount);
+  static void LogResourceSpend(const std::string& name, const std::string& source, int amount);
   // Counters of the dice event (gems and energy spent).
-  void CounterLogEvent1001(const std::string& counter, int amount);
-  void UpdateProfile(const UpdateProfileRequest& rq);
+  static void CounterLogEvent1001(const std::string& counter, int amount);
+  static void UpdateProfile(const UpdateProfileRequest& rq);
 
   // Avatar sprites (sprite names).
   std::string GetAvatar(const std::string& id) const;

@@ -1,0 +1,5 @@
+#include "progression/DailyMissionsController.h"
+
+#include "engine/Log.h"
+
+void DailyMissionsController::ReSetDailyMissions() { engine::Log::Info("daily missions: reset requested"); }

@@ -1,0 +1,56 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "foundation/Singleton.h"
+
+// The services singleton: configuration tables (remote value, test variant, local resource),
+// analytics and attribution events, and the cloud copy of the save.
+class FirebaseServiceController : public Singleton<FirebaseServiceController> {
+ public:
+  FirebaseServiceController() { persistent = true; }
+
+  // --- configuration tables: the JSON text of one table ---
+  static std::string GetItemData();
+  static std::string GetTaskData();
+  static std::string GetLevelData();
+  static std::string GetMilestonesData();
+  static std::string GetDiscoveryList();
+  static std::string GetDiscoveryRewards();
+  static std::string GetDoubleBubbleConfig();
+  static std::string GetFreeGiftData();
+  static std::string GetTipSpawnConfig();
+  static std::string GetMultiplierConfig();
+  static std::string GetInfoMaxLevel();
+  static std::string GetItemType8Config();
+  static std::string GetFirstBoardData();
+  static std::string GetFirstBoardData1();
+  static std::string GetFirstDropsData();
+  static std::string GetDailygameTask();
+  static std::string GetShopItemConfig();
+
+  // The text of a table key through the whole fallback chain: the remote value when not empty
+  // (outside test mode), else the key's test variant, else the local resource ("" when none).
+  static std::string GetConfigText(const std::string& key);
+  // The local text resource named like the key.
+  static std::optional<std::string> GetLocalText(const std::string& key);
+  // The remote-configuration value of a key; "" while the remote service gives none.
+  static std::string GetRemoteValue(const std::string& key);
+  // The variant of a key in the test-variant list "AB_test_config"; "" when none.
+  static std::string GetABTestVariant(const std::string& key);
+  // A variant name is used in a resource path only when it is made of [A-Za-z0-9_].
+  static bool IsSafeVariantName(const std::string& variant);
+  // Forgets the test-variant list read so far (a new run or a test).
+  static void ClearCache();
+
+  // Test mode skips remote values.
+  static bool IsTestMode;
+
+  // --- analytics (fire and forget) ---
+  static void LogEvent(const std::string& name);
+  static void LogErrorBoard();
+  static void LogErrorDeserializeData(const std::string& data, const std::string& err);
+  static void LogUsingBackUpData(const std::string& data);
+  static void LogEventTaskStart(const std::string& taskId);
+  static void LogEventLevelStartDay(int level, int day);
+};
