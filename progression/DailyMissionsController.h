@@ -1,0 +1,18 @@
+#pragma once
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+// Owner of the daily missions. Only the calls made so far exist.
+class DailyMissionsController : public engine::Component {
+ public:
+  // The instance registered at start; null before.
+  static DailyMissionsController* Instance();
+
+  void ReSetDailyMissions();
+
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  static inline engine::Ref<DailyMissionsController> instance;
+};
