@@ -9,17 +9,12 @@
 
 using engine::Log;
 
-void DataController::Awake() {
-  Singleton<DataController>::Awake();
-  CanDropBubble = false;
-}
 
 void DataController::Start() {
   isInitData = false;
   EnsurePaths();
 }
 
-void DataController::OnDestroy() { Singleton<DataController>::OnDestroy(); }
 
 void DataController::EnsurePaths() {
   if (KEY.empty()) KEY = engine::Settings::GetString("save_key");

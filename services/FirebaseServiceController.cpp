@@ -14,6 +14,7 @@
 using engine::Log;
 
 bool FirebaseServiceController::IsTestMode = false;
+std::function<std::string(const std::string&)> FirebaseServiceController::RemoteValueSource;
 
 namespace {
 
@@ -84,7 +85,7 @@ std::string FirebaseServiceController::GetConfigText(const std::string& key) {
     }
   }
   if (auto local = GetLocalText(key)) return *local;
-  Log::Warning("config table " + key + ": no remote value and no local resource");
+  Log::Debug("config table " + key + ": no remote value and no local resource");
   return "";
 }
 
@@ -92,7 +93,10 @@ std::optional<std::string> FirebaseServiceController::GetLocalText(const std::st
   return engine::Resources::LoadText(key);
 }
 
-std::string FirebaseServiceController::GetRemoteValue(const std::string&) { return ""; }
+std::string FirebaseServiceController::GetRemoteValue(const std::string& key) {
+  if (RemoteValueSource) return RemoteValueSource(key);
+  return "";
+}
 
 std::string FirebaseServiceController::GetABTestVariant(const std::string& key) {
   for (const auto& kv : Variants())
