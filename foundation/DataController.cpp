@@ -9,11 +9,14 @@
 
 using engine::Log;
 
+<<<<<<< HEAD
 void DataController::Awake() {
   Singleton<DataController>::Awake();
   CanDropBubble = false;
   OnOwnerRegistration();
 }
+=======
+>>>>>>> f2
 
 void DataController::Start() {
   isInitData = false;
@@ -21,7 +24,6 @@ void DataController::Start() {
   OnOwnerStart();
 }
 
-void DataController::OnDestroy() { Singleton<DataController>::OnDestroy(); }
 
 void DataController::EnsurePaths() {
   if (KEY.empty()) KEY = engine::Settings::GetString("save_key");

@@ -18,8 +18,6 @@
 // A component of the boot scene, registered as the one instance.
 class DataController : public Singleton<DataController>, public ITimer {
  public:
-  DataController() { persistent = true; }
-
   static constexpr int ENERGY_COOLDOWN = 120;
   static constexpr int ENERGY_MAX = 100;
   static constexpr int ID_GOLD = 1000000;
@@ -28,9 +26,7 @@ class DataController : public Singleton<DataController>, public ITimer {
   static constexpr int ID_EXP = 4000000;
 
   // --- lifecycle ---
-  void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
   // Reads the tables, loads the save (else the backup, else a new game) and starts the game.
   void LoadData(bool loadSceneDeco = true);

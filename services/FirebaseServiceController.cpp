@@ -15,6 +15,7 @@
 using engine::Log;
 
 bool FirebaseServiceController::IsTestMode = false;
+std::function<std::string(const std::string&)> FirebaseServiceController::RemoteValueSource;
 
 namespace {
 
@@ -85,7 +86,7 @@ std::string FirebaseServiceController::GetConfigText(const std::string& key) {
     }
   }
   if (auto local = GetLocalText(key)) return *local;
-  Log::Warning("config table " + key + ": no remote value and no local resource");
+  Log::Debug("config table " + key + ": no remote value and no local resource");
   return "";
 }
 
@@ -94,6 +95,7 @@ std::optional<std::string> FirebaseServiceController::GetLocalText(const std::st
 }
 
 std::string FirebaseServiceController::GetRemoteValue(const std::string& key) {
+  if (RemoteValueSource) return RemoteValueSource(key);
   return platform::RemoteConfig::GetString(key);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -9,8 +10,6 @@
 // analytics and attribution events, and the cloud copy of the save.
 class FirebaseServiceController : public Singleton<FirebaseServiceController> {
  public:
-  FirebaseServiceController() { persistent = true; }
-
   // --- configuration tables: the JSON text of one table ---
   static std::string GetItemData();
   static std::string GetTaskData();
@@ -46,6 +45,8 @@ class FirebaseServiceController : public Singleton<FirebaseServiceController> {
 
   // Test mode skips remote values.
   static bool IsTestMode;
+  // Where remote values come from when set (tests script it); otherwise the remote service.
+  static std::function<std::string(const std::string&)> RemoteValueSource;
 
   // --- analytics (fire and forget) ---
   static void LogEvent(const std::string& name);
