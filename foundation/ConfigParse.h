@@ -71,8 +71,10 @@ bool Parse(const std::string& text, T& out, std::string& error) {
 template <class T>
 void LoadTable(const std::string& key, const std::string& text, T& out) {
   std::string error;
-  if (Parse(text, out, error)) return;
-  engine::Log::Warning("table " + key + " could not be read (" + error + "); using the local resource");
+  if (!text.empty()) {
+    if (Parse(text, out, error)) return;
+    engine::Log::Warning("table " + key + " could not be read (" + error + "); using the local resource");
+  }
   if (auto local = FirebaseServiceController::GetLocalText(key)) {
     if (Parse(*local, out, error)) return;
   } else {

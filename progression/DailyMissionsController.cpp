@@ -2,4 +2,14 @@
 
 #include "engine/Log.h"
 
-void DailyMissionsController::ReSetDailyMissions() { engine::Log::Info("daily missions: reset requested"); }
+DailyMissionsController* DailyMissionsController::Instance() { return instance.Get(); }
+
+void DailyMissionsController::Start() {
+  if (!instance.Get()) instance = this;
+}
+
+void DailyMissionsController::OnDestroy() {
+  if (instance.Get() == this) instance.Reset();
+}
+
+void DailyMissionsController::ReSetDailyMissions() { engine::Log::Info("DailyMissionsController.ReSetDailyMissions"); }
