@@ -18,10 +18,15 @@ void DailyTasksManager::OnDestroy() {
   if (instance.Get() == this) instance.Reset();
 }
 
+void DailyTasksManager::PrepareGameData() { engine::Log::Debug("daily orders: table not read yet"); }
+void DailyTasksManager::SetUpListItemTaskRequiredType() { engine::Log::Debug("daily orders: main-task needs not kept yet"); }
+
 void DailyTasksManager::ResetNewDayData() {
   engine::Log::Info("DailyTasksManager.ResetNewDayData");
+  engine::Log::Info("daily orders: new day");
   ResetDailyTask();
-  if (auto* missions = DailyMissionsController::Instance()) missions->ReSetDailyMissions();
+  DailyMissionsController::ReSetDailyMissions();
 }
 
 void DailyTasksManager::ResetDailyTask() { engine::Log::Info("DailyTasksManager.ResetDailyTask"); }
+void DailyTasksManager::CheckDailyTaskTimeOut() { engine::Log::Info("daily orders: time-out check requested"); }
