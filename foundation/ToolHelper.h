@@ -14,6 +14,7 @@
 
 namespace engine {
 class GameObject;
+class RectTransform;
 }
 
 // An argument refused by a helper (the name of the refused parameter is kept).
@@ -77,6 +78,8 @@ class ToolHelper {
   // --- objects and lists ---
   // Activates the object and resets its local position to zero and its local scale to one.
   static void SetDefaultTransform(engine::GameObject* obj);
+  // Copies b's anchored position, anchors, local position, local scale, size and pivot onto a.
+  static void SetRectTransform(engine::RectTransform* a, engine::RectTransform* b);
   // Sets the object's active state after `delay` seconds of game time (skipped if it is gone).
   static void DelaySetActive(engine::GameObject* obj, bool active, float delay);
 
