@@ -83,10 +83,6 @@ void ItemController::SetUpItemStatusNone() {
   BaseItemController::SetUpItemStatusNone();
 }
 
-int ItemController::CanDropIntoType8(const std::string& /*ID*/) { return -1; }
-
-void ItemController::CheckItemType8Slot() {}
-
 std::string ItemController::GetInitItemID(const std::string& ItemIDRoots) {
   if (auto* gp = dynamic_cast<GamePlayController*>(BoardController.Get())) return gp->GetInitItemID(ItemIDRoots);
   return "";

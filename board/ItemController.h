@@ -3,10 +3,15 @@
 
 #include "board/BaseItemController.h"
 #include "board/ItemType8Config.h"
+#include "engine/ui/EventSystem.h"
 
 // The board item: adds the tap with the use of consumables, the slot-container rules and
 // the bonus drops to the base behaviour.
-class ItemController : public BaseItemController {
+class ItemController : public BaseItemController,
+                       public engine::IBeginDragHandler,
+                       public engine::IDragHandler,
+                       public engine::IEndDragHandler,
+                       public engine::IPointerClickHandler {
  public:
   static constexpr const char* LUCKY_GIFT_ADS_NAME = "Ad_Luckygift_Bubble";
   // At most one "209_4_1" bubble and one lucky-gift bubble come from merges at a time.
@@ -29,6 +34,22 @@ class ItemController : public BaseItemController {
   void OnPointerClick();
   // Re-shows the item panel for this record.
   void CheckChangeInfoDetail();
+
+  // --- drag, merge, bonus drops, slot containers and producing (ItemControllerDrag.cpp,
+  // ItemControllerBonus.cpp, ItemControllerType8.cpp, ItemControllerProduce.cpp) ---
+  void OnBeginDrag(engine::PointerEventData& eventData) override;
+  void OnDrag(engine::PointerEventData& eventData) override;
+  void OnEndDrag(engine::PointerEventData& eventData) override;
+  void OnPointerClick(engine::PointerEventData&) override { OnPointerClick(); }
+  // The dragged item merges with the like item of its target cell into the next of its chain.
+  void OnMerge();
+  void CheckSealCarton();
+  void CheckDropItemAfterMerge(const ItemDataBase& newItemDataBase);
+  bool CheckType8SlotIDs(const std::vector<std::string>& Ids, int slot, const std::string& ItemID);
+  void OnDropIntoItemType8(int Slot);
+  void DropItemWhenClick() override;
+  // The world point under a screen point (through the main camera), z 0.
+  static engine::Vec3 PointerToWorld(engine::Vec2 screen);
 
  private:
   // The second tap on a consumable: its effect by item type id, then it leaves the board.

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "foundation/Singleton.h"
@@ -13,4 +14,10 @@ class UIController : public Singleton<UIController> {
  public:
   // Event-token props flying from `from` to the event's button.
   void SpawnEventItemReward(const std::string& rewardId, int amount, engine::GameObject* from);
+  // Reward props of `itemId` flying from `from` to the reward-queue widget; `onArrive` runs at
+  // arrival (the reward is granted before the flight starts).
+  void SpawnItemRewardPoolAjust(const std::string& itemId, int amount, engine::GameObject* from,
+                                std::function<void()> onArrive = nullptr);
+  // The buy-energy panel.
+  void ShowBuyEnergy();
 };
