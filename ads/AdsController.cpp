@@ -5,6 +5,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "foundation/ToolHelper.h"
+#include "foundation/TryInstance.h"
 #include "services/FirebaseServiceController.h"
 
 namespace {
@@ -34,7 +35,7 @@ int AdsController::TodayCount(const AdsData& rec) const {
 
 AdsSetting AdsController::GetAdsSettingByName(const std::string& name) const {
   AdsSetting found;
-  if (auto* pc = PlayerClassifyController::TryInstance()) {
+  if (auto* pc = TryInstance<PlayerClassifyController>()) {
     for (const auto& s : pc->GetAdsSettings().adsSettings)
       if (s.adsName == name) found = s;  // the last match wins
   }
@@ -65,13 +66,13 @@ void AdsController::OnWatchAdsCompleted(const std::string& adsName) {
   rec.adsCount = TodayCount(rec) + 1;
   rec.adsTimeStamp = ToolHelper::ConvertToUnixTimeNow();
   SaveAdsData();
-  if (auto* fs = FirebaseServiceController::TryInstance()) fs->LogAdsView(adsName);
+  if (auto* fs = TryInstance<FirebaseServiceController>()) fs->LogAdsView(adsName);
 }
 
 void AdsController::LoadAdsData() {
   dataPath = engine::Files::Join(engine::Paths::PersistentDataPath(), kFileName);
   adsDataCollection = AdsDataCollection{};
-  if (auto* pc = PlayerClassifyController::TryInstance())
+  if (auto* pc = TryInstance<PlayerClassifyController>())
     for (const auto& s : pc->GetAdsSettings().adsSettings) Record(s.adsName);
   auto text = engine::Files::Read(dataPath);
   if (!text) return;

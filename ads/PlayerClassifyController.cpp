@@ -5,11 +5,12 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "foundation/DataController.h"
+#include "foundation/TryInstance.h"
 #include "services/FirebaseServiceController.h"
 
 void PlayerClassifyController::LoadData() {
   std::string text;
-  if (auto* fs = FirebaseServiceController::TryInstance()) text = fs->GetPlayerClassifyData();
+  if (auto* fs = TryInstance<FirebaseServiceController>()) text = fs->GetPlayerClassifyData();
   playerClassifyData = PlayerClassifyData{};
   if (!text.empty()) {
     std::string err;
@@ -20,7 +21,7 @@ void PlayerClassifyController::LoadData() {
   }
   const auto& d = playerClassifyData;
   engine::Prefs::SetInt("level_open_ads", d.LevelOpenAds);
-  if (auto* ads = AdsController::TryInstance()) ads->ShowOpenAdsAfterAds = d.ShowOpenAdsAfterAds;
+  if (auto* ads = TryInstance<AdsController>()) ads->ShowOpenAdsAfterAds = d.ShowOpenAdsAfterAds;
   engine::Prefs::SetInt(LEVEL_LOAD_ADS_REWARDED, d.LevelLoadAdsRewarded);
   engine::Prefs::SetInt(LEVEL_LOAD_ADS_INTERSTITIAL, d.LevelLoadAdsInterstital);
   engine::Prefs::SetInt(LEVEL_LOAD_ADS_BANNER, std::max(1, d.LevelBannerAds - 1));
@@ -44,7 +45,7 @@ int PlayerClassifyController::ClassifyLevel(float spent, int level) const {
 
 int PlayerClassifyController::GetPlayerClassifyLevel() const {
   int level = 1;
-  if (auto* dc = DataController::TryInstance()) level = dc->Level();
+  if (auto* dc = TryInstance<DataController>()) level = dc->Level();
   return ClassifyLevel(engine::Prefs::GetFloat(TOTAL_IAP_SPENDED, 0.f), level);
 }
 

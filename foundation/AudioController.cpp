@@ -24,7 +24,9 @@ void AudioController::Start() {
     InstanceSlot() = this;
     isMusicMute = !Music();
     isSfxMute = !SFX();
-    GetWorld().DontDestroyOnLoad(gameObject());
+    engine::GameObject* root = gameObject();
+    while (root->Parent()) root = root->Parent();
+    GetWorld().DontDestroyOnLoad(root);
   }
   if (!isMusicMute && musicSource) musicSource->Play();
 }

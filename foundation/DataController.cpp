@@ -9,14 +9,6 @@
 
 using engine::Log;
 
-<<<<<<< HEAD
-void DataController::Awake() {
-  Singleton<DataController>::Awake();
-  CanDropBubble = false;
-  OnOwnerRegistration();
-}
-=======
->>>>>>> f2
 
 void DataController::Start() {
   isInitData = false;

@@ -117,6 +117,7 @@ class DataController : public Singleton<DataController>, public ITimer {
   bool FirstCheckOpen = true;
 
   // Registration and start hooks, called from Awake and Start.
+  void Awake() override;
   void OnOwnerRegistration();
   void OnOwnerStart();
   // The end of LoadData: the neighbours' loads, the board choice and the first scene.

@@ -12,9 +12,9 @@
 #include "foundation/GlobalTimer.h"
 #include "foundation/MessageManager.h"
 #include "foundation/ToolHelper.h"
-#include "foundation/TryInstance.h"
 #include "ads/AdsController.h"
 #include "ads/PlayerClassifyController.h"
+#include "foundation/TryInstance.h"
 #include "liveops/LiveopsController.h"
 #include "progression/DecorationDataController.h"
 #include "services/APIController.h"
@@ -76,7 +76,13 @@ GameData& DataController::Data() {
   return *gameData;
 }
 
+void DataController::Awake() {
+  Singleton<DataController>::Awake();
+  if (HasInstance() && Instance() == this) OnOwnerRegistration();
+}
+
 void DataController::OnOwnerRegistration() {
+  CanDropBubble = false;
   engine::Prefs::SetInt("should_show_top_notification", 1);
   engine::Prefs::SetInt("should_play_hello", 1);
   engine::Prefs::SetInt("should_open_starter", 1);
@@ -277,7 +283,7 @@ bool DataController::IsContainInListBubbleID(const std::string& itemId) {
 void DataController::AddListIAP(const std::string& packId) {
   auto& list = Data().ListIAP;
   if (list.empty()) {
-    if (auto* fs = true) FirebaseServiceController::LogFirstIAPAttribution();
+    FirebaseServiceController::LogFirstIAPAttribution();
   }
   AddListIAPDaily(packId);
   CountPurchase(list, packId);
@@ -384,7 +390,7 @@ void DataController::OnTick() {
   if (shouldPostData && now > postDataTimeStamp + 15) {
     shouldPostData = false;
     postDataTimeStamp = now;
-    if (auto* fs = true) FirebaseServiceController::PostData(false);
+    FirebaseServiceController::PostData(false);
   }
   if (isInitData && Data().InfinityEnergyTimeStamp != -1) {
     GameData& d = Data();

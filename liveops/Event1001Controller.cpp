@@ -1,10 +1,11 @@
 #include "liveops/Event1001Controller.h"
 
 #include "foundation/DataController.h"
+#include "foundation/TryInstance.h"
 
 void Event1001Controller::CheckHasNextDice() {
   nextDiceHintShown = false;
-  auto* dc = DataController::TryInstance();
+  auto* dc = TryInstance<DataController>();
   if (!dc) return;
   for (const auto& d : dc->LiveopsData().Event1001.ListDice) {
     if (d.Key == CurrentDice) continue;

@@ -1,6 +1,7 @@
 #include "liveops/EventTaskButtons.h"
 
 #include "engine/GameObject.h"
+#include "foundation/TryInstance.h"
 #include "liveops/LiveopsController.h"
 
 namespace {
@@ -12,14 +13,14 @@ void ShowIf(engine::Component& c, bool show) {
 }  // namespace
 
 void EventCollectTaskController::UpdateData(bool) {
-  auto* lc = LiveopsController::TryInstance();
+  auto* lc = TryInstance<LiveopsController>();
   bool running = lc && lc->IsInCollectEvent;
   if (!running && lc) lc->CollectMergePercent = lc->CollectSpawnPercent = 0;
   ShowIf(*this, running);
 }
 
 void EventAchievementTaskController::UpdateData() {
-  auto* lc = LiveopsController::TryInstance();
+  auto* lc = TryInstance<LiveopsController>();
   ShowIf(*this, lc && lc->IsInAchievementEvent);
 }
 
@@ -28,6 +29,6 @@ void EventLeaderboardTaskController::UpdateData() { ShowIf(*this, false); }
 void EventRushTaskController::UpdateData() { ShowIf(*this, false); }
 
 void Event1001TaskController::UpdateData() {
-  auto* lc = LiveopsController::TryInstance();
+  auto* lc = TryInstance<LiveopsController>();
   ShowIf(*this, lc && lc->IsInEvent1001);
 }

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "foundation/DataController.h"
+#include "foundation/TryInstance.h"
 #include "shell/SceneController.h"
 
 namespace {
@@ -30,23 +31,23 @@ void LiveopsController::OnAddAchievementDataValue(int ID, int value) {
 }
 
 bool LiveopsController::IsEndCollect() const {
-  auto* dc = DataController::TryInstance();
+  auto* dc = TryInstance<DataController>();
   return dc && dc->LiveopsData().CollectThreshold >= static_cast<int>(EventCollectConfig.RewardThresholds.size());
 }
 
 bool LiveopsController::IsEndAchievement() const {
-  auto* dc = DataController::TryInstance();
+  auto* dc = TryInstance<DataController>();
   return dc &&
          dc->LiveopsData().AchievementThreshold >= static_cast<int>(EventAchievementConfig.RewardThresholds.size());
 }
 
 bool LiveopsController::IsEndRush() const {
-  auto* dc = DataController::TryInstance();
+  auto* dc = TryInstance<DataController>();
   return dc && dc->LiveopsData().IsEndRush;
 }
 
 bool LiveopsController::IsEndEvent1001() const {
-  auto* dc = DataController::TryInstance();
+  auto* dc = TryInstance<DataController>();
   return dc && dc->LiveopsData().Event1001.Zone > 5;
 }
 
@@ -78,7 +79,7 @@ void LiveopsController::ShowEndEvent1001(std::function<void()> callBack) {
 }
 
 bool LiveopsController::ShowFinishEvent1001() {
-  auto* dc = DataController::TryInstance();
+  auto* dc = TryInstance<DataController>();
   if (!dc || dc->LiveopsData().Event1001.Zone != 6 || Event1001EndPoints <= 0) return false;
   Note("dice-event end panel");
   Event1001EndPoints = 0;

@@ -23,6 +23,7 @@ void DailyTasksManager::SetUpListItemTaskRequiredType() { engine::Log::Debug("da
 
 void DailyTasksManager::ResetNewDayData() {
   engine::Log::Info("DailyTasksManager.ResetNewDayData");
+  engine::Log::Info("daily orders: new day");
   ResetDailyTask();
   DailyMissionsController::ReSetDailyMissions();
 }

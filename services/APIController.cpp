@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "engine/Log.h"
+#include "foundation/DataController.h"
+#include "foundation/TryInstance.h"
 
 namespace {
 
@@ -80,4 +82,16 @@ std::string APIController::GetAvatar(const std::string& id) const {
     if (listed && n < static_cast<int>(avatars.size())) return avatars[n].sprite;
   }
   return defaultAvatar;
+}
+
+std::string APIController::FBAvatar() const {
+  // No social-network picture is ever loaded.
+  auto* dc = TryInstance<DataController>();
+  return GetAvatar(dc ? dc->PlayerAvatar() : std::string());
+}
+
+std::string APIController::GetPlayerAvatar() const {
+  auto* dc = TryInstance<DataController>();
+  if (dc && dc->UseFBAvatar()) return FBAvatar();
+  return GetAvatar(dc ? dc->PlayerAvatar() : std::string());
 }

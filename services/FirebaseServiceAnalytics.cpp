@@ -40,7 +40,7 @@ void Attribution(const std::string& token) {
   platform::Attribution::TrackEvent(token, partner);
 }
 
-std::string Token(const char* role) { return engine::Settings::GetString(std::string("attribution_token_") + role); }
+std::string AttributionToken(const char* role) { return engine::Settings::GetString(std::string("attribution_token_") + role); }
 
 }  // namespace
 
@@ -215,11 +215,11 @@ void FirebaseServiceController::LogEventIAPOnTask(const std::string& packID) {
 }
 
 void FirebaseServiceController::LogEventLevel(const std::string& eventToken) { Attribution(eventToken); }
-void FirebaseServiceController::LogLevelComplete() { Attribution(Token("level_complete")); }
-void FirebaseServiceController::LogTutorialComplete() { Attribution(Token("tutorial_complete")); }
-void FirebaseServiceController::LogFirstIAPAttribution() { Attribution(Token("first_purchase")); }
-void FirebaseServiceController::LogAdsFull5() { Attribution(Token("ads_full_5")); }
-void FirebaseServiceController::LogAdsFull10() { Attribution(Token("ads_full_10")); }
+void FirebaseServiceController::LogLevelComplete() { Attribution(AttributionToken("level_complete")); }
+void FirebaseServiceController::LogTutorialComplete() { Attribution(AttributionToken("tutorial_complete")); }
+void FirebaseServiceController::LogFirstIAPAttribution() { Attribution(AttributionToken("first_purchase")); }
+void FirebaseServiceController::LogAdsFull5() { Attribution(AttributionToken("ads_full_5")); }
+void FirebaseServiceController::LogAdsFull10() { Attribution(AttributionToken("ads_full_10")); }
 
 void FirebaseServiceController::PostData(bool force) {
   if (!force && !AccountTransactionController::IsLoggedIn()) return;

@@ -4,7 +4,6 @@
 #include "engine/Log.h"
 #include "foundation/DataController.h"
 #include "foundation/ToolHelper.h"
-#include "foundation/TryInstance.h"
 #include "platform/RemoteConfig.h"
 #include "services/AccountTransactionController.h"
 #include "services/FirebaseServiceController.h"
