@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Resources.h"
 #include "foundation/ResourceHelper.h"
 #include "tests/support/HeadlessWorld.h"
@@ -90,7 +92,9 @@ TEST_F(ContentTest, DropTablesWeighToOneHundredWithMatchingCounters) {
       EXPECT_GT(row["SubTypeRecharge"].get<int>(), 0) << id;
     }
     std::string last = row["DropItemLastID"];
-    if (!last.empty() && last != "999_999_999") EXPECT_TRUE(Has(last)) << id;
+    if (!last.empty() && last != "999_999_999") {
+      EXPECT_TRUE(Has(last)) << id;
+    }
   }
 }
 
@@ -98,13 +102,19 @@ TEST_F(ContentTest, NamedIdsHaveRows) {
   const char* named[] = {"204_4_1", "204_4_2", "204_4_3", "204_4_4", "204_4_5", "204_4_6", "209_4_1", "209_4_2",
                          "209_4_3", "209_4_4", "209_4_5", "300_1_1", "901_10_1", "902_10_1", "202_4_1", "206_4_1",
                          "210_4_1", "211_4_1", "2001_4_1", "2002_4_1", "2003_4_1", "2004_4_1", "5001_4_1"};
-  for (const char* id : named) EXPECT_TRUE(Has(id)) << id;
+  for (const char* id : named) {
+    EXPECT_TRUE(Has(id)) << id;
+  }
   // Each collect token and the ranking token have the level-5 row their flying icon uses.
-  for (const char* id : {"2001_4_5", "2002_4_5", "2003_4_5", "2004_4_5", "5001_4_5"}) EXPECT_TRUE(Has(id)) << id;
+  for (const char* id : {"2001_4_5", "2002_4_5", "2003_4_5", "2004_4_5", "5001_4_5"}) {
+    EXPECT_TRUE(Has(id)) << id;
+  }
   // Every kind of item the board knows is in the table.
   std::set<int> types;
   for (auto& [id, row] : rows) types.insert(row["ItemType"].get<int>());
-  for (int t = 1; t <= 10; ++t) EXPECT_TRUE(types.count(t)) << "no item of type " << t;
+  for (int t = 1; t <= 10; ++t) {
+    EXPECT_TRUE(types.count(t)) << "no item of type " << t;
+  }
   bool autoProducer = false;
   for (auto& [id, row] : rows) autoProducer |= row["SubType"] == 1;
   EXPECT_TRUE(autoProducer);
@@ -148,7 +158,9 @@ TEST_F(ContentTest, ChainTablesNameOnlyKnownIds) {
     for (size_t p = 0; !source.empty() && p <= source.size();) {
       size_t q = source.find(',', p);
       std::string id = source.substr(p, q == std::string::npos ? std::string::npos : q - p);
-      if (id.find('_') != std::string::npos) EXPECT_TRUE(Has(id)) << key << " names source " << id;
+      if (id.find('_') != std::string::npos) {
+        EXPECT_TRUE(Has(id)) << key << " names source " << id;
+      }
       if (q == std::string::npos) break;
       p = q + 1;
     }
@@ -158,7 +170,9 @@ TEST_F(ContentTest, ChainTablesNameOnlyKnownIds) {
 
   for (auto& r : Table("tip_spawn_config")) {
     EXPECT_TRUE(chains.count(r["Key"].get<int>())) << r["Key"];
-    for (auto& id : r["Value"]) EXPECT_TRUE(Has(id)) << id;
+    for (auto& id : r["Value"]) {
+      EXPECT_TRUE(Has(id)) << id;
+    }
   }
   std::set<int> levels;
   for (auto& r : Table("DiscoveryRewards")) {
@@ -176,19 +190,27 @@ TEST_F(ContentTest, ChainTablesNameOnlyKnownIds) {
   for (auto& r : Table("Item_Type_8_Data")) {
     ASSERT_TRUE(Has(r["ItemID"])) << r["ItemID"];
     EXPECT_EQ(rows[r["ItemID"]]["ItemType"], 8);
-    for (auto& id : r["Slot1"]) EXPECT_TRUE(Has(id)) << id;
+    for (auto& id : r["Slot1"]) {
+      EXPECT_TRUE(Has(id)) << id;
+    }
     for (auto& rec : r["Receipts"]) {
       EXPECT_TRUE(Has(rec["Target"])) << rec["Target"];
-      for (auto& id : rec["Source"]) EXPECT_TRUE(Has(id)) << id;
+      for (auto& id : rec["Source"]) {
+        EXPECT_TRUE(Has(id)) << id;
+      }
     }
   }
   Json bubble = Table("Double_Bubble_Config");
-  for (auto& id : bubble["NoneDropBubble"]) EXPECT_TRUE(Has(id)) << id;
+  for (auto& id : bubble["NoneDropBubble"]) {
+    EXPECT_TRUE(Has(id)) << id;
+  }
   for (auto& kv : bubble["LinkedItemTypeID"]) {
     EXPECT_TRUE(chains.count(ToInt(kv["Key"]))) << kv["Key"];
     EXPECT_TRUE(chains.count(ToInt(kv["Value"]))) << kv["Value"];
   }
-  for (const char* f : {"BasePercent", "PerLevel", "Max"}) EXPECT_EQ(bubble[f].size(), 4u) << f;
+  for (const char* f : {"BasePercent", "PerLevel", "Max"}) {
+    EXPECT_EQ(bubble[f].size(), 4u) << f;
+  }
 }
 
 TEST_F(ContentTest, EveryItemHasAName) {
@@ -223,6 +245,8 @@ TEST_F(ContentTest, StartBoardsLieOnDistinctCellsAndNameKnownItems) {
     for (auto& [id, row] : rows)
       producer |= std::to_string(row["ItemTypeID"].get<int>()) + "_" + std::to_string(row["ItemType"].get<int>()) == root;
     EXPECT_TRUE(producer) << "no producer for root " << root;
-    for (auto& id : drops["DropIDs"]) EXPECT_TRUE(Has(id)) << id;
+    for (auto& id : drops["DropIDs"]) {
+      EXPECT_TRUE(Has(id)) << id;
+    }
   }
 }

@@ -32,16 +32,20 @@ TEST_F(BoardTest, SetUpFollowsTheStatus) {
     engine::GameObject* icon = item->Icon.Get();
     EXPECT_EQ(icon->ActiveSelf(), c.iconShown);
     EXPECT_EQ(Shown(item, ITEM_EFFECT::goImgEffect), c.overlay);
-    if (c.material) EXPECT_EQ(ItemVisuals::Get(icon)->material, c.material);
-    if (c.iconShown) EXPECT_EQ(ItemVisuals::GetSprite(icon), "icon_101_1_4");
+    if (c.material) {
+      EXPECT_EQ(ItemVisuals::Get(icon)->material, c.material);
+    }
+    if (c.iconShown) {
+      EXPECT_EQ(ItemVisuals::GetSprite(icon), "icon_101_1_4");
+    }
     EXPECT_EQ(item->EffectItemController->animator, c.animatorState);
     EXPECT_EQ(item->IsSubscribedToClock(), c.ticks);
     if (c.overlay) {
       std::string overlay = ItemVisuals::GetSprite(item->EffectItemController->GetEffect(ITEM_EFFECT::goImgEffect));
       EXPECT_FALSE(overlay.empty());
     }
-    EXPECT_EQ(item->CanMove(), c.status == ITEM_STATUS::NONE || c.status == ITEM_STATUS::DOUBLE_BUBBLE);
-    EXPECT_EQ(item->CanSwap(), item->CanMove());
+    EXPECT_EQ(item->CanSwap(), c.status == ITEM_STATUS::NONE || c.status == ITEM_STATUS::DOUBLE_BUBBLE);
+    EXPECT_FALSE(item->CanMove()) << "not while it glides into its cell";
   }
 }
 
