@@ -5,6 +5,7 @@
 #include "board/ItemVisuals.h"
 #include "engine/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/DataController.h"
 #include "foundation/TryInstance.h"
@@ -17,7 +18,7 @@ void BaseItemController::SetRayBlocking(bool on) {
   if (!go) return;
   ItemVisuals::SetRaycastTarget(go, on);
   for (auto* c : go->GetComponents<engine::Collider2D>()) c->raycastTarget = on;
-  if (auto* g = go->GetComponent<engine::Graphic>()) g->raycastTarget = on;
+  if (auto* group = go->GetComponent<engine::CanvasGroup>()) group->blocksRaycasts = on;
 }
 
 void BaseItemController::ChangePointAfterDrag() {

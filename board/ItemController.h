@@ -49,7 +49,7 @@ class ItemController : public BaseItemController,
   void OnDropIntoItemType8(int Slot);
   void DropItemWhenClick() override;
   // The world point under a screen point (through the main camera), z 0.
-  static engine::Vec3 PointerToWorld(engine::Vec2 screen);
+  engine::Vec3 PointerToWorld(engine::Vec2 screen);
 
  private:
   // The second tap on a consumable: its effect by item type id, then it leaves the board.

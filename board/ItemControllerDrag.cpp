@@ -9,6 +9,7 @@
 #include "devtools/CheatController.h"
 #include "engine/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
 #include "foundation/TryInstance.h"
@@ -30,7 +31,17 @@ void FunnelOnce(DataController* dc, int step, const std::string& key) {
 }  // namespace
 
 engine::Vec3 ItemController::PointerToWorld(engine::Vec2 screen) {
-  if (engine::Camera* cam = engine::Camera::main()) {
+  // Overlay canvases use screen pixels as world units; camera canvases and world objects go
+  // through their camera.
+  engine::Canvas* root = nullptr;
+  for (GameObject* g = gameObject(); g; g = g->Parent())
+    if (auto* c = g->GetComponent<engine::Canvas>()) root = c;
+  engine::Camera* cam = nullptr;
+  if (root)
+    cam = root->renderMode == engine::RenderMode::ScreenSpaceOverlay ? nullptr : root->RenderCamera();
+  else
+    cam = engine::Camera::main();
+  if (cam) {
     engine::Vec3 p = cam->ScreenToWorldPoint(screen);
     return {p.x, p.y, 0};
   }

@@ -230,7 +230,8 @@ TEST_F(BoardTest, EmptiedChestRefusesTaps) {
     chest->OnPointerClick();
     chest->OnPointerClick();
     EXPECT_EQ(rec->CurrentItemCandrop, charges);
-    EXPECT_EQ(g->IIDOnBoard.size(), 1u) << "nothing dropped";
+    // A chest of charges 0 follows its DropItemLastID ("999_999_999") at set-up already.
+    EXPECT_EQ(g->IIDOnBoard.size(), charges == 0 ? 0u : 1u) << "nothing dropped";
     board->DestroyItem(rec);
   }
 }
