@@ -71,11 +71,14 @@ void ItemController::SetUpItemStatusNone() {
     type8Row_ = dc ? dc->GetType8Config(itemData->ID) : nullptr;
     itemType8Config = type8Row_.get();
     if (!ItemTy8EffectController) {
+      auto* rh = TryInstance<ResourceHelper>();
+      std::string address =
+          rh && !rh->pfItemType8Effect.empty() ? rh->pfItemType8Effect : std::string(ItemTy8EffectController::kTemplate);
       GameObject* go = nullptr;
       if (auto* pool = TryInstance<SmartPool>())
-        go = pool->Spawn(ItemTy8EffectController::kTemplate, gameObject());
+        go = pool->Spawn(address, gameObject());
       else
-        go = GetWorld().Instantiate(ItemTy8EffectController::kTemplate, gameObject());
+        go = GetWorld().Instantiate(address, gameObject());
       if (go) ItemTy8EffectController = go->GetComponent<::ItemTy8EffectController>();
     }
     if (auto* marker = ItemTy8EffectController.Get()) marker->SetUpData(type8Row_);
@@ -93,6 +96,8 @@ std::string ItemController::GetInitItemID(const std::string& ItemIDRoots) {
 }
 
 // ---------------------------------------------------------------- taps
+
+void ItemController::OnPointerClick(engine::PointerEventData& /*eventData*/) { OnPointerClick(); }
 
 void ItemController::OnPointerClick() {
   if (!itemData) return;
