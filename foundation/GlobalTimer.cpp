@@ -200,10 +200,7 @@ void GlobalTimer::DayChange() {
   if (stampDayEnd <= UnixTimeStampNow) stampDayEnd += 86400.0;
   UnixTimeStampMidnight = std::max(UnixTimeStampMidnight, stampDayEnd);
   engine::Log::Info("GlobalTimer: new day");
-  if (auto* daily = DailyTasksManager::Instance())
-    daily->ResetNewDayData();
-  else
-    engine::Log::Warning("GlobalTimer: no DailyTasksManager for the new day");
+  DailyTasksManager::ResetNewDayData();
   if (NewDayDataReset)
     NewDayDataReset();
   else
