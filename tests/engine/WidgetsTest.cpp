@@ -260,3 +260,24 @@ TEST_F(WidgetsTest, ToggleGroupSliderAndInputField) {
   EXPECT_EQ(ended, "1234");
   EXPECT_FALSE(field->isFocused());
 }
+
+TEST_F(WidgetsTest, ReparentingKeepsTheWorldRectWithAnyAnchors) {
+  auto* cell = Box("cell", canvas, {100, 100});
+  cell->GetComponent<RectTransform>()->SetAnchoredPosition({-150, 200});
+  auto* item = Box("item", cell, {80, 80});
+  auto* rt = item->GetComponent<RectTransform>();
+  rt->anchorMin = rt->anchorMax = {0, 0};
+  rt->pivot = {0, 0};
+  rt->SetAnchoredPosition({10, 10});
+  hw.Step();
+  Rect before = rt->WorldRect();
+  item->SetParent(canvas, true);
+  hw.Step();
+  Rect after = rt->WorldRect();
+  EXPECT_FLOAT_EQ(after.x, before.x);
+  EXPECT_FLOAT_EQ(after.y, before.y);
+  // Moving it by its local position (as a tween does) keeps working after the move.
+  item->localPosition.x += 5;
+  hw.Step();
+  EXPECT_FLOAT_EQ(rt->WorldRect().x, before.x + 5);
+}
