@@ -69,6 +69,16 @@ World::~World() {
   if (keepAlive_) UnloadScene(keepAlive_);
   routines_.clear();
   scenes_.clear();
+  // Services go last, newest first: objects being destroyed may still call them.
+  while (!services_.empty()) {
+    auto last = std::move(services_.back());
+    services_.pop_back();
+    for (auto it = serviceIndex_.begin(); it != serviceIndex_.end(); ++it)
+      if (it->second == last.get()) {
+        serviceIndex_.erase(it);
+        break;
+      }
+  }
   g_current = previous_;
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/Catalogue.h"
@@ -15,6 +16,13 @@ namespace engine {
 class Component;
 class Prefs;
 struct RoutineEntry;
+
+// An engine subsystem owned by one world (tweens, UI events, audio...), made on first use
+// by World::GetService<T>() through a T(World&) constructor and destroyed after the scenes.
+class WorldService {
+ public:
+  virtual ~WorldService() = default;
+};
 
 struct WorldConfig {
   std::string persistentDataPath;  // the writable per-player folder
@@ -123,6 +131,25 @@ class World {
   // Number of live (enabled, active) components.
   int LiveComponentCount() const;
 
+  // --- services ---
+  template <class T>
+  T& GetService() {
+    static_assert(std::is_base_of_v<WorldService, T>);
+    auto it = serviceIndex_.find(std::type_index(typeid(T)));
+    if (it != serviceIndex_.end()) return static_cast<T&>(*it->second);
+    auto owned = std::make_unique<T>(*this);
+    T* raw = owned.get();
+    serviceIndex_[std::type_index(typeid(T))] = raw;
+    services_.push_back(std::move(owned));
+    return *raw;
+  }
+  template <class T>
+  T* FindService() const {
+    auto it = serviceIndex_.find(std::type_index(typeid(T)));
+    return it == serviceIndex_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  bool TearingDown() const { return tearingDown_; }
+
  private:
   friend class GameObject;
   friend class Component;
@@ -183,6 +210,8 @@ class World {
   std::vector<Hook> hooks_;
   int nextHookId_ = 1;
   bool tearingDown_ = false;
+  std::map<std::type_index, WorldService*> serviceIndex_;
+  std::vector<std::unique_ptr<WorldService>> services_;
 };
 
 // Static reads of the current world's time, as game code uses them.

@@ -13,6 +13,7 @@ using engine::Log;
 void DataController::Start() {
   isInitData = false;
   EnsurePaths();
+  OnOwnerStart();
 }
 
 
@@ -27,9 +28,7 @@ void DataController::LoadData(bool loadSceneDeco) {
   EnsurePaths();
   PrepareGameData();
   LoadLocalData();
-  const auto& done = gameData->Tutorials;
-  CurrentBoard = std::find(done.begin(), done.end(), "901_10_1_3") != done.end() ? 1 : 0;
-  if (loadSceneDeco) Log::Info("LoadData: the game data are ready; next scene \"Decoration\"");
+  FinishLoadData(loadSceneDeco);
 }
 
 Collectible& DataController::GetCollectibleById(int id) {
@@ -40,8 +39,14 @@ Collectible& DataController::GetCollectibleById(int id) {
   return gameData->collectibles.back();
 }
 
-void DataController::SetGold(int v) { GetCollectibleById(ID_GOLD).amount = v; }
-void DataController::SetGem(int v) { GetCollectibleById(ID_GEM).amount = v; }
+void DataController::SetGold(int v) {
+  ReportAchievementGold(v);
+  GetCollectibleById(ID_GOLD).amount = v;
+}
+void DataController::SetGem(int v) {
+  ReportAchievementGem(v);
+  GetCollectibleById(ID_GEM).amount = v;
+}
 void DataController::SetEXP(int v) { GetCollectibleById(ID_EXP).amount = v; }
 
 void DataController::SetEnergy(int v) {

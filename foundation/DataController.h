@@ -9,13 +9,14 @@
 #include "engine/Routine.h"
 #include "foundation/ConfigRecords.h"
 #include "foundation/GameData.h"
+#include "foundation/ITimer.h"
 #include "foundation/KeyValue.h"
 #include "foundation/Singleton.h"
 #include "shop/FreeGiftConfig.h"
 
 // The owner of the save record, the save files and the configuration tables.
 // A component of the boot scene, registered as the one instance.
-class DataController : public Singleton<DataController> {
+class DataController : public Singleton<DataController>, public ITimer {
  public:
   static constexpr int ENERGY_COOLDOWN = 120;
   static constexpr int ENERGY_MAX = 100;
@@ -107,7 +108,115 @@ class DataController : public Singleton<DataController> {
   void ReSetListGameCurrentTasks();
   void ReCheckGameTask();
 
+  // --- data owner operations (DataControllerOps.cpp) ---
+  bool IsInfinityEnergy = false;
+  int x2Rewards = 1;
+  double postDataTimeStamp = 0;
+  double inventoryPackTimeStamp = 0;
+  std::vector<std::string> listBubbleID;  // ids standing in a double bubble (not saved)
+  bool FirstCheckOpen = true;
+
+  // Registration and start hooks, called from Awake and Start.
+  void Awake() override;
+  void OnOwnerRegistration();
+  void OnOwnerStart();
+  // The end of LoadData: the neighbours' loads, the board choice and the first scene.
+  void FinishLoadData(bool loadSceneDeco);
+
+  void AddEnergy(int value, bool UpdateUI);
+  // Stores the level, drops the old level's daily orders, raises the device's level mark.
+  void SetLevel(int value);
+
+  void ActiveInfinityEnergy(int duration);
+  int GetInfinityEnergyRemain();
+  double InfinityEnergyTimeStamp();
+  void InfinityEnergyTimeStamp(double v);
+  int InfinityEnergyDuration();
+  void InfinityEnergyDuration(int v);
+
+  bool IsDoneTutorial(const std::string& id);
+  void AddDoneTutorial(const std::string& id);
+  bool IsDoneTracking(const std::string& id);
+  void AddDoneTracking(const std::string& id);
+
+  bool CanPutItemInInventory();
+  // ItemTypeID * 1000 + ItemLevel of the item's row (0 without a row).
+  int GetItemValue(const IngameItemData& item);
+  void AddItemInventory(const IngameItemDataPtr& item);
+  void RemoveItemInventory(const IngameItemDataPtr& item);
+
+  void AddItemInQueue(const IngameItemDataPtr& item, bool autoInit);
+  void RemoveItemInQueue(const IngameItemDataPtr& item);
+  int CountItemInQueue();
+
+  void SetCurrentUnlockChest(const std::string& instanceId);
+  void CheckCurrentUnlockChest(const std::string& instanceId);
+
+  // True when the discovery reward was granted (and is to be shown).
+  bool CheckGetReward(const std::string& itemId, int level);
+
+  void AddListBubbleID(const std::string& itemId);
+  void RemoveListBubbleID(const std::string& itemId);
+  bool IsContainInListBubbleID(const std::string& itemId);
+
+  void AddListIAP(const std::string& packId);
+  void AddListIAPDaily(const std::string& packId);
+  bool IsBuyIAPPack(const std::string& packId);
+  bool IsBuyIAPDailyPack(const std::string& packId);
+
+  double GetTimeStamp(const std::string& key);
+
+  FreeGiftData& GetFreeGiftData(int id);
+  void SetFreeGift(int id, int progress, int quota);
+  int GetFreeGiftType();
+
+  std::string PlayerName();
+  void PlayerName(const std::string& v);
+  std::string PlayerAvatar();
+  void PlayerAvatar(const std::string& v);
+  std::string FacebookID();
+  void FacebookID(const std::string& v);
+  bool UseFBAvatar();
+  void UseFBAvatar(bool v);
+  ::LiveopsData& LiveopsData();
+
+  void OnEndEventRanking(bool isResetBoard);
+  void OnEndEventCollect(bool isResetBoard);
+
+  // The day change of the game clock: the day's purchases and free gifts are reset.
+  void ResetNewDayData();
+
+  // ITimer: the clock's immortal subscriber.
+  void OnTick() override;
+  void OnAddTime(int sec) override;
+  bool IsNull() override;
+
+  // --- task and level rules (TaskRules.cpp) ---
+  void AddGameDataCurrentTask(const std::string& taskId);
+  bool IsDoneTask(const std::string& taskId);
+  bool IsCompleteTask(const std::string& taskId);
+  bool CheckTaskCanDone(const GameTask& task);
+  void OnFinishTask(const GameTask& task);
+  void RemoveCheckFADoneTasks(const std::string& taskId);
+  bool TaskConditionContainItem(const std::string& itemId);
+  int CountItem(const std::string& itemId);
+  IngameItemDataPtr GetRandomIngameItemData(const std::string& itemId);
+  IngameItemList GetAllItemsByItemID(const std::vector<std::string>& ids);
+  void RemoveIngameItemData(const IngameItemDataPtr& item);
+  int GetCurrentUnlockItemLevel(int itemTypeId);
+  bool CanLevelUp();
+  float GetTaskLevelProgress();
+  bool CanPreLoadRanking();
+
  private:
+  GameData& Data();
+  // Achievement progress of a balance change (gold gained, gems spent) while that event runs.
+  void ReportAchievementGold(int newValue);
+  void ReportAchievementGem(int newValue);
+  engine::Routine InfinityEnergyRoutine(int duration);
+  void RemoveTokens(const std::vector<std::string>& ids, bool isResetBoard);
+  void RefreshQueueHead();
+
   void EnsurePaths();
   void ApplyOfflineEnergy();
   void RunLoadSteps(bool validate);

@@ -74,6 +74,12 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
+DateTime ToolHelper::StampToDate(double stamp) {
+  // Whole milliseconds, so the break-down does not lose the last one to rounding.
+  long long ms = std::llround(stamp * 1000.0) + static_cast<long long>(kStampOrigin) * 1000;
+  return UnixTimeStampSeverToDateTime(ms);
+}
+
 double ToolHelper::ConvertToUnixTimeNow() {
   double unix = engine::Wall::UnixNow();
   return unix + static_cast<double>(engine::World::Current().GetWallClock().LocalOffsetSeconds(unix)) - kStampOrigin;
@@ -90,8 +96,7 @@ DateTime ToolHelper::ConvertFromUnixTime(double stamp) {
       engine::Log::Info("analytics event ErrorConvertFromUnixTime");
     return DateTime{2000, 1, 1, 0, 0, 0, 0};
   }
-  double ms = std::round(stamp * 1000.0);
-  return DateTime::FromSeconds(ms / 1000.0 + kStampOrigin);
+  return StampToDate(stamp);
 }
 
 DateTime ToolHelper::UnixTimeStampSeverToDateTime(long long milliseconds) {

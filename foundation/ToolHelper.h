@@ -63,6 +63,8 @@ class ToolHelper {
   static engine::DateTime ConvertFromUnixTime(double stamp);
   // Server time: milliseconds since 1970-01-01 00:00:00 UTC.
   static engine::DateTime UnixTimeStampSeverToDateTime(long long milliseconds);
+  // The date of an in-range stamp, to the millisecond (no range check).
+  static engine::DateTime StampToDate(double stamp);
   // True when the moment's local date is strictly before today's local date.
   static bool IsPassNextDay(const engine::DateTime& dateTime);
   static bool IsPassNextDay(double stamp);

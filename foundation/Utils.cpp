@@ -18,7 +18,7 @@ engine::DateTime Utils::ConvertFromUnixTime(double stamp) {
   double lo = static_cast<double>(engine::DateTime::DaysFromCivil(1, 1, 1)) * 86400.0 - ToolHelper::kStampOrigin;
   double hi = static_cast<double>(engine::DateTime::DaysFromCivil(10000, 1, 1)) * 86400.0 - ToolHelper::kStampOrigin;
   if (!std::isfinite(stamp) || stamp < lo || stamp >= hi) throw std::out_of_range("time stamp out of range");
-  return engine::DateTime::FromSeconds(std::round(stamp * 1000.0) / 1000.0 + ToolHelper::kStampOrigin);
+  return ToolHelper::StampToDate(stamp);
 }
 
 namespace {

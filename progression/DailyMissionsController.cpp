@@ -1,5 +1,22 @@
 #include "progression/DailyMissionsController.h"
 
+#include <string>
+
 #include "engine/Log.h"
 
-void DailyMissionsController::ReSetDailyMissions() { engine::Log::Info("daily missions: reset requested"); }
+DailyMissionsController* DailyMissionsController::Instance() { return instance.Get(); }
+
+void DailyMissionsController::Start() {
+  if (!instance.Get()) instance = this;
+}
+
+void DailyMissionsController::OnDestroy() {
+  if (instance.Get() == this) instance.Reset();
+}
+
+void DailyMissionsController::ReSetDailyMissions() { engine::Log::Info("DailyMissionsController.ReSetDailyMissions"); }
+
+void DailyMissionsController::OnAddDailyMissionsDataValue(int id, int value) {
+  engine::Log::Info("DailyMissionsController.OnAddDailyMissionsDataValue(" + std::to_string(id) + ", " +
+                    std::to_string(value) + ")");
+}

@@ -1,7 +1,20 @@
 #pragma once
+#include "engine/Component.h"
+#include "engine/Object.h"
 
-// The daily missions. Until the missions are built the reset only logs.
-class DailyMissionsController {
+// Owner of the daily missions. Only the calls made so far exist; the reset is static so the
+// load road can call it before any scene exists.
+class DailyMissionsController : public engine::Component {
  public:
+  // The instance registered at start; null before.
+  static DailyMissionsController* Instance();
+
   static void ReSetDailyMissions();
+  static void OnAddDailyMissionsDataValue(int id, int value);
+
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  static inline engine::Ref<DailyMissionsController> instance;
 };

@@ -9,6 +9,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "foundation/KeyValue.h"
+#include "platform/RemoteConfig.h"
 #include "services/APIController.h"
 
 using engine::Log;
@@ -95,7 +96,7 @@ std::optional<std::string> FirebaseServiceController::GetLocalText(const std::st
 
 std::string FirebaseServiceController::GetRemoteValue(const std::string& key) {
   if (RemoteValueSource) return RemoteValueSource(key);
-  return "";
+  return platform::RemoteConfig::GetString(key);
 }
 
 std::string FirebaseServiceController::GetABTestVariant(const std::string& key) {
@@ -112,28 +113,3 @@ bool FirebaseServiceController::IsSafeVariantName(const std::string& variant) {
 }
 
 void FirebaseServiceController::ClearCache() { g_variants = VariantCache{}; }
-
-// Analytics: the events are logged until the analytics service is connected.
-void FirebaseServiceController::LogEvent(const std::string& name) { Log::Info("analytics event " + name); }
-
-void FirebaseServiceController::LogErrorBoard() { LogEvent("NoItemOnBoard"); }
-
-void FirebaseServiceController::LogErrorDeserializeData(const std::string& data, const std::string& err) {
-  Log::Info("analytics event ErrorDeserializeData (" + err + ", " + std::to_string(data.size()) + " bytes)");
-}
-
-void FirebaseServiceController::LogUsingBackUpData(const std::string& data) {
-  Log::Info("analytics event UsingBackUpData (" + std::to_string(data.size()) + " bytes)");
-}
-
-void FirebaseServiceController::LogEventTaskStart(const std::string& taskId) {
-  std::string key = taskId + "start";
-  if (engine::Prefs::HasKey(key)) return;
-  engine::Prefs::SetString(key, "");
-  APIController::TrackTask(taskId, TaskQuestStatus::start);
-  Log::Info("analytics event level_start TaskID=" + taskId);
-}
-
-void FirebaseServiceController::LogEventLevelStartDay(int level, int day) {
-  Log::Info("analytics event level_start_day Level_Day=" + std::to_string(level) + "_" + std::to_string(day));
-}

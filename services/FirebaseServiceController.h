@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/Routine.h"
 #include "foundation/Singleton.h"
 
 // The services singleton: configuration tables (remote value, test variant, local resource),
@@ -54,4 +55,56 @@ class FirebaseServiceController : public Singleton<FirebaseServiceController> {
   static void LogUsingBackUpData(const std::string& data);
   static void LogEventTaskStart(const std::string& taskId);
   static void LogEventLevelStartDay(int level, int day);
+  static void LogEventLevelEndDay(int level, int day);
+  static void LogEarn(const std::string& name, int amount, const std::string& source);
+  static void LogSpend(const std::string& name, int amount, const std::string& source);
+  // Counts one spent energy; reports the count at most once per 15 s and saves.
+  static void LogSpendEnergy();
+  static void LogAdsShow(const std::string& adsName);
+  static void LogAdsView(const std::string& adsName);
+  static void LogEventLevelAdReward();
+  static void LogStartDailyMission();
+  static void LogFinishDailyMission(int index);
+  static void LogUserGuideByStep(const std::string& step);
+  static void LogSkipStory(const std::string& KeyText);
+  static void LogEventTaskEnd(const std::string& taskID);
+  static void TrackingEventCollect(const std::string& status);
+  static void TrackingEventRanking(const std::string& status);
+  static void TrackingEvenAchievement(const std::string& status);
+  static void TrackingEventRush(const std::string& status);
+  static void LogEventLevelAdInter();
+  static void LogEventLevelRecharge();
+  static void LogEventLevelBubble();
+  static void LogEventBoosterUsed(const std::string& boosterID);
+  static void LogEventIAPOnTask(const std::string& packID);
+
+  // --- attribution (event tokens are settings "attribution_token_<role>") ---
+  static void LogEventLevel(const std::string& eventToken);
+  static void LogLevelComplete();
+  static void LogTutorialComplete();
+  static void LogFirstIAPAttribution();
+  static void LogAdsFull5();
+  static void LogAdsFull10();
+
+  // --- cloud copy ---
+  // Uploads the save when forced or signed in; there is no cloud database yet, so a request
+  // that passes the sign-in test is only counted and logged.
+  static void PostData(bool force);
+  int postDataRequests = 0;
+
+  // --- start-up: the remote-configuration fetch and the one game-data load ---
+  static std::string GetPlayerClassifyData();
+  void Awake() override;
+  void Start() override;
+  bool isFirebaseInited = false;
+  bool isLoadedGame = false;
+  bool isStarted = false;
+  bool isPreLoadGame = false;
+  float timeStampLogEnergy = -1000;
+
+ private:
+  void OnFetchCompleted(bool ok, const std::string& error);
+  void LoadStep();
+  void LoadGame();
+  engine::Routine StartRoutine_();
 };
