@@ -9,6 +9,11 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/debug/DebugUi.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Screen.h"
 
 namespace {
 
@@ -21,6 +26,74 @@ std::string DefaultDataDir() {
 std::string DefaultShippedDir() {
   if (const char* d = std::getenv("PLUMVALE_DATA_DIR"); d && *d) return d;
   return std::string(PLUMVALE_SOURCE_DIR) + "/data";
+}
+
+// Window events to the game: pointers (y up from the bottom), wheel, keys, text.
+bool HandleEvent(const SDL_Event& ev, engine::World& world, SDL_Renderer* renderer, engine::DebugUi& debug) {
+  if (debug.ProcessEvent(ev)) return true;
+  auto& input = world.GetService<engine::Input>();
+  int h = engine::Screen::Height();
+  auto up = [h](float x, float y) { return engine::Vec2{x, static_cast<float>(h) - y}; };
+  switch (ev.type) {
+    case SDL_QUIT:
+      return false;
+    case SDL_WINDOWEVENT:
+      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world.SendApplicationFocus(true);
+      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world.SendApplicationFocus(false);
+      if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) world.SendApplicationPause(true);
+      if (ev.window.event == SDL_WINDOWEVENT_RESTORED) world.SendApplicationPause(false);
+      if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        int w = 0, hh = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &hh);
+        engine::Screen::SetSize(w, hh);
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID)
+        input.PointerDown(up(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)), 0);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID)
+        input.PointerUp(up(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)), 0);
+      break;
+    case SDL_MOUSEMOTION:
+      if (ev.motion.which != SDL_TOUCH_MOUSEID)
+        input.PointerMove(up(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)), 0);
+      break;
+    case SDL_MOUSEWHEEL: {
+      int mx = 0, my = 0;
+      SDL_GetMouseState(&mx, &my);
+      input.Wheel(static_cast<float>(ev.wheel.y), up(static_cast<float>(mx), static_cast<float>(my)));
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      int w = engine::Screen::Width();
+      engine::Vec2 p{ev.tfinger.x * static_cast<float>(w), static_cast<float>(h) * (1 - ev.tfinger.y)};
+      int id = 1 + static_cast<int>(ev.tfinger.fingerId % 1000);
+      if (ev.type == SDL_FINGERDOWN) input.PointerDown(p, id);
+      if (ev.type == SDL_FINGERMOTION) input.PointerMove(p, id);
+      if (ev.type == SDL_FINGERUP) input.PointerUp(p, id);
+      break;
+    }
+    case SDL_KEYDOWN: {
+      int k = ev.key.keysym.sym;
+      if (k == SDLK_BACKSPACE) k = '\b';
+      if (k == SDLK_RETURN || k == SDLK_KP_ENTER) k = '\r';
+      input.KeyDown(k);
+      break;
+    }
+    case SDL_KEYUP:
+      input.KeyUp(ev.key.keysym.sym);
+      break;
+    case SDL_TEXTINPUT:
+      input.TextInput(ev.text.text);
+      break;
+    default:
+      break;
+  }
+  return true;
 }
 
 }  // namespace
@@ -90,7 +163,8 @@ int RunApp(const AppOptions& options) {
     clock = std::move(c);
     wall = std::move(w);
   }
-  engine::World world(config, std::move(clock), std::move(wall));
+  auto owned = std::make_unique<engine::World>(config, std::move(clock), std::move(wall));
+  engine::World& world = *owned;
   RegisterGameContent(world);
 
   SDL_Window* window = nullptr;
@@ -100,6 +174,7 @@ int RunApp(const AppOptions& options) {
       engine::Log::Error(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
       return 1;
     }
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     window = SDL_CreateWindow("Plumvale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window) {
@@ -109,45 +184,70 @@ int RunApp(const AppOptions& options) {
     }
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+      engine::Log::Error(std::string("cannot draw in the window: ") + SDL_GetError());
+      SDL_DestroyWindow(window);
+      SDL_Quit();
+      return 1;
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    engine::Screen::SetSize(w, h);
+  } else {
+    engine::Screen::SetSize(540, 960);
+  }
+  auto& debug = world.GetService<engine::DebugUi>();
+  std::unique_ptr<engine::Renderer> painter;
+  if (renderer) {
+    painter = std::make_unique<engine::Renderer>(renderer);
+    debug.Init(window, renderer);
   }
 
   world.LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
   if (auto* boot = world.GetSceneByName(kBootSceneName)) boot->persistent = true;
 
   bool running = true;
+  bool typing = false;
   long long frame = 0;
   while (running) {
     if (options.frames >= 0 && frame >= options.frames) break;
     if (window) {
       SDL_Event ev;
-      while (SDL_PollEvent(&ev)) {
-        if (ev.type == SDL_QUIT) running = false;
-        if (ev.type == SDL_WINDOWEVENT) {
-          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world.SendApplicationFocus(true);
-          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world.SendApplicationFocus(false);
-          if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) world.SendApplicationPause(true);
-          if (ev.window.event == SDL_WINDOWEVENT_RESTORED) world.SendApplicationPause(false);
-        }
-      }
+      while (SDL_PollEvent(&ev))
+        if (!HandleEvent(ev, world, renderer, debug)) running = false;
       if (!running) break;
+      bool wantText = engine::InputField::Focused() != nullptr;
+      if (wantText != typing) {
+        typing = wantText;
+        if (typing)
+          SDL_StartTextInput();
+        else
+          SDL_StopTextInput();
+      }
     } else {
       manualClock->Advance(1.0 / 60.0);
       manualWall->Advance(1.0 / 60.0);
     }
     world.Tick();
     ++frame;
-    if (renderer) {
-      SDL_SetRenderDrawColor(renderer, 250, 236, 214, 255);
-      SDL_RenderClear(renderer);
+    if (painter) {
+      painter->DrawFrame(world);
+      debug.Render();
       SDL_RenderPresent(renderer);
     }
   }
-  if (!options.screenshot.empty()) engine::Log::Warning("--screenshot: this build draws nothing yet");
+  int code = 0;
+  // The screenshot is drawn by the software renderer, with or without a window.
+  if (!options.screenshot.empty() && !engine::Renderer::SaveScreenshot(world, options.screenshot)) code = 1;
   world.SendApplicationQuit();
+  // The world goes before the window: its debug UI and audio need SDL still up.
+  debug.Shutdown();
+  painter.reset();
+  owned.reset();
   if (renderer) SDL_DestroyRenderer(renderer);
   if (window) {
     SDL_DestroyWindow(window);
     SDL_Quit();
   }
-  return 0;
+  return code;
 }

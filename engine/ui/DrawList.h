@@ -1,0 +1,59 @@
+#pragma once
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/World.h"
+#include "engine/ui/Rect.h"
+
+namespace engine {
+
+class Camera;
+class Component;
+class GameObject;
+class World;
+
+// One thing to draw, in back-to-front order, with its place on screen (pixels, y up).
+struct DrawItem {
+  enum class Kind { Graphic, Sprite, Particles };
+  Kind kind = Kind::Graphic;
+  Component* component = nullptr;
+  GameObject* object = nullptr;
+  Rect screen;          // where it lands on screen
+  bool clipped = false; // inside a RectMask2D
+  Rect clip;
+  float alpha = 1;      // product of the canvas groups above it
+  bool blocksRaycasts = true;
+  bool interactable = true;
+  bool inCanvas = false;
+  bool overlay = false; // in a screen-space overlay canvas
+};
+
+// The object tree in drawing order: the world group (sprites and camera canvases by sorting
+// order, then tree order), then the overlay canvases by sorting order. Nested canvases with
+// override sorting are sorted as their own canvases; others draw in their parent's.
+std::vector<DrawItem> BuildDrawList(World& world);
+
+// Runs the layout pass: root canvases fit the screen, rectangles follow their parents,
+// layout groups, scroll views and lists place their children.
+void RunLayout(World& world);
+
+// Runs the layout pass before the components' updates and after their late updates, once a
+// canvas exists.
+class UiSystem : public WorldService {
+ public:
+  explicit UiSystem(World& world);
+  ~UiSystem() override;
+
+ private:
+  World& world_;
+  int pre_ = 0, late_ = 0;
+};
+
+// Components that place their children during the layout pass.
+class LayoutController {
+ public:
+  virtual ~LayoutController() = default;
+  virtual void ApplyLayout() = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <set>
+#include <string>
+
+#include "engine/Files.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "tests/support/HeadlessWorld.h"
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb PixelAt(SDL_Surface* s, int x, int yUp) {
+  int y = s->h - 1 - yUp;
+  auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+  Uint8 r, g, b, a;
+  SDL_GetRGBA(row[x], s->format, &r, &g, &b, &a);
+  return {r, g, b};
+}
+
+class RenderTest : public HeadlessTest {
+ protected:
+  GameObject* MakeCanvas() {
+    auto* c = world().CreateObject("Canvas");
+    c->AddComponent<Canvas>();
+    return c;
+  }
+};
+
+}  // namespace
+
+TEST_F(RenderTest, ButtonAndTextLandInsideTheirRectangles) {
+  auto* canvas = MakeCanvas();
+  auto* b = world().CreateObject("Button", canvas);
+  auto* rt = b->AddComponent<RectTransform>();
+  rt->sizeDelta = {200, 80};
+  rt->SetAnchoredPosition({0, -200});  // centre at (270, 280) on screen
+  b->AddComponent<Image>()->color = {0.1f, 0.4f, 0.9f, 1};
+  b->AddComponent<Button>();
+  auto* label = world().CreateObject("Label", canvas);
+  auto* lrt = label->AddComponent<RectTransform>();
+  lrt->sizeDelta = {400, 100};
+  lrt->SetAnchoredPosition({0, 200});  // centre at (270, 680)
+  auto* text = label->AddComponent<Text>();
+  text->text = "Plumvale";
+  text->color = {0, 0, 0, 1};
+  text->fontSize = 60;
+  hw.Step();
+
+  SDL_Surface* s = Renderer::RenderToSurface(world(), 540, 960);
+  ASSERT_NE(s, nullptr);
+  Rgb in = PixelAt(s, 270, 280);
+  EXPECT_NEAR(in.r, 26, 2);
+  EXPECT_NEAR(in.g, 102, 2);
+  EXPECT_NEAR(in.b, 230, 2);
+  Rgb corner = PixelAt(s, 171, 241);  // just inside the button's lower-left corner
+  EXPECT_NEAR(corner.b, 230, 2);
+  Rgb outside = PixelAt(s, 160, 280);
+  EXPECT_GT(outside.r, 200);  // the background
+  // Every button pixel is inside its rectangle.
+  for (int y = 0; y < 960; y += 4)
+    for (int x = 0; x < 540; x += 4) {
+      Rgb p = PixelAt(s, x, y);
+      bool blue = p.b > 200 && p.r < 60;
+      if (blue) {
+        EXPECT_TRUE(x >= 170 && x <= 370 && y >= 240 && y <= 320) << x << "," << y;
+      }
+    }
+  // The text leaves dark pixels inside its rectangle only.
+  int dark = 0;
+  for (int y = 630; y < 730; ++y)
+    for (int x = 70; x < 470; ++x) {
+      Rgb p = PixelAt(s, x, y);
+      if (p.r < 80 && p.g < 80 && p.b < 80) ++dark;
+    }
+  EXPECT_GT(dark, 200);
+  SDL_FreeSurface(s);
+}
+
+TEST_F(RenderTest, ScreenshotWritesANonBlankPng) {
+  auto* canvas = MakeCanvas();
+  auto* img = world().CreateObject("icon", canvas);
+  img->AddComponent<RectTransform>()->sizeDelta = {128, 128};
+  img->AddComponent<Image>()->sprite = "101_1_3";
+  hw.Step();
+  std::string path = Files::Join(hw.PersistentDir(), "shot.png");
+  ASSERT_TRUE(Renderer::SaveScreenshot(world(), path));
+  SDL_Surface* s = IMG_Load(path.c_str());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 540);
+  EXPECT_EQ(s->h, 960);
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  std::set<Uint32> colours;
+  for (int y = 0; y < c->h; y += 3)
+    for (int x = 0; x < c->w; x += 3) colours.insert(reinterpret_cast<Uint32*>(static_cast<Uint8*>(c->pixels) + y * c->pitch)[x]);
+  EXPECT_GT(colours.size(), 5u);
+  SDL_FreeSurface(c);
+  SDL_FreeSurface(s);
+}
+
+TEST(GeneratedArtTest, ItemsOfAChainShareAColourAndShowTheirLevel) {
+  unsigned char a[3], b[3], c[3];
+  std::string la, sa, lb, sb, lc, sc;
+  GeneratedArt::Look("101_1_3", a, la, sa);
+  GeneratedArt::Look("icon_101_1_7", b, lb, sb);
+  GeneratedArt::Look("102_1_3", c, lc, sc);
+  EXPECT_EQ(std::string(a, a + 3), std::string(b, b + 3));
+  EXPECT_NE(std::string(a, a + 3), std::string(c, c + 3));
+  EXPECT_EQ(la, "3");
+  EXPECT_EQ(lb, "7");
+  EXPECT_EQ(sa, "101_1");
+  std::string l, s;
+  GeneratedArt::Look("btn_PlayButtonLong", a, l, s);
+  EXPECT_EQ(l, "PlayButt");
+}
+
+TEST_F(RenderTest, WorldSpritesDrawThroughTheCamera) {
+  auto* camGo = world().CreateObject("Main Camera");
+  camGo->tag = "MainCamera";
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->orthographicSize = 4.8f;  // 100 px per unit on a 960 px screen
+  cam->backgroundColor = {0, 0, 0, 1};
+  auto* s = world().CreateObject("block");
+  s->localPosition = {1, 1, 0};
+  auto* sr = s->AddComponent<SpriteRenderer>();
+  sr->size = {1, 1};
+  sr->sprite = "block";
+  hw.Step();
+  Vec2 p = cam->WorldToScreenPoint({1, 1, 0});
+  EXPECT_FLOAT_EQ(p.x, 370);
+  EXPECT_FLOAT_EQ(p.y, 580);
+  SDL_Surface* surf = Renderer::RenderToSurface(world(), 540, 960);
+  Rgb centre = PixelAt(surf, 370, 545);  // below the label
+  Rgb away = PixelAt(surf, 100, 100);
+  EXPECT_GT(centre.r + centre.g + centre.b, 150);
+  EXPECT_EQ(away.r + away.g + away.b, 0);
+  SDL_FreeSurface(surf);
+}
