@@ -8,6 +8,8 @@
 #include "engine/JsonUtility.h"
 #include "foundation/KeyValue.h"
 
+struct ItemDataBase;
+
 // The saved state of one item instance: on a board, in the inventory or in the reward queue.
 // The save's lists hold shared records, so a record keeps its identity while lists change.
 struct IngameItemData {
@@ -37,6 +39,10 @@ struct IngameItemData {
   bool CanMove() const;
   bool CanMerge() const;
   bool CanTap() const;
+
+  // Credit the charges / auto-drops that elapsed time has earned since the stamps.
+  void SetCurrentItemCandrop(const ItemDataBase& idb);
+  void SetCurrentSubTypeItemCandrop(const ItemDataBase& idb);
 
   // 32 lowercase hexadecimal digits, fresh for every call.
   static std::string NewInstanceID();

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,4 +34,19 @@ struct ItemDataBase {
   PV_FIELDS(ID, ItemType, ItemLevel, ItemTypeID, Rarity, Cost, MergeID, IconID, SellPrice, SubType, SubTypeDrop,
             SubTypeDropPoint, MaxStackSubType, DropPerStackSubType, SubTypeRecharge, DropItem, DropItemPoint,
             NumberDropPerStack, MaxStack, StackRecharge, SpeedUpCost, DropItemLastID, BoardConfig)
+
+  // A producer: a second tap drops an item (types 2, 3, 5 and 7).
+  bool CanDropItem() const { return ItemType == 2 || ItemType == 3 || ItemType == 5 || ItemType == 7; }
+  int MaxItemCanDrop() const { return NumberDropPerStack * MaxStack; }
+  int MaxSubTypeCanDrop() const { return MaxStackSubType * DropPerStackSubType; }
+  // The id that the row's three numbers spell ("204_4_3": type id 204, type 4, level 3).
+  std::string ComposedID() const { return MakeItemID(ItemTypeID, ItemType, ItemLevel); }
+  // The producer root that keys the scripted first drops ("21_2").
+  std::string ProducerRoot() const { return std::to_string(ItemTypeID) + "_" + std::to_string(ItemType); }
+
+  static std::string MakeItemID(int itemTypeId, int itemType, int itemLevel) {
+    return std::to_string(itemTypeId) + "_" + std::to_string(itemType) + "_" + std::to_string(itemLevel);
+  }
 };
+
+using ItemDataBasePtr = std::shared_ptr<const ItemDataBase>;

@@ -1,5 +1,7 @@
 #include "progression/DailyMissionsController.h"
 
+#include <string>
+
 #include "engine/Log.h"
 
 DailyMissionsController* DailyMissionsController::Instance() { return instance.Get(); }
@@ -13,3 +15,8 @@ void DailyMissionsController::OnDestroy() {
 }
 
 void DailyMissionsController::ReSetDailyMissions() { engine::Log::Info("DailyMissionsController.ReSetDailyMissions"); }
+
+void DailyMissionsController::OnAddDailyMissionsDataValue(int id, int value) {
+  engine::Log::Info("DailyMissionsController.OnAddDailyMissionsDataValue(" + std::to_string(id) + ", " +
+                    std::to_string(value) + ")");
+}

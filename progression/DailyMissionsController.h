@@ -10,6 +10,7 @@ class DailyMissionsController : public engine::Component {
   static DailyMissionsController* Instance();
 
   static void ReSetDailyMissions();
+  static void OnAddDailyMissionsDataValue(int id, int value);
 
   void Start() override;
   void OnDestroy() override;

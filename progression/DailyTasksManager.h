@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/Component.h"
 #include "engine/Object.h"
 
@@ -15,6 +17,8 @@ class DailyTasksManager : public engine::Component {
   static void ResetNewDayData();
   static void ResetDailyTask();
   static void CheckDailyTaskTimeOut();
+  // Some current daily order names the item id (none until the orders are built).
+  static bool DailyTaskConditionContainItem(const std::string& itemId);
 
   void Awake() override;
   void OnDestroy() override;

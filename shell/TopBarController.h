@@ -1,9 +1,17 @@
 #pragma once
 #include "foundation/Singleton.h"
 
-// The top bar of a scene. Only the unlimited-energy display switch exists until the bar is built.
+namespace engine {
+class GameObject;
+}
+
+// The top bar of a scene. Only the unlimited-energy display switch exists until the bar is built;
+// the fly effects toward its counters do nothing yet.
 class TopBarController : public Singleton<TopBarController> {
  public:
   bool unlimitedEnergyUIActive = false;
   void ActiveUnlimitedEnergyUI(bool active) { unlimitedEnergyUIActive = active; }
+  void SpawnEnergyEffect(engine::GameObject* /*from*/, int /*amount*/) {}
+  void SpawnGoldEffect(engine::GameObject* /*from*/, int /*amount*/) {}
+  void SpawnGemEffect(engine::GameObject* /*from*/, int /*amount*/) {}
 };

@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+
+#include "board/BaseItemController.h"
+#include "board/ItemType8Config.h"
+#include "engine/ui/EventSystem.h"
+
+// The board item: adds the tap with the use of consumables, the slot-container rules and
+// the bonus drops to the base behaviour.
+class ItemController : public BaseItemController, public engine::IPointerClickHandler {
+ public:
+  static constexpr const char* LUCKY_GIFT_ADS_NAME = "Ad_Luckygift_Bubble";
+  // At most one "209_4_1" bubble and one lucky-gift bubble come from merges at a time.
+  static inline bool canAddBubbleLuckyGift = true;
+  static inline bool canAddBubble209_4_1 = true;
+
+  const ItemType8Config* itemType8Config = nullptr;
+
+  ItemDataBasePtr GetItemDataBase(const std::string& ID) override;
+  bool CanMerge(const std::string& ID) override;
+  void OnRemove() override;
+  void OnTick() override;
+  void OnSelectItem(bool irgnoreDOKill) override;
+  std::string GetInitItemID(const std::string& ItemIDRoots) override;
+  int CanDropIntoType8(const std::string& ID) override;
+  void SetUpItemStatusNone() override;
+  void CheckItemType8Slot() override;
+
+  // A tap on the item (the event system's click).
+  void OnPointerClick(engine::PointerEventData& eventData) override;
+  void OnPointerClick();
+  // Re-shows the item panel for this record.
+  void CheckChangeInfoDetail();
+
+ private:
+  // The second tap on a consumable: its effect by item type id, then it leaves the board.
+  void UseConsumable();
+  std::shared_ptr<const ItemType8Config> type8Row_;
+};

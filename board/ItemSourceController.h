@@ -1,0 +1,23 @@
+#pragma once
+#include "board/IngameItemData.h"
+#include "board/ItemDataBase.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+class EffectItemController;
+
+// The producer part of a board item (producers, and chests and timed items once they open).
+// Its charge rules come with the producers; until then it keeps the record and row only.
+class ItemSourceController : public engine::Component {
+ public:
+  static constexpr const char* kTemplate = "ItemSourceController";
+
+  IngameItemDataPtr itemData;
+  ItemDataBasePtr itemDataBase;
+  engine::Ref<::EffectItemController> EffectItemController;
+
+  void SetUpData(IngameItemDataPtr itemData, ItemDataBasePtr itemDataBase, ::EffectItemController* effect);
+  // True: the dropper's look must be refreshed.
+  bool SetCurrentItemCandrop();
+  bool OnTick();
+};

@@ -1,0 +1,252 @@
+// The shipped tables checked against each other.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Resources.h"
+#include "foundation/ResourceHelper.h"
+#include "tests/support/HeadlessWorld.h"
+
+namespace {
+using Json = nlohmann::json;
+
+Json Table(const std::string& name) {
+  auto text = engine::Resources::LoadText(name);
+  if (!text) {
+    ADD_FAILURE() << "missing table " << name;
+    return Json::array();
+  }
+  return Json::parse(*text);
+}
+
+class ContentTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    for (auto& row : Table("Item_Data")) rows[row["ID"].get<std::string>()] = row;
+  }
+  bool Has(const std::string& id) const { return rows.count(id) > 0; }
+  std::map<std::string, Json> rows;
+};
+
+int ToInt(const Json& v) { return v.is_string() ? std::stoi(v.get<std::string>()) : v.get<int>(); }
+}  // namespace
+
+TEST_F(ContentTest, EveryRowIsWellFormed) {
+  ASSERT_FALSE(rows.empty());
+  std::set<std::string> seen;
+  for (auto& row : Table("Item_Data")) {
+    std::string id = row["ID"];
+    EXPECT_TRUE(seen.insert(id).second) << "duplicated id " << id;
+    std::string spelled = std::to_string(row["ItemTypeID"].get<int>()) + "_" + std::to_string(row["ItemType"].get<int>()) +
+                          "_" + std::to_string(row["ItemLevel"].get<int>());
+    EXPECT_EQ(id, spelled) << "the id spells the row's type id, type and level";
+    int type = row["ItemType"];
+    EXPECT_TRUE(type >= 1 && type <= 10) << id;
+    EXPECT_TRUE(row["BoardConfig"] == -1 || row["BoardConfig"] == 0 || row["BoardConfig"] == 1) << id;
+  }
+}
+
+TEST_F(ContentTest, MergeIdsResolveAlongTheChain) {
+  for (auto& [id, row] : rows) {
+    std::string next = row["MergeID"];
+    if (next == "0") continue;
+    ASSERT_TRUE(Has(next)) << id << " merges into a missing id " << next;
+    EXPECT_EQ(rows[next]["ItemTypeID"], row["ItemTypeID"]) << id;
+    EXPECT_EQ(rows[next]["ItemLevel"].get<int>(), row["ItemLevel"].get<int>() + 1) << id;
+  }
+}
+
+TEST_F(ContentTest, DropTablesWeighToOneHundredWithMatchingCounters) {
+  struct List {
+    const char* weights;
+    const char* counters;
+  };
+  for (auto& [id, row] : rows) {
+    for (List l : {List{"DropItem", "DropItemPoint"}, List{"SubTypeDrop", "SubTypeDropPoint"}}) {
+      const Json& w = row[l.weights];
+      const Json& c = row[l.counters];
+      if (w.empty() && c.empty()) continue;
+      int sum = 0;
+      ASSERT_EQ(w.size(), c.size()) << id << " " << l.weights;
+      for (size_t i = 0; i < w.size(); ++i) {
+        sum += ToInt(w[i]["Value"]);
+        EXPECT_EQ(w[i]["Key"], c[i]["Key"]) << id << " " << l.counters << "[" << i << "]";
+        EXPECT_GE(ToInt(c[i]["Value"]), 1) << id;
+        EXPECT_TRUE(Has(w[i]["Key"])) << id << " drops a missing id " << w[i]["Key"];
+      }
+      EXPECT_EQ(sum, 100) << id << " " << l.weights;
+    }
+    int type = row["ItemType"];
+    bool dropper = type == 2 || type == 3 || type == 5 || type == 6 || type == 7 || type == 9;
+    if (dropper) {
+      EXPECT_FALSE(row["DropItem"].empty()) << id;
+      EXPECT_GT(row["NumberDropPerStack"].get<int>() * row["MaxStack"].get<int>(), 0) << id;
+    }
+    if (row["SubType"] == 1) {
+      EXPECT_FALSE(row["SubTypeDrop"].empty()) << id;
+      EXPECT_GT(row["SubTypeRecharge"].get<int>(), 0) << id;
+    }
+    std::string last = row["DropItemLastID"];
+    if (!last.empty() && last != "999_999_999") {
+      EXPECT_TRUE(Has(last)) << id;
+    }
+  }
+}
+
+TEST_F(ContentTest, NamedIdsHaveRows) {
+  const char* named[] = {"204_4_1", "204_4_2", "204_4_3", "204_4_4", "204_4_5", "204_4_6", "209_4_1", "209_4_2",
+                         "209_4_3", "209_4_4", "209_4_5", "300_1_1", "901_10_1", "902_10_1", "202_4_1", "206_4_1",
+                         "210_4_1", "211_4_1", "2001_4_1", "2002_4_1", "2003_4_1", "2004_4_1", "5001_4_1"};
+  for (const char* id : named) {
+    EXPECT_TRUE(Has(id)) << id;
+  }
+  // Each collect token and the ranking token have the level-5 row their flying icon uses.
+  for (const char* id : {"2001_4_5", "2002_4_5", "2003_4_5", "2004_4_5", "5001_4_5"}) {
+    EXPECT_TRUE(Has(id)) << id;
+  }
+  // Every kind of item the board knows is in the table.
+  std::set<int> types;
+  for (auto& [id, row] : rows) types.insert(row["ItemType"].get<int>());
+  for (int t = 1; t <= 10; ++t) {
+    EXPECT_TRUE(types.count(t)) << "no item of type " << t;
+  }
+  bool autoProducer = false;
+  for (auto& [id, row] : rows) autoProducer |= row["SubType"] == 1;
+  EXPECT_TRUE(autoProducer);
+}
+
+TEST_F(ContentTest, ConsumableChainsFitTheirAmountTables) {
+  ResourceHelper& tables = *world().CreateObject("Tables")->AddComponent<ResourceHelper>();
+  const std::map<int, const std::vector<int>*> amount = {
+      {202, &tables.EnergyItem},       {204, &tables.GoldItem},         {206, &tables.GemItem},
+      {209, &tables.TimeSipItem},      {210, &tables.UnlimitedEnergyItem}, {211, &tables.InventorySlot},
+      {2001, &tables.CollectTokenItem}, {2002, &tables.CollectTokenItem}, {2003, &tables.CollectTokenItem},
+      {2004, &tables.CollectTokenItem}, {5001, &tables.LBTokenItem}};
+  for (auto& [id, row] : rows) {
+    if (row["ItemType"] != 4) continue;
+    auto it = amount.find(row["ItemTypeID"].get<int>());
+    ASSERT_NE(it, amount.end()) << id << " is a consumable without an amount table";
+    int level = row["ItemLevel"];
+    EXPECT_LE(level, static_cast<int>(it->second->size())) << id;
+    EXPECT_GT((*it->second)[level - 1], 0) << id << " would give nothing";
+  }
+}
+
+TEST_F(ContentTest, ChainTablesNameOnlyKnownIds) {
+  std::set<int> chains;
+  for (auto& [id, row] : rows) chains.insert(row["ItemTypeID"].get<int>());
+  std::set<int> described;
+  for (auto& r : Table("Info_Max_Level")) {
+    int key = std::stoi(r["Key"].get<std::string>());
+    EXPECT_TRUE(described.insert(key).second) << "two rows for chain " << key;
+    std::string value = r["Value"], source = r["Source"];
+    int level = 0;
+    for (size_t p = 0; p <= value.size();) {
+      size_t q = value.find(',', p);
+      std::string id = value.substr(p, q == std::string::npos ? std::string::npos : q - p);
+      ASSERT_TRUE(Has(id)) << key << " lists " << id;
+      EXPECT_EQ(rows[id]["ItemTypeID"].get<int>(), key);
+      EXPECT_EQ(rows[id]["ItemLevel"].get<int>(), ++level) << "chain " << key << " in level order";
+      if (q == std::string::npos) break;
+      p = q + 1;
+    }
+    for (size_t p = 0; !source.empty() && p <= source.size();) {
+      size_t q = source.find(',', p);
+      std::string id = source.substr(p, q == std::string::npos ? std::string::npos : q - p);
+      if (id.find('_') != std::string::npos) {
+        EXPECT_TRUE(Has(id)) << key << " names source " << id;
+      }
+      if (q == std::string::npos) break;
+      p = q + 1;
+    }
+    EXPECT_GE(r["LevelThreshold"].get<int>(), 1);
+  }
+  EXPECT_EQ(described, chains) << "one Info_Max_Level row per chain";
+
+  for (auto& r : Table("tip_spawn_config")) {
+    EXPECT_TRUE(chains.count(r["Key"].get<int>())) << r["Key"];
+    for (auto& id : r["Value"]) {
+      EXPECT_TRUE(Has(id)) << id;
+    }
+  }
+  std::set<int> levels;
+  for (auto& r : Table("DiscoveryRewards")) {
+    levels.insert(r["Level"].get<int>());
+    for (auto& kv : r["Rewards"]) {
+      std::string k = kv["Key"];
+      EXPECT_TRUE(k == "Coin" || k == "Gem" || k == "Energy" || Has(k)) << k;
+      EXPECT_GT(ToInt(kv["Value"]), 0);
+    }
+  }
+  for (auto& id : Table("DiscoveryList")) {
+    ASSERT_TRUE(Has(id)) << id;
+    EXPECT_TRUE(levels.count(rows[id]["ItemLevel"].get<int>())) << id << " has no reward row for its level";
+  }
+  for (auto& r : Table("Item_Type_8_Data")) {
+    ASSERT_TRUE(Has(r["ItemID"])) << r["ItemID"];
+    EXPECT_EQ(rows[r["ItemID"]]["ItemType"], 8);
+    for (auto& id : r["Slot1"]) {
+      EXPECT_TRUE(Has(id)) << id;
+    }
+    for (auto& rec : r["Receipts"]) {
+      EXPECT_TRUE(Has(rec["Target"])) << rec["Target"];
+      for (auto& id : rec["Source"]) {
+        EXPECT_TRUE(Has(id)) << id;
+      }
+    }
+  }
+  Json bubble = Table("Double_Bubble_Config");
+  for (auto& id : bubble["NoneDropBubble"]) {
+    EXPECT_TRUE(Has(id)) << id;
+  }
+  for (auto& kv : bubble["LinkedItemTypeID"]) {
+    EXPECT_TRUE(chains.count(ToInt(kv["Key"]))) << kv["Key"];
+    EXPECT_TRUE(chains.count(ToInt(kv["Value"]))) << kv["Value"];
+  }
+  for (const char* f : {"BasePercent", "PerLevel", "Max"}) {
+    EXPECT_EQ(bubble[f].size(), 4u) << f;
+  }
+}
+
+TEST_F(ContentTest, EveryItemHasAName) {
+  Json names = Table("locale/en");
+  for (auto& [id, row] : rows) {
+    ASSERT_TRUE(names.contains("name_" + id)) << id;
+    EXPECT_FALSE(names["name_" + id].get<std::string>().empty());
+  }
+}
+
+TEST_F(ContentTest, StartBoardsLieOnDistinctCellsAndNameKnownItems) {
+  for (const char* name : {"First_Board_Data", "First_Board_Data1"}) {
+    std::set<int> cells;
+    Json board = Table(name);
+    EXPECT_FALSE(board.empty()) << name;
+    for (auto& rec : board) {
+      std::string id = rec["ID"];
+      EXPECT_TRUE(Has(id)) << name << ": " << id;
+      int x = rec["Point"]["X"], y = rec["Point"]["Y"];
+      EXPECT_TRUE(x >= 0 && x < 9 && y >= 0 && y < 7) << name << ": " << id << " off the board";
+      EXPECT_TRUE(cells.insert(x * 7 + y).second) << name << ": two items on " << x << "_" << y;
+      if (Has(id)) {
+        int cfg = rows[id]["BoardConfig"];
+        int board_index = std::string(name) == "First_Board_Data" ? 0 : 1;
+        EXPECT_TRUE(cfg == -1 || cfg == board_index) << name << ": " << id << " belongs to the other board";
+      }
+    }
+  }
+  for (auto& drops : Table("First_Drops_Data")) {
+    std::string root = drops["ItemIDRoots"];
+    bool producer = false;
+    for (auto& [id, row] : rows)
+      producer |= std::to_string(row["ItemTypeID"].get<int>()) + "_" + std::to_string(row["ItemType"].get<int>()) == root;
+    EXPECT_TRUE(producer) << "no producer for root " << root;
+    for (auto& id : drops["DropIDs"]) {
+      EXPECT_TRUE(Has(id)) << id;
+    }
+  }
+}
