@@ -93,6 +93,8 @@ void BaseItemController::SetUpData(IngameItemDataPtr data) {
   if (EffectItemController) EffectItemController->HideAllEffect();
   itemData = std::move(data);
   itemDataBase = itemData ? GetItemDataBase(itemData->ID) : nullptr;
+  // A pooled object may have shown a producer before: the row decides afresh.
+  isSource = itemDataBase && itemDataBase->CanDropItem();
   ReSetUpData();
   IsDropInventory = false;
   IgnoreByTutorial = false;

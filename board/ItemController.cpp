@@ -68,9 +68,10 @@ bool ItemController::CanMerge(const std::string& ID) {
 // ---------------------------------------------------------------- set-up
 
 void ItemController::SetUpItemStatusNone() {
+  itemType8Config = nullptr;
+  type8Row_.reset();
   if (itemDataBase->ItemType == 8) {
     auto* dc = TryInstance<DataController>();
-    itemType8Config = nullptr;
     type8Row_ = dc ? dc->GetType8Config(itemData->ID) : nullptr;
     itemType8Config = type8Row_.get();
     if (!ItemTy8EffectController) {

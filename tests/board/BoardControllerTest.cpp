@@ -213,3 +213,17 @@ TEST_F(BoardTest, UnknownSavedIdComesBackAsCoinsInTheSameCell) {
   EXPECT_EQ(Cell(2, 2)->GetChildIngameItemData(), fresh);
   EXPECT_EQ(static_cast<ItemController*>(Cell(2, 2)->GetIItem())->itemDataBase->ID, "204_4_1");
 }
+
+TEST_F(BoardTest, AReusedProducerObjectShowsAPlainItemPlainly) {
+  ItemController* oven = Spawn("21_2_1", 0, 0);
+  engine::GameObject* go = oven->gameObject();
+  board->DestroyItem(oven->GetIngameItemData());
+  hw.Step();
+  auto rec = std::make_shared<IngameItemData>("101_1_1", Point(0, 1));
+  rec->ITEM_STATUS = ITEM_STATUS::COBWEBBED;
+  ItemController* web = Place(rec);
+  ASSERT_EQ(web->gameObject(), go);
+  EXPECT_FALSE(web->isSource);
+  EXPECT_FALSE(web->IsSubscribedToClock());
+  EXPECT_FALSE(web->EffectItemController->IsActive(ITEM_EFFECT::goTapMe));
+}
