@@ -2,7 +2,6 @@
 #include "board/BoardController.h"
 #include "board/BoardLinks.h"
 #include "board/EffectItemController.h"
-#include "board/ItemVisuals.h"
 #include "engine/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -13,12 +12,11 @@
 // Drag endings shared by every board item: into a cell, a swap, into the inventory.
 
 void BaseItemController::SetRayBlocking(bool on) {
-  canvasGroup = on;
   engine::GameObject* go = gameObject();
   if (!go) return;
-  ItemVisuals::SetRaycastTarget(go, on);
+  if (!canvasGroup) canvasGroup = go->GetComponent<engine::CanvasGroup>();
+  if (auto* cg = canvasGroup.Get()) cg->blocksRaycasts = on;
   for (auto* c : go->GetComponents<engine::Collider2D>()) c->raycastTarget = on;
-  if (auto* group = go->GetComponent<engine::CanvasGroup>()) group->blocksRaycasts = on;
 }
 
 void BaseItemController::ChangePointAfterDrag() {

@@ -31,6 +31,7 @@ class ItemController : public BaseItemController,
   void CheckItemType8Slot() override;
 
   // A tap on the item (the event system's click).
+  void OnPointerClick(engine::PointerEventData& eventData) override;
   void OnPointerClick();
   // Re-shows the item panel for this record.
   void CheckChangeInfoDetail();
@@ -40,7 +41,6 @@ class ItemController : public BaseItemController,
   void OnBeginDrag(engine::PointerEventData& eventData) override;
   void OnDrag(engine::PointerEventData& eventData) override;
   void OnEndDrag(engine::PointerEventData& eventData) override;
-  void OnPointerClick(engine::PointerEventData&) override { OnPointerClick(); }
   // The dragged item merges with the like item of its target cell into the next of its chain.
   void OnMerge();
   void CheckSealCarton();

@@ -1,16 +1,14 @@
 #include "foundation/MMSwipeZone.h"
 
+#include "engine/input/Input.h"
 #include "foundation/OxMaths.h"
 
-engine::Vec2 MMSwipeZone::PointerPosition(const engine::PointerEventData& data) const {
-  if (const auto* p = engine::EventSystem::current().Pointer(0)) return p->position;
-  return data.position;
-}
+engine::Vec2 MMSwipeZone::PointerPosition() const { return engine::Input::mousePosition(); }
 
-void MMSwipeZone::OnPointerDown(engine::PointerEventData& data) { _firstTouchPosition = PointerPosition(data); }
+void MMSwipeZone::OnPointerDown(engine::PointerEventData&) { _firstTouchPosition = PointerPosition(); }
 
-void MMSwipeZone::OnPointerUp(engine::PointerEventData& data) {
-  _destination = PointerPosition(data);
+void MMSwipeZone::OnPointerUp(engine::PointerEventData&) {
+  _destination = PointerPosition();
   _deltaSwipe = _destination - _firstTouchPosition;
   _length = _deltaSwipe.Length();
   if (_length > MinimalSwipeLength) {

@@ -31,8 +31,8 @@ class MMSwipeZone : public engine::Component,
   virtual OxPossibleSwipeDirections AngleToSwipeDirection(float angle);
 
  protected:
-  // The input system's current pointer position (the first pointer).
-  engine::Vec2 PointerPosition(const engine::PointerEventData& data) const;
+  // The input system's current pointer position (the event's own data is not read).
+  engine::Vec2 PointerPosition() const;
 
   engine::Vec2 _firstTouchPosition;
   float _angle = 0;

@@ -32,6 +32,8 @@ constexpr bool IsSerialisable() {
   namespace jd = engine::json_detail;
   if constexpr (jd::Record<D>) {
     return true;
+  } else if constexpr (jd::IsSharedPtr<D>::value) {
+    return IsSerialisable<typename D::element_type>();
   } else if constexpr (jd::IsVector<D>::value) {
     return IsSerialisable<typename D::value_type>();
   } else if constexpr (jd::IsStringMap<D>::value) {

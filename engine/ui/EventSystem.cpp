@@ -217,6 +217,12 @@ void EventSystem::Drag(Vec2 from, Vec2 to, int steps, int id) {
   PointerUp(to, id);
 }
 
+void EventSystem::Drag(GameObject* from, GameObject* to, int steps) {
+  if (!from || !to) return;
+  Vec2 a = ScreenPointOf(from), b = ScreenPointOf(to);
+  Drag(a, b, steps);
+}
+
 Rect EventSystem::ScreenRectOf(GameObject* go) {
   auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
   if (!rt) return {};

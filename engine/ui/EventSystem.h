@@ -73,6 +73,7 @@ class EventSystem : public WorldService {
   void Click(Vec2 screen, int pointerId = 0);
   bool Click(GameObject* go);
   void Drag(Vec2 from, Vec2 to, int steps = 6, int pointerId = 0);
+  void Drag(GameObject* from, GameObject* to, int steps = 6);
   // The screen point at the centre of an object (its rectangle, or through the main camera).
   static Vec2 ScreenPointOf(GameObject* go);
   // The screen rectangle of a user-interface object (empty without a rectangle).

@@ -148,11 +148,13 @@ TEST_F(BoardTest, PooledItemObjectsAreReusedForOtherRecords) {
   board->DestroyItem(a->GetIngameItemData());
   hw.Step();
   ItemController* b = Spawn("101_1_1", 3, 3);
-  if (b->gameObject() == go) {
-    // A reused object shows nothing of what it showed before.
-    EXPECT_FALSE(b->EffectItemController->IsActive(ITEM_EFFECT::goCanOpen));
-    EXPECT_FALSE(b->EffectItemController->IsActive(ITEM_EFFECT::goMax));
-  }
+  ASSERT_EQ(b->gameObject(), go) << "the pool hands the parked object out again";
+  EXPECT_EQ(go->Parent(), Cell(3, 3)->GetTransform());
+  EXPECT_TRUE(go->ActiveSelf());
+  // A reused object shows nothing of what it showed before.
+  EXPECT_FALSE(b->EffectItemController->IsActive(ITEM_EFFECT::goCanOpen));
+  EXPECT_FALSE(b->EffectItemController->IsActive(ITEM_EFFECT::goOpenMe));
+  EXPECT_FALSE(b->ItemSourceController);
   EXPECT_EQ(b->GetIngameItemData()->ID, "101_1_1");
   EXPECT_EQ(ItemVisuals::GetSprite(b->Icon.Get()), "icon_101_1_1");
 }
@@ -210,4 +212,18 @@ TEST_F(BoardTest, UnknownSavedIdComesBackAsCoinsInTheSameCell) {
   EXPECT_NE(fresh->InstanceID, unknown->InstanceID);
   EXPECT_EQ(Cell(2, 2)->GetChildIngameItemData(), fresh);
   EXPECT_EQ(static_cast<ItemController*>(Cell(2, 2)->GetIItem())->itemDataBase->ID, "204_4_1");
+}
+
+TEST_F(BoardTest, AReusedProducerObjectShowsAPlainItemPlainly) {
+  ItemController* oven = Spawn("21_2_1", 0, 0);
+  engine::GameObject* go = oven->gameObject();
+  board->DestroyItem(oven->GetIngameItemData());
+  hw.Step();
+  auto rec = std::make_shared<IngameItemData>("101_1_1", Point(0, 1));
+  rec->ITEM_STATUS = ITEM_STATUS::COBWEBBED;
+  ItemController* web = Place(rec);
+  ASSERT_EQ(web->gameObject(), go);
+  EXPECT_FALSE(web->isSource);
+  EXPECT_FALSE(web->IsSubscribedToClock());
+  EXPECT_FALSE(web->EffectItemController->IsActive(ITEM_EFFECT::goTapMe));
 }

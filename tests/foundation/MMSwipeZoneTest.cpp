@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/MMSwipeZone.h"
 #include "foundation/ToolHelper.h"
@@ -26,11 +27,13 @@ class MMSwipeZoneTest : public HeadlessTest {
     EventRegister::MMEventStartListening<OxSwipeEvent>(&listener);
   }
   void TearDown() override { EventRegister::MMEventStopListening<OxSwipeEvent>(&listener); }
+  // The zone reads the input system's pointer, not the event's data.
   void Gesture(Vec2 from, Vec2 to, bool byHover = false) {
     PointerEventData d;
-    d.position = from;
+    d.position = {-999, -999};
+    engine::Input::Get().PointerDown(from);
     byHover ? zone->OnPointerEnter(d) : zone->OnPointerDown(d);
-    d.position = to;
+    engine::Input::Get().PointerUp(to);
     byHover ? zone->OnPointerExit(d) : zone->OnPointerUp(d);
   }
   MMSwipeZone* zone = nullptr;
