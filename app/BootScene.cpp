@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "app/BootControllers.h"
 #include "board/BoardTemplates.h"
+#include "board/MergeScene.h"
 
 const char* const kBootSceneName = "Boot";
 
@@ -52,4 +53,5 @@ void BuildBootScene(engine::Scene&) {
 void RegisterGameContent(engine::World& world) {
   world.GetCatalogue().RegisterScene(kBootSceneName, BuildBootScene);
   BoardTemplates::Register(world.GetCatalogue());
+  MergeScene::Register(world.GetCatalogue());
 }
