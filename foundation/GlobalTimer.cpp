@@ -40,9 +40,9 @@ void GlobalTimer::Add(TimerList& list, ITimer* timer) {
 
 void GlobalTimer::Remove(TimerList& list, ITimer* timer) {
   for (size_t i = 0; i < list.entries.size(); ++i) {
-    if (list.entries[i].timer != timer) continue;
+    if (list.entries[i].timer != timer || list.entries[i].removed) continue;
     if (list.walking > 0) {
-      list.entries[i].timer = nullptr;
+      list.entries[i].removed = true;
       list.dirty = true;
     } else {
       list.entries.erase(list.entries.begin() + static_cast<long>(i));
@@ -53,7 +53,7 @@ void GlobalTimer::Remove(TimerList& list, ITimer* timer) {
 
 void GlobalTimer::Clear(TimerList& list) {
   if (list.walking > 0) {
-    for (auto& e : list.entries) e.timer = nullptr;
+    for (auto& e : list.entries) e.removed = true;
     list.dirty = true;
   } else {
     list.entries.clear();
@@ -65,18 +65,29 @@ int GlobalTimer::Count(const TimerList& list) {
       std::count_if(list.entries.begin(), list.entries.end(), [](const Entry& e) { return e.Alive(); }));
 }
 
-// Each live entry once, in list order; entries added meanwhile are reached too, entries removed
-// meanwhile are not; dead entries are dropped.
+// Each live entry once, in list order; entries added meanwhile are reached too (unless the same
+// subscriber was already called by this walk), entries removed meanwhile are not; dead entries
+// are dropped.
 void GlobalTimer::Walk(TimerList& list, const std::function<void(ITimer*)>& fn) {
+  static unsigned long long walks = 0;
+  const unsigned long long walk = ++walks;
+  const size_t before = list.entries.size();
   ++list.walking;
   for (size_t i = 0; i < list.entries.size(); ++i) {
     Entry e = list.entries[i];
-    if (!e.timer) continue;
+    if (e.removed || !e.timer) continue;
     if (!e.Alive() || e.timer->IsNull()) {
-      list.entries[i].timer = nullptr;
+      list.entries[i].removed = true;
       list.dirty = true;
       continue;
     }
+    if (i >= before) {
+      bool called = false;
+      for (size_t j = 0; j < before && !called; ++j)
+        called = list.entries[j].timer == e.timer && list.entries[j].walkedBy == walk;
+      if (called) continue;
+    }
+    list.entries[i].walkedBy = walk;
     try {
       fn(e.timer);
     } catch (const std::exception& ex) {
@@ -86,8 +97,7 @@ void GlobalTimer::Walk(TimerList& list, const std::function<void(ITimer*)>& fn) 
     }
   }
   if (--list.walking == 0 && list.dirty) {
-    list.entries.erase(std::remove_if(list.entries.begin(), list.entries.end(), [](const Entry& e) { return !e.Alive(); }),
-                       list.entries.end());
+    std::erase_if(list.entries, [](const Entry& e) { return !e.Alive(); });
     list.dirty = false;
   }
 }
@@ -200,10 +210,7 @@ void GlobalTimer::DayChange() {
   if (stampDayEnd <= UnixTimeStampNow) stampDayEnd += 86400.0;
   UnixTimeStampMidnight = std::max(UnixTimeStampMidnight, stampDayEnd);
   engine::Log::Info("GlobalTimer: new day");
-  if (auto* daily = DailyTasksManager::Instance())
-    daily->ResetNewDayData();
-  else
-    engine::Log::Warning("GlobalTimer: no DailyTasksManager for the new day");
+  DailyTasksManager::ResetNewDayData();
   if (NewDayDataReset)
     NewDayDataReset();
   else

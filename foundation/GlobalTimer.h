@@ -50,10 +50,12 @@ class GlobalTimer : public engine::Component, public IMessageHandle {
 
  private:
   struct Entry {
-    ITimer* timer = nullptr;  // null once removed during a walk
+    ITimer* timer = nullptr;
+    bool removed = false;  // removed during a walk; dropped after it
+    unsigned long long walkedBy = 0;  // the walk that last called it
     std::shared_ptr<bool> alive;
     std::shared_ptr<engine::ObjectToken> object;
-    bool Alive() const { return timer && *alive && (!object || object->object); }
+    bool Alive() const { return !removed && timer && *alive && (!object || object->object); }
   };
   struct TimerList {
     std::vector<Entry> entries;

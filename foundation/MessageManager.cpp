@@ -35,10 +35,16 @@ void MessageManager::OnDestroy() {
 }
 
 void MessageManager::Adopt(MessageManager& from) {
-  for (auto& [type, list] : from.subcribers)
+  for (auto& [type, list] : from.subcribers) {
     for (auto& e : list.entries)
       if (e.Live()) AddSubcriber(type, e.handle);
-  from.subcribers.clear();
+    if (list.sending > 0) {
+      for (auto& e : list.entries) e.handle = nullptr;
+      list.dirty = true;
+    } else {
+      list.entries.clear();
+    }
+  }
 }
 
 void MessageManager::AddSubcriber(PimMessageType type, IMessageHandle* handle) {

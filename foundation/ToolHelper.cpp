@@ -9,6 +9,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "engine/ui/RectTransform.h"
 
 using engine::DateTime;
 
@@ -147,6 +148,17 @@ void ToolHelper::SetDefaultTransform(engine::GameObject* obj) {
   obj->SetActive(true);
   obj->localPosition = engine::Vec3{};
   obj->localScale = engine::Vec3::One();
+}
+
+void ToolHelper::SetRectTransform(engine::RectTransform* a, engine::RectTransform* b) {
+  if (!a || !b) return;
+  a->anchorMin = b->anchorMin;
+  a->anchorMax = b->anchorMax;
+  a->pivot = b->pivot;
+  a->sizeDelta = b->sizeDelta;  // with the anchors, the offsets
+  a->SetAnchoredPosition(b->anchoredPosition());
+  a->gameObject()->localPosition = b->gameObject()->localPosition;
+  a->gameObject()->localScale = b->gameObject()->localScale;
 }
 
 void ToolHelper::DelaySetActive(engine::GameObject* obj, bool active, float delay) {

@@ -14,6 +14,7 @@
 
 namespace engine {
 class GameObject;
+class RectTransform;
 }
 
 // An argument refused by a helper (the name of the refused parameter is kept).
@@ -31,6 +32,8 @@ constexpr bool IsSerialisable() {
   namespace jd = engine::json_detail;
   if constexpr (jd::Record<D>) {
     return true;
+  } else if constexpr (jd::IsSharedPtr<D>::value) {
+    return IsSerialisable<typename D::element_type>();
   } else if constexpr (jd::IsVector<D>::value) {
     return IsSerialisable<typename D::value_type>();
   } else if constexpr (jd::IsStringMap<D>::value) {
@@ -77,6 +80,8 @@ class ToolHelper {
   // --- objects and lists ---
   // Activates the object and resets its local position to zero and its local scale to one.
   static void SetDefaultTransform(engine::GameObject* obj);
+  // Copies b's anchored position, anchors, local position, local scale, size and pivot onto a.
+  static void SetRectTransform(engine::RectTransform* a, engine::RectTransform* b);
   // Sets the object's active state after `delay` seconds of game time (skipped if it is gone).
   static void DelaySetActive(engine::GameObject* obj, bool active, float delay);
 

@@ -79,7 +79,7 @@ TEST_F(GlobalTimerTest, TicksOncePerRealSecondAndFreezesAtTimeScaleZero) {
 
 TEST_F(GlobalTimerTest, DeadAndChangedSubscribersDuringAPass) {
   StartClock();
-  Sub a, b, c, d, late, thrower;
+  Sub a, b, c, d, late, thrower, again;
   auto gone = std::make_unique<Sub>();
   b.null = true;
   thrower.onTick = [] { throw std::runtime_error("broken subscriber"); };
@@ -87,7 +87,12 @@ TEST_F(GlobalTimerTest, DeadAndChangedSubscribersDuringAPass) {
     timer->UnSubcribeITimer(&d);
     timer->SubcribeITimer(&late);
   };
-  for (Sub* s : {&thrower, &a, &b, gone.get(), &c, &d}) timer->SubcribeITimer(s);
+  // Subscribing again from its own tick: still one tick per pass.
+  again.onTick = [&] {
+    timer->UnSubcribeITimer(&again);
+    timer->SubcribeITimer(&again);
+  };
+  for (Sub* s : {&thrower, &a, &b, gone.get(), &again, &c, &d}) timer->SubcribeITimer(s);
   gone.reset();
   hw.Advance(1.02);
   EXPECT_EQ(thrower.ticks, 1);
@@ -96,8 +101,10 @@ TEST_F(GlobalTimerTest, DeadAndChangedSubscribersDuringAPass) {
   EXPECT_EQ(c.ticks, 1);  // after two dead entries, still ticked
   EXPECT_EQ(d.ticks, 0);
   EXPECT_EQ(late.ticks, 1);
-  EXPECT_EQ(timer->TimerCount(), 4);  // thrower, a, c, late
+  EXPECT_EQ(again.ticks, 1);
+  EXPECT_EQ(timer->TimerCount(), 5);  // thrower, a, c, late, again
   a.onTick = nullptr;
+  again.onTick = nullptr;
   timer->ClearTimers();
 }
 

@@ -155,6 +155,12 @@ TEST(CloneTest, DeepCopiesRecords) {
   EXPECT_EQ(b.Items[0].Value, "5");
   EXPECT_EQ(ToolHelper::Clone(std::shared_ptr<Bag>()), nullptr);
   EXPECT_EQ(ToolHelper::CloneJson(std::shared_ptr<Bag>()), nullptr);
+  // Shared elements are copied, not shared.
+  std::vector<std::shared_ptr<KeyValue>> shared{std::make_shared<KeyValue>("a", "1")};
+  auto copies = ToolHelper::Clone(shared);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_NE(copies[0], shared[0]);
+  EXPECT_EQ(*copies[0], *shared[0]);
   auto list = ToolHelper::Clone(std::vector<KeyIntValueBool>{{1, true}, {2, false}});
   EXPECT_EQ(list, (std::vector<KeyIntValueBool>{{1, true}, {2, false}}));
   try {
