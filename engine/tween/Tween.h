@@ -172,7 +172,8 @@ struct Tweens {
   static Sequence NewSequence();
   static Tween DelayedCall(float delay, std::function<void()> fn, bool unscaled = false);
 
-  // Kill by target or by id; returns how many tweens were stopped.
+  // Kill by target (sequences holding a tween on it go too) or by id; returns how many
+  // tweens were stopped.
   static int Kill(Object* target, bool complete = false);
   static int Kill(const std::string& id, bool complete = false);
   static void KillAll(bool complete = false);
