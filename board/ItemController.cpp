@@ -9,6 +9,7 @@
 #include "board/GamePlayState.h"
 #include "board/ItemSourceController.h"
 #include "board/ItemTy8EffectController.h"
+#include "devtools/CheatController.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "foundation/AudioController.h"
@@ -49,6 +50,8 @@ ItemDataBasePtr ItemController::GetItemDataBase(const std::string& ID) {
   // the item and in the board's list (same index, so a walk over the list meets it once).
   static const std::string kReplacement = "204_4_1";
   engine::Log::Warning("item id without a row: \"" + ID + "\", replaced by " + kReplacement);
+  // Only the item's own record is replaced; a look-up of another id just gets the coins row.
+  if (!itemData || itemData->ID != ID) return BaseItemController::GetItemDataBase(kReplacement);
   IngameItemDataPtr old = itemData;
   auto fresh = std::make_shared<IngameItemData>(kReplacement, old ? old->Point : ::Point());
   itemData = fresh;
@@ -101,6 +104,8 @@ void ItemController::OnPointerClick(engine::PointerEventData& /*eventData*/) { O
 
 void ItemController::OnPointerClick() {
   if (!itemData) return;
+  if (itemDataBase)
+    if (auto* cheats = TryInstance<CheatController>()) cheats->SetCheatText(itemDataBase->ID);
   auto s = itemData->ITEM_STATUS;
   if (s == ITEM_STATUS::SEAL_CARTON || s == ITEM_STATUS::SEAL_TO_NONE || !canTap) return;
   OnSelectItem(false);

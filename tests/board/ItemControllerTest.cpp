@@ -302,3 +302,24 @@ TEST_F(BoardTest, RemovedItemsLeaveTheClock) {
   EXPECT_EQ(timer->TimerCount(), subscribed - 1);
   EXPECT_FALSE(item->IsSubscribedToClock());
 }
+
+TEST_F(BoardTest, TaskMarksFollowTheCurrentTasks) {
+  auto task = std::make_shared<GameTask>();
+  task->TaskID = "0_1_1";
+  task->CompleteCondition = {KeyValue("101_1_3", "1")};
+  dc->ListGameCurrentTasks.push_back(task);
+  ItemController* wanted = Spawn("101_1_3", 0, 0);
+  ItemController* other = Spawn("101_1_2", 0, 1);
+  EXPECT_TRUE(wanted->TaskRequired());
+  EXPECT_TRUE(wanted->bTaskComplete);
+  EXPECT_FALSE(wanted->DailyGameTaskRequired());
+  EXPECT_FALSE(other->TaskRequired());
+  // Marks follow a task change on the next pass over the board.
+  dc->ListGameCurrentTasks.clear();
+  board->CheckItemOnBoardTask();
+  EXPECT_FALSE(wanted->TaskRequired());
+  // Items that are not plain (a bubble) are not marked.
+  dc->ListGameCurrentTasks.push_back(task);
+  ItemController* bubble = Spawn("101_1_3", 0, 2, ITEM_STATUS::DOUBLE_BUBBLE);
+  EXPECT_FALSE(bubble->TaskRequired());
+}
