@@ -66,7 +66,7 @@ void AdsController::OnWatchAdsCompleted(const std::string& adsName) {
   rec.adsCount = TodayCount(rec) + 1;
   rec.adsTimeStamp = ToolHelper::ConvertToUnixTimeNow();
   SaveAdsData();
-  if (auto* fs = TryInstance<FirebaseServiceController>()) fs->LogAdsView(adsName);
+  FirebaseServiceController::LogAdsView(adsName);
 }
 
 void AdsController::LoadAdsData() {

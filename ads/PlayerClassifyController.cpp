@@ -9,8 +9,7 @@
 #include "services/FirebaseServiceController.h"
 
 void PlayerClassifyController::LoadData() {
-  std::string text;
-  if (auto* fs = TryInstance<FirebaseServiceController>()) text = fs->GetPlayerClassifyData();
+  std::string text = FirebaseServiceController::GetPlayerClassifyData();
   playerClassifyData = PlayerClassifyData{};
   if (!text.empty()) {
     std::string err;

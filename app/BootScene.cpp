@@ -6,6 +6,7 @@
 
 #include "app/App.h"
 #include "app/BootControllers.h"
+#include "board/BoardTemplates.h"
 
 const char* const kBootSceneName = "Boot";
 
@@ -50,4 +51,5 @@ void BuildBootScene(engine::Scene&) {
 
 void RegisterGameContent(engine::World& world) {
   world.GetCatalogue().RegisterScene(kBootSceneName, BuildBootScene);
+  BoardTemplates::Register(world.GetCatalogue());
 }

@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Graphic.h"
 #include "foundation/AudioController.h"
 #include "liveops/LiveopsController.h"
 #include "foundation/DataController.h"
@@ -28,6 +29,14 @@ using engine::GameObject;
 using engine::Vec3;
 
 namespace {
+// The icon's material: the scene's when it names one, else the engine's.
+std::string Material(bool gray) {
+  auto* rh = TryInstance<ResourceHelper>();
+  const std::string& scene = rh ? (gray ? rh->GrayMaterial : rh->DefaultMaterial) : std::string();
+  if (!scene.empty()) return scene;
+  return gray ? ItemVisuals::kGrayMaterial : ItemVisuals::kDefaultMaterial;
+}
+
 void PlaySfx(const std::string& clip) {
   if (auto* audio = AudioController::Instance()) audio->PlaySoundGamePlay(clip);
 }
@@ -38,6 +47,13 @@ void Despawn(GameObject* go) {
     pool->Despawn(go);
   else
     go->SetActive(false);
+}
+
+// A part's template: the scene's when it names one, else the board's own.
+std::string PartTemplate(std::string ResourceHelper::*field, const char* fallback) {
+  auto* rh = TryInstance<ResourceHelper>();
+  if (rh && !(rh->*field).empty()) return rh->*field;
+  return fallback;
 }
 
 GameObject* SpawnUnder(const std::string& address, GameObject* parent) {
@@ -53,6 +69,7 @@ double BaseItemController::Now() {
 void BaseItemController::Awake() {
   if (!EffectItemController) EffectItemController = gameObject()->GetComponent<::EffectItemController>();
   if (!Icon) Icon = gameObject()->Find("Icon");
+  if (!canvasGroup) canvasGroup = gameObject()->GetComponent<engine::CanvasGroup>();
 }
 
 void BaseItemController::OnDestroy() { UnsubscribeClock(); }
@@ -79,7 +96,7 @@ void BaseItemController::SetUpData(IngameItemDataPtr data) {
   ReSetUpData();
   IsDropInventory = false;
   IgnoreByTutorial = false;
-  canvasGroup = true;
+  if (auto* cg = canvasGroup.Get()) cg->blocksRaycasts = true;
 }
 
 void BaseItemController::ReSetUpData() {
@@ -106,9 +123,17 @@ void BaseItemController::SetUpItemStatus() {
   SetActiveItemEff(ITEM_EFFECT::goImgEffect, itemData->ITEM_STATUS != ITEM_STATUS::NONE);
   if (GameObject* icon = Icon.Get()) icon->SetActive(true);
   auto* rh = TryInstance<ResourceHelper>();
+  // The status overlay: the scene's sprite when it names one; bubbles and webs are see-through,
+  // cartons hide the item.
   auto statusSprite = [rh](size_t i) -> std::string {
-    if (rh && i < rh->itemStaus.size()) return rh->itemStaus[i];
-    return "item_status_" + std::to_string(i);
+    static const char* const kOwn[] = {"status_bubble", "status_bubble_dice", "status_cobweb",
+                                       "status_carton_1", "status_carton_2", "status_carton_3"};
+    if (rh && i < rh->itemStaus.size() && !rh->itemStaus[i].empty()) return rh->itemStaus[i];
+    return i < 6 ? kOwn[i] : "status_" + std::to_string(i);
+  };
+  auto overlayAlpha = [this](float a) {
+    if (EffectItemController)
+      ItemVisuals::SetColor(EffectItemController->GetEffect(ITEM_EFFECT::goImgEffect), {1, 1, 1, a});
   };
   switch (itemData->ITEM_STATUS) {
     case ITEM_STATUS::NONE:
@@ -119,7 +144,8 @@ void BaseItemController::SetUpItemStatus() {
       auto* live = TryInstance<LiveopsController>();
       bool dice = itemData->ID == "300_1_1" && live && live->IsInEvent1001;
       if (EffectItemController) EffectItemController->SetImgEffect(statusSprite(dice ? 1 : 0));
-      ItemVisuals::SetMaterial(Icon.Get(), "Default");
+      overlayAlpha(0.45f);
+      ItemVisuals::SetMaterial(Icon.Get(), Material(false));
       if (Now() - itemData->BubbleTimeStamp >= kBubbleLifetime) {
         if (auto* dc = TryInstance<DataController>()) dc->RemoveListBubbleID(itemData->ID);
         Change2OtherItem(kBurstItemID, false);
@@ -131,19 +157,21 @@ void BaseItemController::SetUpItemStatus() {
     }
     case ITEM_STATUS::COBWEBBED:
       SetIcon();
-      ItemVisuals::SetMaterial(Icon.Get(), "Gray");
+      ItemVisuals::SetMaterial(Icon.Get(), Material(true));
       if (EffectItemController) EffectItemController->SetImgEffect(statusSprite(2));
+      overlayAlpha(0.55f);
       break;
     case ITEM_STATUS::SEAL_CARTON:
     case ITEM_STATUS::SEAL_TO_NONE: {
       std::uniform_int_distribution<int> pick(3, 5);
       if (EffectItemController) EffectItemController->SetImgEffect(statusSprite(pick(ToolHelper::Random())));
+      overlayAlpha(1.0f);
       if (GameObject* icon = Icon.Get()) icon->SetActive(false);
       break;
     }
   }
   if (GameObject* icon = Icon.Get()) {
-    if (auto* v = ItemVisuals::Get(icon)) v->nativeSize = true;
+    if (auto* v = ItemVisuals::Get(icon)) v->SetNativeSize();
     icon->localScale = Vec3::One();
   }
 }
@@ -154,11 +182,11 @@ void BaseItemController::SetUpItemStatusNone() {
     itemData->DropItemTimeStamp = Now();
   }
   SetIcon();
-  ItemVisuals::SetMaterial(Icon.Get(), "Default");
+  ItemVisuals::SetMaterial(Icon.Get(), Material(false));
   isSource = itemDataBase->CanDropItem();
   if (isSource || itemData->UnlockStart > 0) {
     if (!ItemSourceController) {
-      if (GameObject* go = SpawnUnder(ItemSourceController::kTemplate, gameObject()))
+      if (GameObject* go = SpawnUnder(PartTemplate(&ResourceHelper::pfItemSourceController, ItemSourceController::kTemplate), gameObject()))
         ItemSourceController = go->GetComponent<::ItemSourceController>();
     }
     if (auto* src = ItemSourceController.Get()) {
@@ -169,7 +197,7 @@ void BaseItemController::SetUpItemStatusNone() {
   if (itemDataBase->SubType == 1) {
     itemData->SetCurrentSubTypeItemCandrop(*itemDataBase);
     if (!SubTypeController) {
-      if (GameObject* go = SpawnUnder(SubTypeController::kTemplate, gameObject()))
+      if (GameObject* go = SpawnUnder(PartTemplate(&ResourceHelper::pfSubTypeController, SubTypeController::kTemplate), gameObject()))
         SubTypeController = go->GetComponent<::SubTypeController>();
     }
     if (auto* sub = SubTypeController.Get())
@@ -528,7 +556,7 @@ void BaseItemController::UnsubscribeClock() {
   GlobalTimer::Instance()->UnSubcribeITimer(this);
 }
 
-bool BaseItemController::IsNull() { return IsDestroying() || !gameObject() || !gameObject()->ActiveInHierarchy(); }
+bool BaseItemController::IsNull() { return IsDestroying() || !gameObject() || gameObject()->IsDestroying(); }
 
 void BaseItemController::OnTick() {
   if (!itemData || !itemDataBase) return;

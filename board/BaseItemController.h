@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/ui/Canvas.h"
 #include "foundation/GlobalTimer.h"
 
 class BoardController;
@@ -42,7 +43,7 @@ class BaseItemController : public engine::Component, public IItem, public ITimer
   bool IgnoreByTutorial = false;
   bool canTap = true;
   bool WatchingAdsBubble = false;
-  bool canvasGroup = true;  // blocks pointer rays
+  engine::Ref<engine::CanvasGroup> canvasGroup;  // the item's ray-blocking switch
   engine::Ref<::BoardController> BoardController;
   bool bTaskComplete = false;
   bool bTaskCanDone = false;

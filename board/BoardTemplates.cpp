@@ -10,6 +10,8 @@
 #include "board/SubTypeController.h"
 #include "engine/Catalogue.h"
 #include "engine/anim/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 
 using engine::GameObject;
 
@@ -35,21 +37,49 @@ void BuildItem(GameObject& go) {
   pulse("ItemMergeOn", 0.8f);
   pulse("ItemTouchIdle", 1.0f);
   anim->SetDefaultState("Default");
-  ItemVisuals::Get(&go)->raycastTarget = true;
+  ItemVisuals::SetSize(&go, BoardTemplates::kCellSize);
+  go.AddComponent<engine::CanvasGroup>();
   GameObject* icon = go.GetWorld().CreateObject("Icon", &go);
   ItemVisuals::Get(icon);
+  ItemVisuals::SetSize(icon, BoardTemplates::kCellSize);
   go.AddComponent<EffectItemController>();
   go.AddComponent<ItemController>();
 }
 
 void BuildClock(GameObject& go) {
+  ItemVisuals::SetSize(&go, 48);
   ItemVisuals::SetSprite(&go, "item_clock");
+  ItemVisuals::SetRaycastTarget(&go, false);
   GameObject* frame = go.GetWorld().CreateObject("Frame", &go);
+  ItemVisuals::SetSize(frame, 48);
   ItemVisuals::SetSprite(frame, "item_clock_frame");
+  ItemVisuals::SetColor(frame, {1, 1, 1, 0.6f});
+  ItemVisuals::SetRaycastTarget(frame, false);
   GameObject* fill = go.GetWorld().CreateObject("Fill", &go);
-  ItemVisuals::SetSprite(fill, "item_clock_fill");
-  ItemVisuals::Get(fill)->fillAmount = 1;
-  go.localScale = engine::Vec3{0.5f, 0.5f, 1};
+  ItemVisuals::SetSize(fill, 40);
+  auto* img = ItemVisuals::Get(fill);
+  img->sprite = "item_clock_fill";
+  img->type = engine::Image::Type::Filled;
+  img->fillMethod = engine::Image::FillMethod::Radial360;
+  img->fillAmount = 1;
+  img->raycastTarget = false;
+}
+
+// Overlays that cover the whole item are drawn see-through so the icon stays readable.
+bool CoversTheItem(ITEM_EFFECT e) {
+  switch (e) {
+    case ITEM_EFFECT::goTask:
+    case ITEM_EFFECT::goDailyTask:
+    case ITEM_EFFECT::goMax:
+    case ITEM_EFFECT::goCanOpen:
+    case ITEM_EFFECT::goOpenMe:
+    case ITEM_EFFECT::goTapMe:
+    case ITEM_EFFECT::goFull:
+    case ITEM_EFFECT::goRecharging:
+      return false;
+    default:
+      return true;
+  }
 }
 }  // namespace
 
@@ -59,10 +89,13 @@ void BoardTemplates::Register(engine::Catalogue& catalogue) {
   for (ITEM_EFFECT e : kAllEffects) {
     std::string address = EffectItemController::EffectTemplateAddress(e);
     std::string sprite = "fx_" + address.substr(address.find('/') + 1);
-    catalogue.RegisterTemplate(address, [sprite](GameObject& go) {
+    bool covers = CoversTheItem(e);
+    catalogue.RegisterTemplate(address, [sprite, covers](GameObject& go) {
+      ItemVisuals::SetSize(&go, covers ? BoardTemplates::kCellSize : 40);
       auto* v = ItemVisuals::Get(&go);
       v->sprite = sprite;
       v->raycastTarget = false;
+      if (covers) v->color = {1, 1, 1, 0.25f};
     });
   }
   catalogue.RegisterTemplate(ItemSourceController::kTemplate,
@@ -78,7 +111,9 @@ GameObject* BoardTemplates::BuildCells(GameObject* board) {
     for (int y = 0; y < BoardController::MaxY; ++y) {
       GameObject* cell = board->GetWorld().CreateObject(std::to_string(x) + "_" + std::to_string(y), cells);
       cell->localPosition = {(y - 3) * kCellSize, (4 - x) * kCellSize, 0};
-      ItemVisuals::SetSprite(cell, (x + y) % 2 ? "board_cell_dark" : "board_cell_light");
+      ItemVisuals::SetSize(cell, kCellSize);
+      // Cells are plain tiles in two shades of the kitchen floor.
+      ItemVisuals::SetColor(cell, (x + y) % 2 ? engine::Color{0.87f, 0.80f, 0.68f, 1} : engine::Color{0.93f, 0.88f, 0.78f, 1});
       cell->AddComponent<ItemHolder>();
     }
   return cells;

@@ -12,7 +12,7 @@ class BoardController;
 struct BoardTemplates {
   static void Register(engine::Catalogue& catalogue);
   // Side of one cell in board units.
-  static constexpr float kCellSize = 72.0f;
+  static constexpr float kCellSize = 128.0f;
   // A board object under `parent` with its 63 cells named "X_Y" under "ItemHolders"
   // (row X from the top, column Y from the left), of board type T.
   template <class T>
@@ -22,6 +22,7 @@ struct BoardTemplates {
   static engine::GameObject* BuildCells(engine::GameObject* board);
 };
 
+#include "board/ItemVisuals.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 
@@ -29,6 +30,7 @@ template <class T>
 T* BoardTemplates::BuildBoard(engine::GameObject* parent, const std::string& name) {
   auto& world = parent ? parent->GetWorld() : engine::World::Current();
   engine::GameObject* go = world.CreateObject(name, parent);
+  ItemVisuals::SetSize(go, kCellSize * 7);
   engine::GameObject* cells = BuildCells(go);
   T* board = go->AddComponent<T>();
   board->itemHoldersContain = cells;

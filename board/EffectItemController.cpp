@@ -7,6 +7,7 @@
 #include "engine/World.h"
 #include "engine/anim/Animator.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Graphic.h"
 #include "board/BoardLinks.h"
 #include "board/ItemVisuals.h"
 #include "foundation/ResourceHelper.h"
@@ -81,7 +82,11 @@ void EffectItemController::SetActiveItemEff(ITEM_EFFECT e, bool active) {
   if (active) {
     GameObject* go = ItemsEffect[i].Get();
     if (!go) {
-      go = SpawnPooled(EffectTemplateAddress(e), Root());
+      std::string address = EffectTemplateAddress(e);
+      if (auto* rh = TryInstance<ResourceHelper>(); rh && i < static_cast<int>(rh->ItemsEffect.size()) &&
+                                                     !rh->ItemsEffect[i].empty())
+        address = rh->ItemsEffect[i];
+      go = SpawnPooled(address, Root());
       if (!go) return;
       ItemsEffect[i] = go;
     }

@@ -9,6 +9,7 @@
 #include "board/GamePlayState.h"
 #include "board/ItemSourceController.h"
 #include "board/ItemTy8EffectController.h"
+#include "devtools/CheatController.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "foundation/AudioController.h"
@@ -49,6 +50,8 @@ ItemDataBasePtr ItemController::GetItemDataBase(const std::string& ID) {
   // the item and in the board's list (same index, so a walk over the list meets it once).
   static const std::string kReplacement = "204_4_1";
   engine::Log::Warning("item id without a row: \"" + ID + "\", replaced by " + kReplacement);
+  // Only the item's own record is replaced; a look-up of another id just gets the coins row.
+  if (!itemData || itemData->ID != ID) return BaseItemController::GetItemDataBase(kReplacement);
   IngameItemDataPtr old = itemData;
   auto fresh = std::make_shared<IngameItemData>(kReplacement, old ? old->Point : ::Point());
   itemData = fresh;
@@ -71,11 +74,14 @@ void ItemController::SetUpItemStatusNone() {
     type8Row_ = dc ? dc->GetType8Config(itemData->ID) : nullptr;
     itemType8Config = type8Row_.get();
     if (!ItemTy8EffectController) {
+      auto* rh = TryInstance<ResourceHelper>();
+      std::string address =
+          rh && !rh->pfItemType8Effect.empty() ? rh->pfItemType8Effect : std::string(ItemTy8EffectController::kTemplate);
       GameObject* go = nullptr;
       if (auto* pool = TryInstance<SmartPool>())
-        go = pool->Spawn(ItemTy8EffectController::kTemplate, gameObject());
+        go = pool->Spawn(address, gameObject());
       else
-        go = GetWorld().Instantiate(ItemTy8EffectController::kTemplate, gameObject());
+        go = GetWorld().Instantiate(address, gameObject());
       if (go) ItemTy8EffectController = go->GetComponent<::ItemTy8EffectController>();
     }
     if (auto* marker = ItemTy8EffectController.Get()) marker->SetUpData(type8Row_);
@@ -94,8 +100,12 @@ std::string ItemController::GetInitItemID(const std::string& ItemIDRoots) {
 
 // ---------------------------------------------------------------- taps
 
+void ItemController::OnPointerClick(engine::PointerEventData& /*eventData*/) { OnPointerClick(); }
+
 void ItemController::OnPointerClick() {
   if (!itemData) return;
+  if (itemDataBase)
+    if (auto* cheats = TryInstance<CheatController>()) cheats->SetCheatText(itemDataBase->ID);
   auto s = itemData->ITEM_STATUS;
   if (s == ITEM_STATUS::SEAL_CARTON || s == ITEM_STATUS::SEAL_TO_NONE || !canTap) return;
   OnSelectItem(false);

@@ -3,10 +3,11 @@
 
 #include "board/BaseItemController.h"
 #include "board/ItemType8Config.h"
+#include "engine/ui/EventSystem.h"
 
 // The board item: adds the tap with the use of consumables, the slot-container rules and
 // the bonus drops to the base behaviour.
-class ItemController : public BaseItemController {
+class ItemController : public BaseItemController, public engine::IPointerClickHandler {
  public:
   static constexpr const char* LUCKY_GIFT_ADS_NAME = "Ad_Luckygift_Bubble";
   // At most one "209_4_1" bubble and one lucky-gift bubble come from merges at a time.
@@ -26,6 +27,7 @@ class ItemController : public BaseItemController {
   void CheckItemType8Slot() override;
 
   // A tap on the item (the event system's click).
+  void OnPointerClick(engine::PointerEventData& eventData) override;
   void OnPointerClick();
   // Re-shows the item panel for this record.
   void CheckChangeInfoDetail();

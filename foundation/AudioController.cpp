@@ -99,17 +99,17 @@ void AudioController::PlayMusic(const engine::AudioClipPtr& clip, bool isLoop) {
 
 void ButtonClickAudio::Start() { baseScale_ = gameObject()->localScale; }
 
-void ButtonClickAudio::OnPointerDown() {
+void ButtonClickAudio::OnPointerDown(engine::PointerEventData&) {
   if (isNotScale) return;
   gameObject()->localScale = {baseScale_.x - 0.1f, baseScale_.y - 0.1f, baseScale_.z - 0.1f};
 }
 
-void ButtonClickAudio::OnPointerUp() {
+void ButtonClickAudio::OnPointerUp(engine::PointerEventData&) {
   if (isNotScale) return;
   gameObject()->localScale = baseScale_;
 }
 
-void ButtonClickAudio::OnPointerClick() {
+void ButtonClickAudio::OnPointerClick(engine::PointerEventData&) {
   if (!btnClickAudio) return;
   if (auto* ac = AudioController::Instance()) ac->PlaySfx(btnClickAudio);
 }

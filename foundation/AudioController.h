@@ -6,6 +6,7 @@
 #include "engine/Object.h"
 #include "engine/audio/Audio.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/EventSystem.h"
 
 // Background music and sound effects through two sources, with the on/off settings kept in
 // the preferences "music_audio" and "sfx_audio" (1 on, 0 off).
@@ -41,15 +42,18 @@ class AudioController : public engine::Component {
 };
 
 // Shrinks a button by 0.1 while pressed and plays its click sound.
-class ButtonClickAudio : public engine::Component {
+class ButtonClickAudio : public engine::Component,
+                         public engine::IPointerDownHandler,
+                         public engine::IPointerUpHandler,
+                         public engine::IPointerClickHandler {
  public:
   engine::AudioClipPtr btnClickAudio;
   bool isNotScale = false;
 
   void Start() override;
-  void OnPointerDown();
-  void OnPointerUp();
-  void OnPointerClick();
+  void OnPointerDown(engine::PointerEventData&) override;
+  void OnPointerUp(engine::PointerEventData&) override;
+  void OnPointerClick(engine::PointerEventData&) override;
 
  private:
   engine::Vec3 baseScale_{1, 1, 1};

@@ -36,8 +36,10 @@ N ParseOr0(const std::string& s) {
   return v;
 }
 
+// The game clock's stamp; the wall clock's until the clock has started.
 double ClockNow() {
-  if (auto* t = GlobalTimer::Instance()) return t->GetUnixTimeStampNow(false);
+  auto* t = GlobalTimer::Instance();
+  if (t && t->gameObject()) return t->GetUnixTimeStampNow(false);  // the stand-by clock has no object
   return ToolHelper::ConvertToUnixTimeNow();
 }
 

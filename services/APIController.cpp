@@ -31,7 +31,13 @@ void APIController::Init() {
 }
 
 void APIController::GetListEventRanking(bool force) {
-  Backend(std::string("GetListEventRanking force=") + (force ? "true" : "false"));
+  auto* dc = TryInstance<DataController>();
+  if (!dc || dc->Level() <= 5) return;
+  double now = GetWorld().unscaledTime();
+  if (!force && lastRankingFetch_ >= 0 && now - lastRankingFetch_ < 300) return;
+  lastRankingFetch_ = now;
+  ++rankingFetches;
+  Backend("GetListEventRanking");
 }
 
 void APIController::PostScore(int score) { Backend("PostScore " + std::to_string(score)); }

@@ -45,7 +45,8 @@ class APIController : public Singleton<APIController> {
 
   void Init();
   // Backend logs: fire and forget, logged until the SDK is in.
-  static void GetListEventRanking(bool force);
+  // Refreshes the ranking events: above level 5 only; unless forced, once per 300 s of play.
+  void GetListEventRanking(bool force);
   void PostScore(int score);
   static void TrackTask(const std::string& task, TaskQuestStatus status);
   static void TrackingFunnel(int priority, const std::string& key);
@@ -66,10 +67,12 @@ class APIController : public Singleton<APIController> {
   std::string GetPlayerAvatar() const;
 
   bool IsInitCalled() const { return initCalled_; }
+  int rankingFetches = 0;
 
  protected:
   void Awake() override;
 
  private:
   bool initCalled_ = false;
+  double lastRankingFetch_ = -1;
 };

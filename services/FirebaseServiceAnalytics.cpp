@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/JsonUtility.h"
+#include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
@@ -140,7 +141,7 @@ void FirebaseServiceController::LogUserGuideByStep(const std::string& step) {
 
 void FirebaseServiceController::LogSkipStory(const std::string& KeyText) {
   auto p = Params();
-  p["item_name"] = engine::Device::Language();
+  p["item_name"] = engine::Localization::CurrentLanguage();
   p["value"] = KeyText;
   Event("SkipStory", p);
 }

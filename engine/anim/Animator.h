@@ -91,6 +91,11 @@ class Animator : public Component {
   int GetInteger(const std::string& name) const;
 
   AnimatorStateInfo GetCurrentAnimatorStateInfo() const;
+  // One layer: layer 0 is the animator's only layer.
+  int layerCount() const { return 1; }
+  AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const {
+    return layer == 0 ? GetCurrentAnimatorStateInfo() : AnimatorStateInfo{};
+  }
   const std::string& CurrentStateName() const { return current_; }
   // Advances by `dt` seconds (the frame update calls it; tests may call it directly).
   void Step(float dt);

@@ -399,10 +399,21 @@ Tween Tweens::DelayedCall(float delay, std::function<void()> fn, bool unscaled) 
   return Tween(s);
 }
 
+namespace {
+// A tween on the target, or a sequence holding one (the sequence goes with it).
+bool Targets(const detail::TweenCore& t, const ObjectToken* tok) {
+  if (t.target.get() == tok) return true;
+  if (auto* seq = dynamic_cast<const detail::SequenceCore*>(&t))
+    for (auto& it : seq->items)
+      if (it.tween && Targets(*it.tween, tok)) return true;
+  return false;
+}
+}  // namespace
+
 int Tweens::Kill(Object* target, bool complete) {
   if (!target) return 0;
   auto tok = target->Token().get();
-  return Manager().Kill([tok](detail::TweenCore& t) { return t.target.get() == tok; }, complete);
+  return Manager().Kill([tok](detail::TweenCore& t) { return Targets(t, tok); }, complete);
 }
 int Tweens::Kill(const std::string& id, bool complete) {
   return Manager().Kill([&id](detail::TweenCore& t) { return t.id == id; }, complete);
@@ -413,7 +424,7 @@ void Tweens::KillAll(bool complete) {
 bool Tweens::IsTweening(Object* target) {
   if (!target) return false;
   auto tok = target->Token().get();
-  return Manager().Any([tok](detail::TweenCore& t) { return t.target.get() == tok; });
+  return Manager().Any([tok](detail::TweenCore& t) { return Targets(t, tok); });
 }
 int Tweens::ActiveCount() { return Manager().ActiveCount(); }
 

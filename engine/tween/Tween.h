@@ -13,6 +13,11 @@
 namespace engine {
 
 class GameObject;
+class Graphic;
+class CanvasGroup;
+class RectTransform;
+class Image;
+class AudioSource;
 enum class LoopType { Restart, Yoyo };
 
 namespace detail {
@@ -155,10 +160,20 @@ struct Tweens {
   static Tween Scale(GameObject* go, float end, float duration);
   static Tween Rotate(GameObject* go, float degrees, float duration);
 
+  // UI and audio tweens (target: the component).
+  static Tween Fade(Graphic* g, float alpha, float duration);
+  static Tween Fade(CanvasGroup* g, float alpha, float duration);
+  static Tween ColorTo(Graphic* g, Color c, float duration);
+  static Tween AnchorPos(RectTransform* rt, Vec2 p, float duration);
+  static Tween SizeDelta(RectTransform* rt, Vec2 size, float duration);
+  static Tween FillAmount(Image* img, float fill, float duration);
+  static Tween Volume(AudioSource* src, float volume, float duration);
+
   static Sequence NewSequence();
   static Tween DelayedCall(float delay, std::function<void()> fn, bool unscaled = false);
 
-  // Kill by target or by id; returns how many tweens were stopped.
+  // Kill by target (sequences holding a tween on it go too) or by id; returns how many
+  // tweens were stopped.
   static int Kill(Object* target, bool complete = false);
   static int Kill(const std::string& id, bool complete = false);
   static void KillAll(bool complete = false);

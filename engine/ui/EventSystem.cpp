@@ -17,9 +17,9 @@ bool IsComponentLive(const Object* o) {
   return c && c->IsActiveAndEnabled();
 }
 
-std::vector<Object*> ComponentsOf(GameObject* go) {
-  std::vector<Object*> out;
-  for (auto& c : go->Components()) out.push_back(c.get());
+std::vector<Ref<Object>> ComponentsOf(GameObject* go) {
+  std::vector<Ref<Object>> out;
+  for (auto& c : go->Components()) out.emplace_back(c.get());
   return out;
 }
 
@@ -215,6 +215,12 @@ void EventSystem::Drag(Vec2 from, Vec2 to, int steps, int id) {
   steps = std::max(1, steps);
   for (int i = 1; i <= steps; ++i) PointerMove(from + (to - from) * (static_cast<float>(i) / steps), id);
   PointerUp(to, id);
+}
+
+void EventSystem::Drag(GameObject* from, GameObject* to, int steps) {
+  if (!from || !to) return;
+  Vec2 a = ScreenPointOf(from), b = ScreenPointOf(to);
+  Drag(a, b, steps);
 }
 
 Rect EventSystem::ScreenRectOf(GameObject* go) {

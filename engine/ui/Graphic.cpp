@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 
@@ -52,6 +53,24 @@ bool SpriteRenderer::isVisible() const {
   Vec2 b = cam->WorldToScreenPoint({p.x + size.x * s.x / 2, p.y + size.y * s.y / 2, 0});
   Rect r{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
   return r.Overlaps({0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())});
+}
+
+void VisibilityNotifier::LateUpdate() {
+  bool now = false;
+  if (auto* s = gameObject()->GetComponent<SpriteRenderer>()) {
+    now = s->isVisible();
+  } else if (auto* rt = gameObject()->GetComponent<RectTransform>()) {
+    Rect r = EventSystem::ScreenRectOf(gameObject());
+    now = r.width > 0 && r.Overlaps({0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())});
+    (void)rt;
+  }
+  int v = now ? 1 : 0;
+  if (v == visible_) return;
+  visible_ = v;
+  if (now)
+    onBecameVisible.Invoke();
+  else
+    onBecameInvisible.Invoke();
 }
 
 std::string SpriteAtlas::GetSprite(const std::string& s) const {

@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/anim/Animator.h"
+#include "engine/ui/UiEvent.h"
 
 namespace engine {
 
@@ -70,6 +71,19 @@ class SpriteRenderer : public Component, public AlphaReceiver {
   bool isVisible() const;  // inside the main camera's view
   float GetAlpha() const override { return color.a; }
   void SetAlpha(float a) override { color.a = a; }
+};
+
+// Tells when the sprite or graphic on its object enters or leaves the main camera's view
+// (checked after the late updates; the first check reports the starting state).
+class VisibilityNotifier : public Component {
+ public:
+  UiEvent<> onBecameVisible, onBecameInvisible;
+  bool isVisible() const { return visible_ == 1; }
+  void LateUpdate() override;
+  void OnEnable() override { visible_ = -1; }
+
+ private:
+  int visible_ = -1;  // unknown
 };
 
 // A named set of sprites loaded by address; an atlas without a list serves any name.

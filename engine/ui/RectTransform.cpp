@@ -37,8 +37,14 @@ void RectTransform::Sync() {
   if (!go) return;
   Vec2 ref = AnchorReference();
   Vec2 local{go->localPosition.x, go->localPosition.y};
-  if (synced_ && !(local == lastLocal_)) anchored_ = local - lastRef_;  // moved by someone
-  if (!synced_) anchored_ = local;  // a fresh object's position counts from its anchors
+  if (!synced_) {
+    anchored_ = local;  // a fresh object's position counts from its anchors
+  } else if (go->Parent() != lastParent_) {
+    anchored_ = local - ref;  // re-parented: the local position holds
+  } else if (!(local == lastLocal_)) {
+    anchored_ = local - lastRef_;  // moved by someone
+  }
+  lastParent_ = go->Parent();
   go->localPosition.x = anchored_.x + ref.x;
   go->localPosition.y = anchored_.y + ref.y;
   lastLocal_ = {go->localPosition.x, go->localPosition.y};

@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class GameObject;
+
 // The layout rectangle of a user-interface object, inside its parent's rectangle.
 // The pivot's place is the object's localPosition: anchoredPosition is that place measured
 // from the anchor reference point, so moving the object (or tweening its localPosition) and
@@ -44,6 +46,7 @@ class RectTransform : public Component {
   Vec2 anchored_{};
   Vec2 lastRef_{};
   Vec2 lastLocal_{};
+  const GameObject* lastParent_ = nullptr;
   bool synced_ = false;
 };
 

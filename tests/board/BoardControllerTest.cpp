@@ -148,11 +148,13 @@ TEST_F(BoardTest, PooledItemObjectsAreReusedForOtherRecords) {
   board->DestroyItem(a->GetIngameItemData());
   hw.Step();
   ItemController* b = Spawn("101_1_1", 3, 3);
-  if (b->gameObject() == go) {
-    // A reused object shows nothing of what it showed before.
-    EXPECT_FALSE(b->EffectItemController->IsActive(ITEM_EFFECT::goCanOpen));
-    EXPECT_FALSE(b->EffectItemController->IsActive(ITEM_EFFECT::goMax));
-  }
+  ASSERT_EQ(b->gameObject(), go) << "the pool hands the parked object out again";
+  EXPECT_EQ(go->Parent(), Cell(3, 3)->GetTransform());
+  EXPECT_TRUE(go->ActiveSelf());
+  // A reused object shows nothing of what it showed before.
+  EXPECT_FALSE(b->EffectItemController->IsActive(ITEM_EFFECT::goCanOpen));
+  EXPECT_FALSE(b->EffectItemController->IsActive(ITEM_EFFECT::goOpenMe));
+  EXPECT_FALSE(b->ItemSourceController);
   EXPECT_EQ(b->GetIngameItemData()->ID, "101_1_1");
   EXPECT_EQ(ItemVisuals::GetSprite(b->Icon.Get()), "icon_101_1_1");
 }

@@ -12,10 +12,12 @@
 #include "board/ItemController.h"
 #include "board/ItemVisuals.h"
 #include "engine/Files.h"
+#include "engine/ui/Canvas.h"
 #include "foundation/DataController.h"
 #include "foundation/GlobalTimer.h"
 #include "foundation/MessageManager.h"
 #include "foundation/ResourceHelper.h"
+#include "foundation/SmartPool.h"
 #include "tests/support/HeadlessWorld.h"
 
 // Counts the bus messages of the kinds it listens to, in arrival order.
@@ -37,6 +39,7 @@ class BoardTest : public HeadlessTest {
  protected:
   DataController* dc = nullptr;
   GlobalTimer* timer = nullptr;
+  SmartPool* pool = nullptr;
   BoardController* board = nullptr;
   GameData* g = nullptr;
   MessageRecorder bus;
@@ -47,10 +50,14 @@ class BoardTest : public HeadlessTest {
     dc = services->AddComponent<DataController>();
     services->AddComponent<ResourceHelper>();
     timer = services->AddComponent<GlobalTimer>();
+    pool = world().CreateObject("Pool")->AddComponent<SmartPool>();
     dc->SetGameData(std::make_shared<GameData>());
     g = dc->GetGameData();
     g->Level = 3;
-    board = BoardTemplates::BuildBoard<BoardController>(world().CreateObject("Merge"));
+    auto* canvas = world().CreateObject("Merge");
+    canvas->AddComponent<engine::Canvas>();
+    board = BoardTemplates::BuildBoard<BoardController>(canvas);
+    board->gameObject()->localScale = {0.55f, 0.55f, 1};
     board->InitInGameData(&g->IIDOnBoard, &g->ListItemInQueue, &g->IIDInInventory, &g->CurrentUnlockItemLevel,
                           &g->ListInitItemIDs);
     hw.Step(2);

@@ -1,4 +1,5 @@
 #include "board/ItemSourceController.h"
+#include "engine/Log.h"
 #include "tests/board/BoardFixture.h"
 
 namespace {
@@ -15,8 +16,8 @@ TEST_F(BoardTest, SetUpFollowsTheStatus) {
     bool ticks;
   };
   const Case cases[] = {
-      {ITEM_STATUS::NONE, true, false, "Default", "Default", false},
-      {ITEM_STATUS::DOUBLE_BUBBLE, true, true, "Default", "ItemBubble", true},
+      {ITEM_STATUS::NONE, true, false, "", "Default", false},
+      {ITEM_STATUS::DOUBLE_BUBBLE, true, true, "", "ItemBubble", true},
       {ITEM_STATUS::COBWEBBED, true, true, "Gray", "Default", false},
       {ITEM_STATUS::SEAL_CARTON, false, true, nullptr, "Default", false},
       {ITEM_STATUS::SEAL_TO_NONE, false, true, nullptr, "Default", false},
@@ -33,7 +34,7 @@ TEST_F(BoardTest, SetUpFollowsTheStatus) {
     EXPECT_EQ(icon->ActiveSelf(), c.iconShown);
     EXPECT_EQ(Shown(item, ITEM_EFFECT::goImgEffect), c.overlay);
     if (c.material) {
-      EXPECT_EQ(ItemVisuals::Get(icon)->material, c.material);
+      EXPECT_EQ(ItemVisuals::GetMaterial(icon), c.material);
     }
     if (c.iconShown) {
       EXPECT_EQ(ItemVisuals::GetSprite(icon), "icon_101_1_4");
@@ -55,7 +56,7 @@ TEST_F(BoardTest, SealedCartonsDrawOneOfThreeCartons) {
     rec->ITEM_STATUS = i % 2 ? ITEM_STATUS::SEAL_CARTON : ITEM_STATUS::SEAL_TO_NONE;
     ItemController* item = Place(rec);
     std::string s = ItemVisuals::GetSprite(item->EffectItemController->GetEffect(ITEM_EFFECT::goImgEffect));
-    EXPECT_TRUE(s == "item_status_3" || s == "item_status_4" || s == "item_status_5") << s;
+    EXPECT_TRUE(s == "status_carton_1" || s == "status_carton_2" || s == "status_carton_3") << s;
   }
 }
 
@@ -217,21 +218,37 @@ TEST_F(BoardTest, SealedItemsIgnoreTaps) {
   EXPECT_EQ(board->CurrentSelectedItem.Get(), nullptr);
 }
 
-TEST_F(BoardTest, EmptiedChestRefusesTaps) {
-  for (int charges : {0, -1}) {
-    SCOPED_TRACE(charges);
+TEST_F(BoardTest, EmptiedChestOrTimedItemRefusesTaps) {
+  struct Case {
+    const char* id;
+    int charges;
+    bool drops;
+  };
+  const Case cases[] = {{"61_6_1", 1, true},  {"61_6_1", 0, false}, {"61_6_1", -1, false},
+                        {"91_9_1", 1, true},  {"91_9_1", 0, false}, {"91_9_1", -2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " with " + std::to_string(c.charges));
+    bool asked = false;
+    int listener = engine::Log::AddListener([&](engine::LogLevel, const std::string& m) {
+      asked |= m.find("DropItemWhenClick") != std::string::npos;
+    });
     g->IIDOnBoard.clear();
-    auto rec = std::make_shared<IngameItemData>("61_6_1", Point(4, 3));
+    auto rec = std::make_shared<IngameItemData>(c.id, Point(4, 3));
     rec->UnlockStart = 2;
-    rec->CurrentItemCandrop = charges;
+    rec->CurrentItemCandrop = c.charges;
     ItemController* chest = Place(rec);
     hw.Advance(0.6);
     chest->OnPointerClick();
     chest->OnPointerClick();
-    chest->OnPointerClick();
-    EXPECT_EQ(rec->CurrentItemCandrop, charges);
-    EXPECT_EQ(g->IIDOnBoard.size(), 1u) << "nothing dropped";
+    engine::Log::RemoveListener(listener);
+    // A charged one goes on to its drop; an emptied one drops nothing and keeps its count.
+    EXPECT_EQ(asked || g->IIDOnBoard.size() > 1, c.drops);
+    if (!c.drops) {
+      EXPECT_EQ(rec->CurrentItemCandrop, c.charges);
+      EXPECT_EQ(g->IIDOnBoard.size(), 1u);
+    }
     board->DestroyItem(rec);
+    hw.Step();
   }
 }
 
@@ -284,4 +301,25 @@ TEST_F(BoardTest, RemovedItemsLeaveTheClock) {
   board->DestroyItem(rec);
   EXPECT_EQ(timer->TimerCount(), subscribed - 1);
   EXPECT_FALSE(item->IsSubscribedToClock());
+}
+
+TEST_F(BoardTest, TaskMarksFollowTheCurrentTasks) {
+  auto task = std::make_shared<GameTask>();
+  task->TaskID = "0_1_1";
+  task->CompleteCondition = {KeyValue("101_1_3", "1")};
+  dc->ListGameCurrentTasks.push_back(task);
+  ItemController* wanted = Spawn("101_1_3", 0, 0);
+  ItemController* other = Spawn("101_1_2", 0, 1);
+  EXPECT_TRUE(wanted->TaskRequired());
+  EXPECT_TRUE(wanted->bTaskComplete);
+  EXPECT_FALSE(wanted->DailyGameTaskRequired());
+  EXPECT_FALSE(other->TaskRequired());
+  // Marks follow a task change on the next pass over the board.
+  dc->ListGameCurrentTasks.clear();
+  board->CheckItemOnBoardTask();
+  EXPECT_FALSE(wanted->TaskRequired());
+  // Items that are not plain (a bubble) are not marked.
+  dc->ListGameCurrentTasks.push_back(task);
+  ItemController* bubble = Spawn("101_1_3", 0, 2, ITEM_STATUS::DOUBLE_BUBBLE);
+  EXPECT_FALSE(bubble->TaskRequired());
 }

@@ -3,9 +3,12 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <filesystem>
 #include <set>
+#include <unistd.h>
 #include <string>
 
+#include "engine/Clock.h"
 #include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -150,4 +153,54 @@ TEST_F(RenderTest, WorldSpritesDrawThroughTheCamera) {
   EXPECT_GT(centre.r + centre.g + centre.b, 150);
   EXPECT_EQ(away.r + away.g + away.b, 0);
   SDL_FreeSurface(surf);
+}
+
+TEST(ArtFileTest, APngUnderDataArtReplacesTheGeneratedArt) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("pv_art_" + std::to_string(::getpid()));
+  fs::create_directories(root / "data" / "art");
+  fs::create_directories(root / "save");
+  SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
+  ASSERT_EQ(IMG_SavePNG(red, (root / "data" / "art" / "101_1_3.png").c_str()), 0);
+  SDL_FreeSurface(red);
+  {
+    World w(WorldConfig{(root / "save").string(), (root / "data").string(), true}, std::make_unique<ManualClock>());
+    auto* c = w.CreateObject("Canvas");
+    c->AddComponent<Canvas>();
+    for (auto [name, x] : {std::pair<const char*, float>{"101_1_3", -100}, {"101_1_4", 100}}) {
+      auto* g = w.CreateObject(name, c);
+      auto* rt = g->AddComponent<RectTransform>();
+      rt->sizeDelta = {100, 100};
+      rt->SetAnchoredPosition({x, 0});
+      g->AddComponent<Image>()->sprite = name;
+    }
+    w.Tick();
+    SDL_Surface* s = Renderer::RenderToSurface(w, 540, 960);
+    Rgb file = PixelAt(s, 170, 450);       // the file's plain red
+    Rgb generated = PixelAt(s, 370, 450);  // generated art of the same chain
+    EXPECT_EQ(file.r, 255);
+    EXPECT_EQ(file.g, 0);
+    EXPECT_FALSE(generated.r == 255 && generated.g == 0 && generated.b == 0);
+    SDL_FreeSurface(s);
+  }
+  fs::remove_all(root);
+}
+
+TEST_F(RenderTest, VisibilityNotifierFollowsTheView) {
+  auto* camGo = world().CreateObject("Main Camera");
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->orthographicSize = 5;
+  auto* go = world().CreateObject("sprite");
+  go->AddComponent<SpriteRenderer>();
+  auto* n = go->AddComponent<VisibilityNotifier>();
+  std::vector<std::string> log;
+  n->onBecameVisible.AddListener([&] { log.push_back("visible"); });
+  n->onBecameInvisible.AddListener([&] { log.push_back("invisible"); });
+  hw.Step();
+  camGo->localPosition = {100, 0, 0};
+  hw.Step(2);
+  camGo->localPosition = {0, 0, 0};
+  hw.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"visible", "invisible", "visible"}));
 }

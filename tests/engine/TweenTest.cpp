@@ -179,6 +179,23 @@ TEST_F(TweenTest, SequenceAppendJoinInsertAndCallbacks) {
   EXPECT_FALSE(seq.IsActive());
 }
 
+TEST_F(TweenTest, KillByTargetReachesSequencesHoldingIt) {
+  auto* go = world().CreateObject("clock");
+  auto* other = world().CreateObject("other");
+  auto seq = Tweens::NewSequence();
+  seq.Append(Tweens::Scale(go, 2.f, 1)).Append(Tweens::Scale(go, 1.f, 1));
+  auto unrelated = Tweens::NewSequence();
+  unrelated.Append(Tweens::Scale(other, 2.f, 1));
+  Frames(3);
+  EXPECT_TRUE(Tweens::IsTweening(go));
+  EXPECT_EQ(Tweens::Kill(go), 1);
+  EXPECT_FALSE(seq.IsActive());
+  EXPECT_TRUE(unrelated.IsActive());
+  float x = go->localScale.x;
+  Frames(5);
+  EXPECT_FLOAT_EQ(go->localScale.x, x);  // nothing animates it any more
+}
+
 TEST_F(TweenTest, SequenceKilledWithCompletionFinishesItsParts) {
   auto* go = world().CreateObject("go");
   auto seq = Tweens::NewSequence();

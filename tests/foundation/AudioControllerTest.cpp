@@ -72,7 +72,8 @@ TEST_F(AudioControllerTest, EffectsOffPlaysNothingButMusicGoesOn) {
   auto* button = world().CreateObject("Button")->AddComponent<ButtonClickAudio>();
   button->btnClickAudio = Audio::Clip("sfx_click");
   hw.Step();
-  button->OnPointerClick();
+  engine::PointerEventData ev;
+  button->OnPointerClick(ev);
   EXPECT_TRUE(Played().empty());
   EXPECT_TRUE(music->isPlaying());
 }
@@ -114,13 +115,14 @@ TEST_F(AudioControllerTest, ButtonShrinksWhilePressed) {
   go->localScale = {2, 2, 1};
   auto* b = go->AddComponent<ButtonClickAudio>();
   hw.Step();
-  b->OnPointerDown();
+  engine::PointerEventData ev;
+  b->OnPointerDown(ev);
   EXPECT_FLOAT_EQ(go->localScale.x, 1.9f);
   EXPECT_FLOAT_EQ(go->localScale.z, 0.9f);
-  b->OnPointerUp();
+  b->OnPointerUp(ev);
   EXPECT_FLOAT_EQ(go->localScale.x, 2.f);
   b->isNotScale = true;
-  b->OnPointerDown();
+  b->OnPointerDown(ev);
   EXPECT_FLOAT_EQ(go->localScale.x, 2.f);
 }
 

@@ -1,0 +1,100 @@
+#include "engine/Localization.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/Files.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+Localization::Localization(World& world) : world_(world) {
+  if (!Load("en")) language_ = "en";
+}
+
+Localization& Localization::Get() { return World::Current().GetService<Localization>(); }
+
+bool Localization::Load(const std::string& language) {
+  if (!Files::IsSafeRelativeName(language) || language.find('/') != std::string::npos) {
+    Log::Warning("Localization: bad language name '" + language + "'");
+    return false;
+  }
+  std::string path = Files::Join(Files::Join(world_.Config().dataPath, "locale"), language + ".json");
+  auto text = Files::Read(path);
+  if (!text) return false;
+  auto j = nlohmann::json::parse(*text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    Log::Error("Localization: " + path + " is not a JSON object");
+    return false;
+  }
+  std::map<std::string, std::string> texts;
+  for (auto& [k, v] : j.items())
+    if (v.is_string()) texts[k] = v.get<std::string>();
+  texts_ = std::move(texts);
+  language_ = language;
+  return true;
+}
+
+std::string Localization::Text(const std::string& key) {
+  auto& l = Get();
+  auto it = l.texts_.find(key);
+  return it == l.texts_.end() ? key : it->second;
+}
+
+bool Localization::Has(const std::string& key) { return Get().texts_.count(key) > 0; }
+const std::string& Localization::CurrentLanguage() { return Get().language_; }
+
+bool Localization::SetLanguage(const std::string& language) {
+  auto& l = Get();
+  if (!l.Load(language)) return false;
+  auto snapshot = l.listeners_;
+  for (auto& [id, fn] : snapshot)
+    if (fn) fn();
+  return true;
+}
+
+std::vector<std::string> Localization::Languages() {
+  std::vector<std::string> out;
+  std::error_code ec;
+  std::filesystem::path dir = Files::Join(World::Current().Config().dataPath, "locale");
+  for (auto& e : std::filesystem::directory_iterator(dir, ec))
+    if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+int Localization::AddListener(std::function<void()> fn) {
+  auto& l = Get();
+  int id = l.next_++;
+  l.listeners_.emplace_back(id, std::move(fn));
+  return id;
+}
+
+void Localization::RemoveListener(int id) {
+  std::erase_if(Get().listeners_, [id](const auto& p) { return p.first == id; });
+}
+
+void LocalizedText::SetKey(const std::string& k) {
+  key = k;
+  Refresh();
+}
+
+void LocalizedText::Refresh() {
+  if (auto* t = gameObject()->GetComponent<engine::Text>(); t && !key.empty()) t->text = Localization::Text(key);
+}
+
+void LocalizedText::OnEnable() {
+  listener_ = Localization::AddListener([this] { Refresh(); });
+  Refresh();
+}
+
+void LocalizedText::OnDisable() {
+  if (listener_ && !GetWorld().TearingDown()) Localization::RemoveListener(listener_);
+  listener_ = 0;
+}
+
+}  // namespace engine

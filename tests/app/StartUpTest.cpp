@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "app/App.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "foundation/AudioController.h"
+#include "foundation/DataController.h"
+#include "foundation/GlobalTimer.h"
+#include "services/FirebaseServiceController.h"
+#include "shell/SceneController.h"
+#include "tests/support/AnalyticsLog.h"
+#include "tests/support/HeadlessWorld.h"
+
+namespace {
+
+class StartUp : public HeadlessTest {
+ protected:
+  std::vector<std::string> logs;
+  int listener = 0;
+  void SetUp() override {
+    listener = engine::Log::AddListener([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
+  }
+  void TearDown() override { engine::Log::RemoveListener(listener); }
+  void Boot() {
+    RegisterGameContent(world());
+    world().LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
+  }
+  int Count(const std::string& part) const {
+    int n = 0;
+    for (const auto& l : logs)
+      if (l.find(part) != std::string::npos) ++n;
+    return n;
+  }
+  std::string MainFile() const { return engine::Files::Join(hw.PersistentDir(), "data.dat"); }
+};
+
+TEST_F(StartUp, AnEmptyDataFolderStartsANewGameTwoSecondsAfterBoot) {
+  Boot();
+  hw.Step(1);
+  ASSERT_NE(DataController::Instance(), nullptr);
+  ASSERT_NE(FirebaseServiceController::Instance(), nullptr);
+  EXPECT_TRUE(GlobalTimer::Instance()->gameObject());
+  EXPECT_NE(AudioController::Instance(), nullptr);
+  // The stand-in fetch ended at once, before the start routine's first second.
+  EXPECT_TRUE(FirebaseServiceController::Instance()->isPreLoadGame);
+  hw.Advance(1.9);
+  EXPECT_FALSE(engine::Files::Exists(MainFile()));
+  EXPECT_FALSE(DataController::Instance()->isInitData);
+  hw.Advance(0.2);
+  EXPECT_TRUE(DataController::Instance()->isInitData);
+  EXPECT_TRUE(engine::Files::Exists(MainFile()));
+  EXPECT_FALSE(engine::Files::Exists(engine::Files::Join(hw.PersistentDir(), "dataBackUp.dat")));
+  EXPECT_EQ(DataController::Instance()->Level(), 1);
+
+  auto* sc = SceneController::Instance();
+  ASSERT_NE(sc, nullptr);
+  ASSERT_EQ(sc->Requests().size(), 1u);
+  EXPECT_EQ(sc->Requests()[0].sceneName, "Decoration");
+  EXPECT_FALSE(sc->Requests()[0].currentAddressable);
+  EXPECT_TRUE(sc->Requests()[0].nextAddressable);
+  EXPECT_EQ(Count("SceneController.LoadScene(\"Decoration\", false, true)"), 1);
+  EXPECT_EQ(AnalyticsEventsNamed("level_start_day").size(), 1u);
+  EXPECT_EQ(Count("lv0_open_game"), 1);
+
+  // The load runs once, also past the 5 s step.
+  hw.Advance(6);
+  EXPECT_EQ(Count("Done LoadLocalData"), 1);
+  EXPECT_EQ(sc->Requests().size(), 1u);
+  // The consent and app-open steps have marked themselves done.
+  EXPECT_TRUE(sc->isGDPRLoaded);
+  EXPECT_TRUE(sc->isFirstOpenAds);
+}
+
+TEST_F(StartUp, ASecondStartLoadsTheSaveAndWritesTheBackup) {
+  Boot();
+  hw.Advance(3);
+  int gold = DataController::Instance()->Gold();
+  hw.Restart();
+  logs.clear();
+  Boot();
+  hw.Advance(3);
+  EXPECT_EQ(Count("LoadLocalData()"), 1);
+  EXPECT_EQ(Count("data is Valid"), 1);
+  EXPECT_TRUE(engine::Files::Exists(engine::Files::Join(hw.PersistentDir(), "dataBackUp.dat")));
+  EXPECT_EQ(DataController::Instance()->Gold(), gold);
+  EXPECT_EQ(AnalyticsEventsNamed("level_start_day").size(), 1u);  // no second new game
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+#include "ads/AdsController.h"
+#include "ads/PlayerClassifyController.h"
+#include "engine/Files.h"
+#include "engine/Prefs.h"
+#include "foundation/ToolHelper.h"
+#include "liveops/LiveopsController.h"
+#include "platform/LocalNotifications.h"
+#include "services/APIController.h"
+#include "services/PushNotificationController.h"
+#include "shop/RemoveAdsOffers.h"
+#include "shop/StarterPackIcon.h"
+#include "tests/foundation/OwnerFixture.h"
+#include "tests/support/AnalyticsLog.h"
+
+namespace {
+
+using engine::Prefs;
+
+class Neighbours : public OwnerTest {
+ protected:
+  AdsController* ads = nullptr;
+  PlayerClassifyController* segment = nullptr;
+  void SetUp() override {
+    FirebaseServiceController::RemoteValueSource = [](const std::string& key) -> std::string {
+      if (key == "Item_Data")
+        return R"([{"ID":"301_2_1","ItemType":2,"ItemLevel":1,"ItemTypeID":301,"MaxStack":4,"StackRecharge":30},
+                   {"ID":"101_1_1","ItemType":1,"ItemLevel":1,"ItemTypeID":101}])";
+      if (key == "Player_Classify_Data") {
+        std::string seg = R"({"adsSettings":[{"adsName":"Ad_Gem","adsQuota":2,"adsCooldown":60},
+                                             {"adsName":"Ad_Gem","adsQuota":3,"adsCooldown":60}]})";
+        std::string all = seg;
+        for (int i = 1; i < 7; ++i) all += "," + seg;
+        return R"({"LevelThresholds":[7,15,21],"adsSettingsCollection":[)" + all + "]}";
+      }
+      return "";
+    };
+    OwnerTest::SetUp();
+    segment = world().CreateObject("Segment")->AddComponent<PlayerClassifyController>();
+    ads = world().CreateObject("Ads")->AddComponent<AdsController>();
+    segment->LoadData();
+    ads->LoadAdsData();
+  }
+};
+
+TEST_F(Neighbours, SegmentBySpendThenByLevel) {
+  struct Case {
+    float spent;
+    int level, segment;
+  } cases[] = {{0, 1, 0}, {0, 7, 1}, {0, 15, 2}, {0, 21, 3}, {0.99f, 1, 4},
+               {9.99f, 30, 5}, {19.99f, 1, 6}, {0.5f, 16, 2}};
+  for (const auto& c : cases) {
+    Prefs::SetFloat("total_spended", c.spent);
+    Data().Level = c.level;
+    EXPECT_EQ(segment->GetPlayerClassifyLevel(), c.segment) << c.spent << " " << c.level;
+    EXPECT_EQ(segment->GetPlayerType(), c.segment + 1);
+  }
+  EXPECT_EQ(Prefs::GetInt("level_load_ads_rewarded"), 3);
+  EXPECT_EQ(Prefs::GetInt("level_load_ads_banner"), 6);
+}
+
+TEST_F(Neighbours, AdQuotaAndCooldownPerPlacement) {
+  ASSERT_EQ(segment->playerClassifyData.adsSettingsCollection.size(), 7u);
+  ASSERT_EQ(segment->GetAdsSettings().adsSettings.size(), 2u);
+  // The last matching setting wins: quota 3, cooldown 60 s.
+  EXPECT_EQ(ads->GetAdsSettingByName("Ad_Gem").adsQuota, 3);
+  AdsSetting def = ads->GetAdsSettingByName("Ad_Unknown");
+  EXPECT_EQ(def.adsName, "default");
+  EXPECT_EQ(def.adsQuota, 1);
+  EXPECT_EQ(def.adsCooldown, 1800);
+
+  EXPECT_TRUE(ads->CanShowAds("Ad_Gem"));
+  ads->OnWatchAdsCompleted("Ad_Gem");
+  EXPECT_TRUE(ads->HasCooldown("Ad_Gem"));
+  EXPECT_FALSE(ads->CanShowAds("Ad_Gem"));
+  EXPECT_TRUE(ads->CanShowAdsWithQuota("Ad_Gem"));
+  hw.Advance(61);
+  EXPECT_TRUE(ads->CanShowAds("Ad_Gem"));
+  ads->OnWatchAdsCompleted("Ad_Gem");
+  hw.Advance(61);
+  ads->OnWatchAdsCompleted("Ad_Gem");
+  hw.Advance(61);
+  EXPECT_FALSE(ads->CanShowAdsWithQuota("Ad_Gem"));  // 3 of 3 today
+  EXPECT_EQ(AnalyticsEventsNamed("ads_viewed").size(), 3u);
+  EXPECT_TRUE(engine::Files::Exists(engine::Files::Join(hw.PersistentDir(), "ads_data.dat")));
+
+  // The records survive a restart; the count restarts on another day.
+  hw.Restart();
+  auto* seg2 = world().CreateObject("Segment")->AddComponent<PlayerClassifyController>();
+  auto* ads2 = world().CreateObject("Ads")->AddComponent<AdsController>();
+  seg2->LoadData();
+  ads2->LoadAdsData();
+  EXPECT_FALSE(ads2->CanShowAdsWithQuota("Ad_Gem"));
+  hw.SetLocalTime(2026, 6, 16, 9, 0, 0);
+  EXPECT_TRUE(ads2->CanShowAds("Ad_Gem"));
+}
+
+TEST_F(Neighbours, NoVideoIsEverReadyAndInterstitialsAreOff) {
+  bool earned = false, closed = false, interClosed = false;
+  EXPECT_FALSE(ads->IsRewardVideoAdsReady());
+  ads->ShowVideoReward([&] { earned = true; }, [&] { closed = true; });
+  EXPECT_FALSE(earned);
+  EXPECT_FALSE(closed);
+  ads->ShowInterstitial([&] { interClosed = true; });
+  EXPECT_TRUE(interClosed);
+  ads->ShowInterstitial(nullptr);
+  EXPECT_FALSE(RemoveAdsIcon::IsRemoveAdsActive());
+  ads->interstitialCount = 3;
+  EXPECT_TRUE(RemoveAdsIcon::IsRemoveAdsActive());
+  Prefs::SetFloat("total_spended", 0.99f);
+  EXPECT_FALSE(RemoveAdsIcon::IsRemoveAdsActive());
+}
+
+TEST_F(Neighbours, RemoveAdsPopupOncePerDayOfTheYear) {
+  EXPECT_TRUE(RemoveAdsPopup::ShouldShowRemovePopUp());
+  Prefs::SetInt("remove_ads_popup_timestamp", engine::Wall::LocalNow().DayOfYear());
+  EXPECT_FALSE(RemoveAdsPopup::ShouldShowRemovePopUp());
+}
+
+TEST_F(Neighbours, RechargedProducerNotification) {
+  auto producer = std::make_shared<IngameItemData>("301_2_1", Point(1, 1));
+  producer->DropItemTimeStamp = 100;
+  producer->CurrentItemCandrop = 0;
+  auto plain = std::make_shared<IngameItemData>("101_1_1", Point(0, 0));
+  plain->DropItemTimeStamp = 5;
+  auto* push = world().CreateObject("Push")->AddComponent<PushNotificationController>();
+  auto& notes = platform::LocalNotifications::Get();
+
+  Data().IIDOnBoard = {plain, producer};
+  push->ReSetNoti_ItemRecharged();
+  const auto* n = notes.Find(9);
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->channel, "news_channel2");
+  EXPECT_EQ(n->title, "name_301_2_1 is ready!");
+  EXPECT_EQ(n->smallIcon, "icon_small");
+  EXPECT_DOUBLE_EQ(n->fireAtUnix, engine::Wall::UnixNow() + 4 * 30);
+
+  // A record with stamp -1 ends the search; the old notification is cancelled.
+  auto stopper = std::make_shared<IngameItemData>("301_2_1", Point(2, 2));
+  stopper->DropItemTimeStamp = -1;
+  Data().IIDOnBoard = {stopper, producer};
+  push->ReSetNoti_ItemRecharged();
+  EXPECT_EQ(notes.Find(9), nullptr);
+  // A producer still holding charges is not recharging.
+  producer->CurrentItemCandrop = 2;
+  Data().IIDOnBoard = {producer};
+  push->ReSetNoti_ItemRecharged();
+  EXPECT_TRUE(notes.Pending().empty());
+}
+
+TEST_F(Neighbours, RankingRefreshAboveLevelFiveAtMostEveryFiveMinutes) {
+  auto* api = world().CreateObject("API")->AddComponent<APIController>();
+  api->GetListEventRanking(true);
+  EXPECT_EQ(api->rankingFetches, 0);
+  Data().Level = 6;
+  api->GetListEventRanking(false);
+  api->GetListEventRanking(false);
+  EXPECT_EQ(api->rankingFetches, 1);
+  api->GetListEventRanking(true);
+  EXPECT_EQ(api->rankingFetches, 2);
+  hw.Advance(301);
+  api->GetListEventRanking(false);
+  EXPECT_EQ(api->rankingFetches, 3);
+}
+
+TEST_F(Neighbours, StarterPackOffers) {
+  auto* icon = world().CreateObject("Starter")->AddComponent<StarterPackIcon>();
+  Data().Level = 3;
+  EXPECT_FALSE(icon->IsStarterPackActive());
+  auto* parent = world().CreateObject("Slot");
+  EXPECT_FALSE(icon->SpwanMiniPack(parent));
+  EXPECT_TRUE(parent->Children().empty());
+  Data().Level = 4;
+  EXPECT_TRUE(icon->IsStarterPackActive());
+  EXPECT_TRUE(icon->SpwanMiniPack(parent));
+  dc->AddListIAP("norvane.plumvale.starter1");
+  EXPECT_FALSE(icon->IsStarterPackActive());
+  EXPECT_FALSE(icon->IsPackActive());
+  Data().ProgressPackTimeStamp = 100;
+  EXPECT_TRUE(icon->IsPackActive());
+  bool closed = false;
+  icon->OnClick([&] { closed = true; });
+  EXPECT_TRUE(closed);
+}
+
+TEST_F(Neighbours, LiveopsStateWithoutEvents) {
+  auto* lc = world().CreateObject("Liveops")->AddComponent<LiveopsController>();
+  lc->Init();
+  EXPECT_FALSE(lc->IsInCollectEvent || lc->IsInAchievementEvent || lc->IsInLBEvent || lc->IsInRushEvent ||
+               lc->IsInEvent1001);
+  EXPECT_EQ(lc->GetItem1001Focus(), 1101);
+  Prefs::SetInt("last_buy_item1001", 1205);
+  EXPECT_EQ(lc->GetItem1001Focus(), 1205);
+  lc->ListCurrentItem1001 = {{"x", "10"}, {"1304", "20"}};
+  EXPECT_EQ(lc->GetItem1001Focus(), 1304);
+
+  Data().LiveopsData.Event1001.Zone = 6;
+  EXPECT_TRUE(lc->IsEndEvent1001());
+  EXPECT_FALSE(lc->ShowFinishEvent1001());  // no points waiting
+  bool ran = false;
+  lc->ShowEndEvent1001([&] { ran = true; });
+  EXPECT_TRUE(ran);
+  lc->EventCollectConfig.RewardThresholds = {{10}, {20}};
+  Data().LiveopsData.CollectThreshold = 1;
+  EXPECT_FALSE(lc->IsEndCollect());
+  Data().LiveopsData.CollectThreshold = 2;
+  EXPECT_TRUE(lc->IsEndCollect());
+  lc->IsShowEndAchievement = lc->IsShowEndRush = true;
+  lc->ShowEventEndPopups();
+  EXPECT_FALSE(lc->IsShowEndAchievement);
+  EXPECT_TRUE(lc->IsShowEndRush);
+}
+
+}  // namespace
