@@ -5,12 +5,13 @@
 #include "engine/ui/RectTransform.h"
 
 #include "app/App.h"
+#include "app/BootControllers.h"
 
 const char* const kBootSceneName = "Boot";
 
 namespace {
 
-// Marks the boot scene in the log; the long-lived controllers join it as they are built.
+// Marks the boot scene in the log.
 class BootMarker : public engine::Component {
  public:
   void Start() override { engine::Log::Info("boot scene started"); }
@@ -40,6 +41,7 @@ void BuildBootScreen(engine::World& world) {
 void BuildBootScene(engine::Scene&) {
   auto& world = engine::World::Current();
   auto* root = world.CreateObject("Boot");
+  AddLongLivedControllers(*root);
   root->AddComponent<BootMarker>();
   BuildBootScreen(world);
 }

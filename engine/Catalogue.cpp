@@ -11,6 +11,14 @@ const Template* Catalogue::FindTemplate(const std::string& address) const {
   return it == templates_.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> Catalogue::TemplateAddresses(const std::string& folder) const {
+  std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  std::vector<std::string> out;
+  for (auto& [address, t] : templates_)
+    if (address.compare(0, prefix.size(), prefix) == 0) out.push_back(address);
+  return out;
+}
+
 void Catalogue::RegisterScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
 
 const SceneBuilder* Catalogue::FindScene(const std::string& name) const {

@@ -23,6 +23,8 @@ class Catalogue {
   void RegisterTemplate(const std::string& address, std::function<void(GameObject&)> build);
   const Template* FindTemplate(const std::string& address) const;
   bool HasTemplate(const std::string& address) const { return FindTemplate(address) != nullptr; }
+  // Addresses of the templates in a folder ("Effects" gives "Effects/..."), sorted.
+  std::vector<std::string> TemplateAddresses(const std::string& folder) const;
 
   void RegisterScene(const std::string& name, SceneBuilder builder);
   const SceneBuilder* FindScene(const std::string& name) const;

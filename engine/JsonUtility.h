@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -40,6 +41,13 @@ struct IsVector : std::false_type {};
 template <class U, class A>
 struct IsVector<std::vector<U, A>> : std::true_type {};
 
+// Lists of shared records keep each element's identity in memory; in the text they are plain
+// objects (a null element is written as a default record).
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class U>
+struct IsSharedPtr<std::shared_ptr<U>> : std::true_type {};
+
 template <class T>
 struct IsStringMap : std::false_type {};
 template <class U>
@@ -69,6 +77,9 @@ OrderedJson ToJ(const T& v) {
     auto t = v.FieldTie();
     RecordToJ(out, t, D::FieldNames(), std::make_index_sequence<std::tuple_size_v<decltype(t)>>{});
     return out;
+  } else if constexpr (IsSharedPtr<D>::value) {
+    using E = typename D::element_type;
+    return v ? ToJ(*v) : ToJ(E{});
   } else if constexpr (IsVector<D>::value) {
     OrderedJson out = OrderedJson::array();
     for (const auto& e : v) out.push_back(ToJ(e));
@@ -115,6 +126,11 @@ void FromJ(const OrderedJson& j, T& out) {
     if (!j.is_object()) return;
     auto t = out.FieldTie();
     RecordFromJ(j, t, D::FieldNames(), std::make_index_sequence<std::tuple_size_v<decltype(t)>>{});
+  } else if constexpr (IsSharedPtr<D>::value) {
+    using E = std::remove_const_t<typename D::element_type>;
+    auto fresh = std::make_shared<E>();
+    FromJ(j, *fresh);
+    out = std::move(fresh);
   } else if constexpr (IsVector<D>::value) {
     if (!j.is_array()) return;
     out.clear();

@@ -1,0 +1,72 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/JsonUtility.h"
+#include "foundation/Singleton.h"
+
+// One placement's policy in a player segment's list.
+struct AdsSetting {
+  std::string adsName = "default";
+  int adsQuota = 1;       // counted watches per day
+  int adsCooldown = 1800; // seconds after a counted watch
+  PV_FIELDS(adsName, adsQuota, adsCooldown)
+};
+
+struct AdsSettings {
+  std::vector<AdsSetting> adsSettings;
+  PV_FIELDS(adsSettings)
+};
+
+// One placement's watch record.
+struct AdsData {
+  std::string adsName;
+  int adsCount = 0;
+  double adsTimeStamp = 0;  // end of the last counted watch (game time stamp), 0 = never
+  PV_FIELDS(adsName, adsCount, adsTimeStamp)
+};
+
+struct AdsDataCollection {
+  std::vector<AdsData> adsCollection;
+  PV_FIELDS(adsCollection)
+};
+
+// The ad front. No ad network is wired in yet: no rewarded video is ever ready, so
+// ShowVideoReward only shows its notice. Quotas, cooldowns and watch records work.
+class AdsController : public Singleton<AdsController> {
+ public:
+  AdsDataCollection adsDataCollection;
+  std::string dataPath;
+  bool ShowStarter = false;
+  bool activeBanner = false;
+  bool ShowOpenAdsAfterAds = true;
+  int currentToMapCount = 0;
+  int currentDoneTaskCount = 0;
+  int currentDoneLevelCount = 0;
+  int currentDecorCount = 0;
+  int interstitialCount = 0;
+
+  bool CanShowAds(const std::string& adsName);
+  bool CanShowAdsWithQuota(const std::string& adsName);
+  bool HasCooldown(const std::string& adsName);
+  AdsSetting GetAdsSettingByName(const std::string& name) const;
+  bool IsRewardVideoAdsReady() const { return false; }
+  void ShowVideoReward(std::function<void()> onUserEarnedReward, std::function<void()> onAdClosed);
+  void OnWatchAdsCompleted(const std::string& adsName);
+  void LoadAdsData();
+  void CheckLoadAds();
+  bool IsInterstitialReady() const { return false; }
+  void ShowInterstitial(std::function<void()> onInterstitialClose);
+  void ShowBannerAds() {}
+  void HideBannerAds() {}
+  bool IsBannerShowwed() const { return false; }
+
+  static constexpr const char* kFileName = "ads_data.dat";
+
+ private:
+  AdsData& Record(const std::string& adsName);
+  // Today's count of a record (0 when its last watch was on another day of the year).
+  int TodayCount(const AdsData& rec) const;
+  void SaveAdsData();
+};

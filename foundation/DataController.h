@@ -1,0 +1,228 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/ItemDataBase.h"
+#include "board/ItemType8Config.h"
+#include "engine/Component.h"
+#include "engine/Routine.h"
+#include "foundation/ConfigRecords.h"
+#include "foundation/GameData.h"
+#include "foundation/ITimer.h"
+#include "foundation/KeyValue.h"
+#include "foundation/Singleton.h"
+#include "shop/FreeGiftConfig.h"
+
+// The owner of the save record, the save files and the configuration tables.
+// A component of the boot scene, registered as the one instance.
+class DataController : public Singleton<DataController>, public ITimer {
+ public:
+  static constexpr int ENERGY_COOLDOWN = 120;
+  static constexpr int ENERGY_MAX = 100;
+  static constexpr int ID_GOLD = 1000000;
+  static constexpr int ID_GEM = 2000000;
+  static constexpr int ID_ENERGY = 3000000;
+  static constexpr int ID_EXP = 4000000;
+
+  // --- lifecycle ---
+  void Start() override;
+
+  // Reads the tables, loads the save (else the backup, else a new game) and starts the game.
+  void LoadData(bool loadSceneDeco = true);
+
+  // --- the save record and its files ---
+  std::string KEY;             // save scrambling key (setting "save_key")
+  std::string dataPath;        // <persistent>/data.dat
+  std::string dataPathBackUp;  // <persistent>/dataBackUp.dat
+  std::shared_ptr<GameData> gameData;
+  bool shouldPostData = false;
+  bool isInitData = false;
+  int CurrentBoard = 0;  // 0: IIDOnBoard, 1: IIDOnBoard1
+
+  // The load road: main file, else backup, else a new game.
+  void LoadLocalData();
+  // The validity test: writes the backup when the record passes, else takes the backup road.
+  void CheckDataValid();
+  // The backup road: true when the backup became the record, false when a new game was built.
+  bool ResetGameDataFromBackUp();
+  // Builds a new game and writes it.
+  void ResetData();
+  // Writes the main file; false (logged, record unchanged) when the write failed.
+  bool SaveData(bool postData);
+  // Replaces the record by the shipped level file "data<level>.dat" (developer level reset).
+  engine::Routine OnResetLevel(int level);
+
+  GameData* GetGameData() const { return gameData.get(); }
+  void SetGameData(std::shared_ptr<GameData> data) { gameData = std::move(data); }
+
+  // --- currencies (each balance is the amount of its currency row) ---
+  // The first row with that id; a missing row is created with amount 0.
+  Collectible& GetCollectibleById(int id);
+  int Gold() { return GetCollectibleById(ID_GOLD).amount; }
+  int Gem() { return GetCollectibleById(ID_GEM).amount; }
+  int EXP() { return GetCollectibleById(ID_EXP).amount; }
+  int Energy() { return GetCollectibleById(ID_ENERGY).amount; }
+  void SetGold(int v);
+  void SetGem(int v);
+  void SetEXP(int v);
+  // Leaving the cap starts the regeneration interval.
+  void SetEnergy(int v);
+  int Level() const { return gameData ? gameData->Level : 0; }
+
+  // --- configuration tables ---
+  ConfigTable<ItemDataBase> ItemDataBases;
+  ConfigTable<GameTask> ListGameTasks;
+  ConfigTable<PlayerLevelData> PlayerLevelDatas;
+  ConfigTable<MilestonesData> MilestonesDatas;
+  std::vector<std::string> DiscoveryList;
+  ConfigTable<DiscoveryReward> DiscoveryRewards;
+  ::DoubleBubbleConfig DoubleBubbleConfig;
+  ::FreeGiftConfig FreeGiftConfig;
+  ConfigTable<TipSpawnConfig> ListTipSpawnConfig;
+  ::MultiplierConfig MultiplierConfig;
+  ConfigTable<KeyValueMaxLevel> ListInfoMaxLevel;
+  ConfigTable<ItemType8Config> ItemType8Configs;
+  bool CanDropBubble = false;
+
+  // Reads the eagerly read tables (a later call replaces them).
+  void PrepareGameData();
+  std::shared_ptr<const ItemDataBase> GetItemDataBase(const std::string& id);
+  std::shared_ptr<const PlayerLevelData> GetPlayerLevelData(int level);
+  std::shared_ptr<const GameTask> GetGameTaskData(const std::string& taskId) const;
+  std::shared_ptr<const GameTask> GetCurrentTaskData(const std::string& taskId) const;
+  std::shared_ptr<const MilestonesData> GetCurrentMilestonesData() const;
+  std::shared_ptr<const DiscoveryReward> GetDiscoveryReward(int level) const;
+  std::shared_ptr<const KeyValueMaxLevel> GetInfoMaxLevel(int itemTypeId);
+  std::shared_ptr<const ItemType8Config> GetType8Config(const std::string& itemId);
+  std::vector<int> GetListLinkedItemTypeID(int itemTypeId) const;
+  void CheckCanDropBubble();
+
+  // Start tables of a new game and of the second board.
+  static IngameItemList ReadFirstBoardData();
+  static IngameItemList ReadFirstBoardData1();
+  static std::vector<InitItemIDs> ReadFirstDropsData();
+
+  // --- tasks of the current level ---
+  ConfigTable<GameTask> ListGameCurrentTasks;
+  void ReSetListGameCurrentTasks();
+  void ReCheckGameTask();
+
+  // --- data owner operations (DataControllerOps.cpp) ---
+  bool IsInfinityEnergy = false;
+  int x2Rewards = 1;
+  double postDataTimeStamp = 0;
+  double inventoryPackTimeStamp = 0;
+  std::vector<std::string> listBubbleID;  // ids standing in a double bubble (not saved)
+  bool FirstCheckOpen = true;
+
+  // Registration and start hooks, called from Awake and Start.
+  void Awake() override;
+  void OnOwnerRegistration();
+  void OnOwnerStart();
+  // The end of LoadData: the neighbours' loads, the board choice and the first scene.
+  void FinishLoadData(bool loadSceneDeco);
+
+  void AddEnergy(int value, bool UpdateUI);
+  // Stores the level, drops the old level's daily orders, raises the device's level mark.
+  void SetLevel(int value);
+
+  void ActiveInfinityEnergy(int duration);
+  int GetInfinityEnergyRemain();
+  double InfinityEnergyTimeStamp();
+  void InfinityEnergyTimeStamp(double v);
+  int InfinityEnergyDuration();
+  void InfinityEnergyDuration(int v);
+
+  bool IsDoneTutorial(const std::string& id);
+  void AddDoneTutorial(const std::string& id);
+  bool IsDoneTracking(const std::string& id);
+  void AddDoneTracking(const std::string& id);
+
+  bool CanPutItemInInventory();
+  // ItemTypeID * 1000 + ItemLevel of the item's row (0 without a row).
+  int GetItemValue(const IngameItemData& item);
+  void AddItemInventory(const IngameItemDataPtr& item);
+  void RemoveItemInventory(const IngameItemDataPtr& item);
+
+  void AddItemInQueue(const IngameItemDataPtr& item, bool autoInit);
+  void RemoveItemInQueue(const IngameItemDataPtr& item);
+  int CountItemInQueue();
+
+  void SetCurrentUnlockChest(const std::string& instanceId);
+  void CheckCurrentUnlockChest(const std::string& instanceId);
+
+  // True when the discovery reward was granted (and is to be shown).
+  bool CheckGetReward(const std::string& itemId, int level);
+
+  void AddListBubbleID(const std::string& itemId);
+  void RemoveListBubbleID(const std::string& itemId);
+  bool IsContainInListBubbleID(const std::string& itemId);
+
+  void AddListIAP(const std::string& packId);
+  void AddListIAPDaily(const std::string& packId);
+  bool IsBuyIAPPack(const std::string& packId);
+  bool IsBuyIAPDailyPack(const std::string& packId);
+
+  double GetTimeStamp(const std::string& key);
+
+  FreeGiftData& GetFreeGiftData(int id);
+  void SetFreeGift(int id, int progress, int quota);
+  int GetFreeGiftType();
+
+  std::string PlayerName();
+  void PlayerName(const std::string& v);
+  std::string PlayerAvatar();
+  void PlayerAvatar(const std::string& v);
+  std::string FacebookID();
+  void FacebookID(const std::string& v);
+  bool UseFBAvatar();
+  void UseFBAvatar(bool v);
+  ::LiveopsData& LiveopsData();
+
+  void OnEndEventRanking(bool isResetBoard);
+  void OnEndEventCollect(bool isResetBoard);
+
+  // The day change of the game clock: the day's purchases and free gifts are reset.
+  void ResetNewDayData();
+
+  // ITimer: the clock's immortal subscriber.
+  void OnTick() override;
+  void OnAddTime(int sec) override;
+  bool IsNull() override;
+
+  // --- task and level rules (TaskRules.cpp) ---
+  void AddGameDataCurrentTask(const std::string& taskId);
+  bool IsDoneTask(const std::string& taskId);
+  bool IsCompleteTask(const std::string& taskId);
+  bool CheckTaskCanDone(const GameTask& task);
+  void OnFinishTask(const GameTask& task);
+  void RemoveCheckFADoneTasks(const std::string& taskId);
+  bool TaskConditionContainItem(const std::string& itemId);
+  int CountItem(const std::string& itemId);
+  IngameItemDataPtr GetRandomIngameItemData(const std::string& itemId);
+  IngameItemList GetAllItemsByItemID(const std::vector<std::string>& ids);
+  void RemoveIngameItemData(const IngameItemDataPtr& item);
+  int GetCurrentUnlockItemLevel(int itemTypeId);
+  bool CanLevelUp();
+  float GetTaskLevelProgress();
+  bool CanPreLoadRanking();
+
+ private:
+  GameData& Data();
+  // Achievement progress of a balance change (gold gained, gems spent) while that event runs.
+  void ReportAchievementGold(int newValue);
+  void ReportAchievementGem(int newValue);
+  engine::Routine InfinityEnergyRoutine(int duration);
+  void RemoveTokens(const std::vector<std::string>& ids, bool isResetBoard);
+  void RefreshQueueHead();
+
+  void EnsurePaths();
+  void ApplyOfflineEnergy();
+  void RunLoadSteps(bool validate);
+  bool LoadItemTable();
+
+  bool itemTableRead_ = false;
+  bool levelTableRead_ = false;
+  bool infoMaxLevelRead_ = false;
+};

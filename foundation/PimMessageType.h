@@ -1,0 +1,45 @@
+#pragma once
+
+// The kinds of message carried by the bus; values are part of scene data, so each is explicit.
+enum class PimMessageType : int {
+  OnGameStart = 0,
+  OnGamePlay = 7,
+  OnGamePause = 8,
+  OnGameEnd = 1,
+  OnWinGame = 2,
+  OnLoseGame = 3,
+  OnDataChange = 4,
+  OnCollectibleSpend = 12,
+  OnWatchAds = 13,
+  OnUpgrade = 14,
+  OnShareScreenShot = 15,
+  OnBuyFurniture = 16,
+  OnRelaxProgressChange = 17,
+  OnGainExp = 18,
+  OnItemServed = 19,
+  OnSceneLoaded = 20,
+  OnChangeFurnitureSkin = 21,
+  OnDecorationStateEnable = 22,
+  OnDecorationStateDisable = 23,
+  OnLoadingCompleted = 24,
+  OnItemMerged = 25,
+  OnItemSpawned = 26,
+  OnTutorialFocus = 27,
+  ShowTaskPopUp = 28,
+  HideTaskPopUp = 29,
+  TutorialDialog = 30,
+  OnBannerStateChange = 31,
+  OnItemOnBoardChange = 32,
+  OnBackToMergeScene = 33,
+  ActiveSelectSkin = 34,
+  OnTutorial20000000 = 35,
+  OnBuyDailyPack = 36,
+  OnFocusFurniture = 37,
+  OnItemInShopChange = 39,
+  OnUpdatePlayerProfile = 41,
+  OnFocusFurnitureBackEvent = 43,
+  OnUpdateInventory = 44,
+};
+
+// The kind's name ("OnDataChange"); the number as text for a value without a name.
+const char* PimMessageTypeName(PimMessageType type);

@@ -1,0 +1,30 @@
+#pragma once
+#include <vector>
+
+#include "engine/JsonUtility.h"
+#include "foundation/KeyValue.h"
+#include "liveops/Event1001Data.h"
+
+// The live-ops part of the save.
+struct LiveopsData {
+  double TimeStamp = 0;  // local time stamp of the last event check
+  bool IsShowLBTut = false;
+  bool IsShowRushTut = false;
+  bool IsShowCollectTut = false;
+  bool IsShowAchievementTut = false;
+  int LBPoint = 0;
+  int LBTop = 0;
+  bool IsEndRush = false;
+  int CollectPoint = 0;
+  int CollectThreshold = 0;
+  std::vector<KeyValue> ListAchievement;  // mission id -> progress, "-1" once claimed
+  int AchievementPoint = 0;
+  int AchievementThreshold = 0;
+  double LBEndTime = 0;
+  double CollectEndTime = 0;
+  double AchievementEndTime = 0;
+  Event1001Data Event1001;
+  PV_FIELDS(TimeStamp, IsShowLBTut, IsShowRushTut, IsShowCollectTut, IsShowAchievementTut, LBPoint, LBTop, IsEndRush,
+            CollectPoint, CollectThreshold, ListAchievement, AchievementPoint, AchievementThreshold, LBEndTime,
+            CollectEndTime, AchievementEndTime, Event1001)
+};

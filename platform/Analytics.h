@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+#include "engine/JsonUtility.h"
+
+namespace platform {
+
+// Local stand-in for the analytics service: every event is appended as one JSON line
+// {"name":...,"params":{...}} to "analytics_events.jsonl" in the persistent folder.
+class Analytics {
+ public:
+  // `params` is a JSON object of parameter name -> text or number, in order.
+  static void LogEvent(const std::string& name, const engine::OrderedJson& params = engine::OrderedJson::object());
+  static void SetUserProperty(const std::string& name, const std::string& value);
+  static std::string FilePath();
+  static constexpr const char* kFileName = "analytics_events.jsonl";
+};
+
+// Local stand-in for the attribution service: one JSON line per event
+// {"token":...,"partner":{...}} in "attribution_events.jsonl".
+class Attribution {
+ public:
+  static void TrackEvent(const std::string& token, const engine::OrderedJson& partnerParams);
+  static std::string FilePath();
+  static constexpr const char* kFileName = "attribution_events.jsonl";
+};
+
+}  // namespace platform

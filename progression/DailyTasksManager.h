@@ -1,0 +1,24 @@
+#pragma once
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+// Owner of the timed daily orders. Until the orders are built these operations only log; they
+// are static so the load road can call them before any scene exists.
+class DailyTasksManager : public engine::Component {
+ public:
+  // The instance; null when none was created.
+  static DailyTasksManager* Instance();
+
+  static void PrepareGameData();
+  static void SetUpListItemTaskRequiredType();
+  // New-day reset: gem-energy purchase counter, daily orders, then the daily missions.
+  static void ResetNewDayData();
+  static void ResetDailyTask();
+  static void CheckDailyTaskTimeOut();
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  static inline engine::Ref<DailyTasksManager> instance;
+};
