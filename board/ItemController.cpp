@@ -31,6 +31,13 @@ void PlaySfx(const std::string& clip) {
   if (auto* audio = AudioController::Instance()) audio->PlaySoundGamePlay(clip);
 }
 
+// The merge-scene state: the scene's reference, else the one in the loaded scenes.
+GamePlayState* SceneState(engine::World& world) {
+  if (auto* rh = TryInstance<ResourceHelper>())
+    if (GamePlayState* st = rh->GamePlayState.Get()) return st;
+  return world.FindObjectOfType<GamePlayState>();
+}
+
 // Amount of a consumable of `level` by its table; a level beyond the table yields the
 // table's last amount.
 template <class Table>
@@ -110,13 +117,13 @@ void ItemController::OnPointerClick() {
   auto s = itemData->ITEM_STATUS;
   if (s == ITEM_STATUS::SEAL_CARTON || s == ITEM_STATUS::SEAL_TO_NONE || !canTap) return;
   OnSelectItem(false);
-  if (auto* state = GetWorld().FindObjectOfType<GamePlayState>()) state->OnPointer();
+  if (auto* state = SceneState(GetWorld())) state->OnPointer();
 }
 
 void ItemController::OnSelectItem(bool irgnoreDOKill) {
   if (!itemData || !itemDataBase) return;
   if (itemData->ID == "901_10_1" || itemData->ID == "902_10_1")
-    if (auto* state = GetWorld().FindObjectOfType<GamePlayState>()) state->MoveToBoard(itemData->ID == "901_10_1" ? 1 : 0);
+    if (auto* state = SceneState(GetWorld())) state->MoveToBoard(itemData->ID == "901_10_1" ? 1 : 0);
   BaseItemController::OnSelectItem(irgnoreDOKill);
   IItem* selected = BoardController ? BoardController->CurrentSelectedItem.Get() : nullptr;
   bool secondTap = selected && selected->GetIngameItemData() &&
@@ -162,7 +169,8 @@ void ItemController::UseConsumable() {
   int level = itemDataBase->ItemLevel;
   int typeId = itemDataBase->ItemTypeID;
   GameObject* from = gameObject();
-  if (rh && dc) {
+  GameData* gd = dc ? dc->GetGameData() : nullptr;
+  if (rh && gd) {
     if (typeId == 202) {
       int n = Amount(rh->EnergyItem, level);
       dc->AddEnergy(n, true);
@@ -191,13 +199,13 @@ void ItemController::UseConsumable() {
     } else if (typeId == 211) {
       // Inventory slots granted like any other reward slot.
       int n = Amount(rh->InventorySlot, level);
-      dc->gameData->InventorySlot += n;
-      dc->gameData->InventorySlotBought += n;
+      gd->InventorySlot += n;
+      gd->InventorySlotBought += n;
       SendBoardMessage(PimMessageType::OnUpdateInventory);
     } else if (typeId >= 2001 && typeId <= 2004) {
       PlaySfx("sfx_collect_energy");
       int n = Amount(rh->CollectTokenItem, level);
-      dc->gameData->LiveopsData.CollectPoint += n;
+      gd->LiveopsData.CollectPoint += n;
       if (auto* ui = TryInstance<UIController>())
         ui->SpawnEventItemReward(std::to_string(typeId) + "_4_5", n, from);
     } else if (typeId == 5001) {
