@@ -12,6 +12,7 @@
 #include "devtools/CheatController.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/tween/Tween.h"
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
 #include "foundation/ResourceHelper.h"
@@ -233,6 +234,16 @@ void ItemController::CheckChangeInfoDetail() {
 
 void ItemController::OnRemove() {
   BaseItemController::OnRemove();
+  // The object goes back to the pool clean: the next record it shows starts from nothing.
+  if (auto* fx = EffectItemController.Get()) {
+    engine::Tweens::Kill(fx);
+    fx->ignoreChangeClock = false;
+    fx->HideAllEffect();
+    for (ITEM_EFFECT e : {ITEM_EFFECT::goFull, ITEM_EFFECT::goRecharging, ITEM_EFFECT::goCanOpen,
+                          ITEM_EFFECT::goImgEffect, ITEM_EFFECT::goTaskCanDone})
+      fx->SetActiveItemEff(e, false);
+  }
+  bTaskComplete = bTaskCanDone = bDailyTaskComplete = bDailyTaskCanDone = false;
   GameObject* go = gameObject();
   if (auto* pool = TryInstance<SmartPool>())
     pool->Despawn(go);

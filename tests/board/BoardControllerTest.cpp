@@ -145,6 +145,8 @@ TEST_F(BoardTest, DestroyItemEmptiesTheCellAndTellsTheBoard) {
 TEST_F(BoardTest, PooledItemObjectsAreReusedForOtherRecords) {
   ItemController* a = Spawn("61_6_1", 0, 0);
   engine::GameObject* go = a->gameObject();
+  a->SetActiveItemEff(ITEM_EFFECT::goFull, true);
+  a->EffectItemController->SetActiveTaskCanDone(true);
   board->DestroyItem(a->GetIngameItemData());
   hw.Step();
   ItemController* b = Spawn("101_1_1", 3, 3);
@@ -154,6 +156,8 @@ TEST_F(BoardTest, PooledItemObjectsAreReusedForOtherRecords) {
   // A reused object shows nothing of what it showed before.
   EXPECT_FALSE(b->EffectItemController->IsActive(ITEM_EFFECT::goCanOpen));
   EXPECT_FALSE(b->EffectItemController->IsActive(ITEM_EFFECT::goOpenMe));
+  EXPECT_FALSE(b->EffectItemController->IsActive(ITEM_EFFECT::goFull));
+  EXPECT_FALSE(b->EffectItemController->IsActive(ITEM_EFFECT::goTaskCanDone));
   EXPECT_FALSE(b->ItemSourceController);
   EXPECT_EQ(b->GetIngameItemData()->ID, "101_1_1");
   EXPECT_EQ(ItemVisuals::GetSprite(b->Icon.Get()), "icon_101_1_1");
