@@ -231,3 +231,22 @@ TEST_F(BoardTest, AReusedProducerObjectShowsAPlainItemPlainly) {
   EXPECT_FALSE(web->IsSubscribedToClock());
   EXPECT_FALSE(web->EffectItemController->IsActive(ITEM_EFFECT::goTapMe));
 }
+
+TEST_F(BoardTest, AutoDropPassRunsAFewGameMillisecondsLater) {
+  ItemController* patch = Spawn("41_1_2", 4, 3);
+  ItemController* plain = Spawn("101_1_1", 0, 0);
+  ASSERT_TRUE(patch->SubTypeController);
+  EXPECT_FALSE(plain->SubTypeController);
+  hw.Advance(0.6);
+  patch->EffectItemController->PlayAnimationItemMergeOn();
+  plain->EffectItemController->PlayAnimationItemMergeOn();
+  world().SetTimeScale(0);
+  board->CheckSubTypeDrop();
+  hw.Advance(0.2);
+  EXPECT_EQ(patch->EffectItemController->animator, "ItemMergeOn") << "the pass waits in game time";
+  world().SetTimeScale(1);
+  hw.Advance(0.1);
+  // An auto-producer with nothing left to drop settles; other items are not touched.
+  EXPECT_EQ(patch->EffectItemController->animator, "Default");
+  EXPECT_EQ(plain->EffectItemController->animator, "ItemMergeOn");
+}
