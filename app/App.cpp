@@ -230,6 +230,12 @@ int RunApp(const AppOptions& options) {
     }
     world.Tick();
     ++frame;
+    int rw = 0, rh = 0;
+    bool full = false;
+    if (engine::Screen::TakeResolutionRequest(rw, rh, full) && window) {
+      SDL_SetWindowFullscreen(window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      if (!full) SDL_SetWindowSize(window, rw, rh);
+    }
     if (painter) {
       painter->DrawFrame(world);
       debug.Render();

@@ -348,7 +348,6 @@ void Renderer::DrawItemNow(const DrawItem& it, int screenH) {
   if (alpha <= 0.001f) return;
 
   // Fill: a horizontal or vertical share of the rectangle (radial fills as vertical).
-  SDL_FRect src{0, 0, 1, 1};
   bool useSrc = false;
   float fill = 1;
   int method = 0, origin = 0;
@@ -405,7 +404,6 @@ void Renderer::DrawItemNow(const DrawItem& it, int screenH) {
       d.h = nh;
     }
   }
-  (void)src;
   SDL_SetTextureColorMod(tex, ToByte(col.r), ToByte(col.g), ToByte(col.b));
   SDL_SetTextureAlphaMod(tex, ToByte(alpha));
   SDL_RenderCopyExF(target_, tex, &s, &d, -angle, nullptr, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);

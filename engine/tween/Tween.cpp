@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -382,6 +383,35 @@ Tween Tweens::Rotate(GameObject* go, float deg, float d) {
   return WithTarget(To([go] { return go->localRotation; }, [go](float v) { go->localRotation = v; }, deg, d), go);
 }
 
+float Tweens::PunchCurve(float t, int vibrato, float elasticity) {
+  if (t <= 0 || t >= 1) return 0;
+  float f = std::sin(t * 3.14159265f * static_cast<float>(std::max(1, vibrato))) * (1 - t);
+  return f < 0 ? f * std::clamp(elasticity, 0.f, 1.f) : f;
+}
+
+namespace {
+Tween Punch(GameObject* go, Vec3 punch, float duration, int vibrato, float elasticity, bool scale) {
+  if (!go) return {};
+  auto base = std::make_shared<std::optional<Vec3>>();
+  auto t = Tweens::To([] { return 0.f; },
+                      [go, base, punch, vibrato, elasticity, scale](float u) {
+                        Vec3& v = scale ? go->localScale : go->localPosition;
+                        if (!*base) *base = v;
+                        v = **base + punch * Tweens::PunchCurve(u, vibrato, elasticity);
+                      },
+                      1.f, duration);
+  t.SetEase(Ease::Linear).SetTarget(go);
+  return t;
+}
+}  // namespace
+
+Tween Tweens::PunchScale(GameObject* go, Vec3 punch, float d, int vibrato, float elasticity) {
+  return Punch(go, punch, d, vibrato, elasticity, true);
+}
+Tween Tweens::PunchPosition(GameObject* go, Vec3 punch, float d, int vibrato, float elasticity) {
+  return Punch(go, punch, d, vibrato, elasticity, false);
+}
+
 Sequence Tweens::NewSequence() {
   auto s = std::make_shared<detail::SequenceCore>();
   s->ease = Ease::Linear;
@@ -399,10 +429,21 @@ Tween Tweens::DelayedCall(float delay, std::function<void()> fn, bool unscaled) 
   return Tween(s);
 }
 
+namespace {
+// A tween on the target, or a sequence holding one (the sequence goes with it).
+bool Targets(const detail::TweenCore& t, const ObjectToken* tok) {
+  if (t.target.get() == tok) return true;
+  if (auto* seq = dynamic_cast<const detail::SequenceCore*>(&t))
+    for (auto& it : seq->items)
+      if (it.tween && Targets(*it.tween, tok)) return true;
+  return false;
+}
+}  // namespace
+
 int Tweens::Kill(Object* target, bool complete) {
   if (!target) return 0;
   auto tok = target->Token().get();
-  return Manager().Kill([tok](detail::TweenCore& t) { return t.target.get() == tok; }, complete);
+  return Manager().Kill([tok](detail::TweenCore& t) { return Targets(t, tok); }, complete);
 }
 int Tweens::Kill(const std::string& id, bool complete) {
   return Manager().Kill([&id](detail::TweenCore& t) { return t.id == id; }, complete);
@@ -413,7 +454,7 @@ void Tweens::KillAll(bool complete) {
 bool Tweens::IsTweening(Object* target) {
   if (!target) return false;
   auto tok = target->Token().get();
-  return Manager().Any([tok](detail::TweenCore& t) { return t.target.get() == tok; });
+  return Manager().Any([tok](detail::TweenCore& t) { return Targets(t, tok); });
 }
 int Tweens::ActiveCount() { return Manager().ActiveCount(); }
 

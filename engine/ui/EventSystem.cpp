@@ -17,9 +17,9 @@ bool IsComponentLive(const Object* o) {
   return c && c->IsActiveAndEnabled();
 }
 
-std::vector<Object*> ComponentsOf(GameObject* go) {
-  std::vector<Object*> out;
-  for (auto& c : go->Components()) out.push_back(c.get());
+std::vector<Ref<Object>> ComponentsOf(GameObject* go) {
+  std::vector<Ref<Object>> out;
+  for (auto& c : go->Components()) out.emplace_back(c.get());
   return out;
 }
 

@@ -100,16 +100,17 @@ class EventSystem : public WorldService {
 };
 
 bool IsComponentLive(const Object* c);
-std::vector<Object*> ComponentsOf(GameObject* go);
+std::vector<Ref<Object>> ComponentsOf(GameObject* go);
 
 template <class H>
 bool EventSystem::Execute(GameObject* go, PointerEventData& e, void (H::*fn)(PointerEventData&)) {
   if (!go) return false;
   bool any = false;
   Ref<GameObject> keep(go);
-  for (Object* c : ComponentsOf(go)) {
+  for (auto& r : ComponentsOf(go)) {
     if (!keep) break;
-    if (!IsComponentLive(c)) continue;
+    Object* c = r.Get();  // a handler may have destroyed it
+    if (!c || !IsComponentLive(c)) continue;
     if (auto* h = dynamic_cast<H*>(c)) {
       (h->*fn)(e);
       any = true;
@@ -121,8 +122,8 @@ bool EventSystem::Execute(GameObject* go, PointerEventData& e, void (H::*fn)(Poi
 template <class H>
 GameObject* EventSystem::GetEventHandler(GameObject* go) {
   for (GameObject* g = go; g; g = g->Parent())
-    for (Object* c : ComponentsOf(g))
-      if (IsComponentLive(c) && dynamic_cast<H*>(c)) return g;
+    for (auto& c : g->Components())
+      if (IsComponentLive(c.get()) && dynamic_cast<H*>(c.get())) return g;
   return nullptr;
 }
 

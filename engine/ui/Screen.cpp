@@ -20,6 +20,16 @@ void Screen::SetSafeArea(Rect r) { Get().safe_ = r; }
 void Screen::SetResolution(int w, int h, bool full, int) {
   SetSize(w, h);
   Get().full_ = full;
+  Get().requested_ = true;
+}
+bool Screen::TakeResolutionRequest(int& w, int& h, bool& full) {
+  auto& s = Get();
+  if (!s.requested_) return false;
+  s.requested_ = false;
+  w = s.width_;
+  h = s.height_;
+  full = s.full_;
+  return true;
 }
 bool Screen::FullScreen() { return Get().full_; }
 

@@ -19,12 +19,15 @@ class Screen : public WorldService {
   // Asks for a new resolution (the window follows in the app; headless just takes it).
   static void SetResolution(int width, int height, bool fullScreen, int refreshRate = 60);
   static bool FullScreen();
+  // The app takes a pending resolution request to resize its window.
+  static bool TakeResolutionRequest(int& width, int& height, bool& fullScreen);
 
  private:
   static Screen& Get();
   int width_ = 540, height_ = 960;
   Rect safe_{};
   bool full_ = false;
+  bool requested_ = false;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/render/Camera.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -164,19 +165,37 @@ void RecyclingListView::Refresh() {
   ApplyLayout();
 }
 
-void RecyclingListView::ScrollToIndex(int index) {
+void RecyclingListView::ScrollToIndex(int index) { SetScrollPosition(static_cast<float>(index)); }
+
+float RecyclingListView::ScrollPosition() {
+  auto* s = Scroll();
+  float step = rowHeight + spacing;
+  if (!s || !s->content || step <= 0) return 0;
+  return std::max(0.f, s->ScrollOffset().y) / step;
+}
+
+void RecyclingListView::SetScrollPosition(float rows) {
   auto* s = Scroll();
   if (!s || !s->content) return;
   ApplyLayout();
   float step = rowHeight + spacing;
   auto* c = s->content.Get();
-  float total = c->Size().y;
   auto* v = s->viewport ? s->viewport.Get() : gameObject()->GetComponent<RectTransform>();
-  float view = v ? v->Size().y : 0;
-  float hidden = total - view;
+  float hidden = c->Size().y - (v ? v->Size().y : 0);
   if (hidden <= 0) return;
-  s->SetVerticalNormalizedPosition(1 - std::clamp(static_cast<float>(index) * step / hidden, 0.f, 1.f));
+  s->SetVerticalNormalizedPosition(1 - std::clamp(rows * step / hidden, 0.f, 1.f));
   ApplyLayout();
+}
+
+void RecyclingListView::ScrollTo(float index, float duration, Ease ease) {
+  Tweens::Kill(this);
+  if (duration <= 0) {
+    SetScrollPosition(index);
+    return;
+  }
+  Tweens::To([this] { return ScrollPosition(); }, [this](float v) { SetScrollPosition(v); }, index, duration)
+      .SetEase(ease)
+      .SetTarget(this);
 }
 
 GameObject* RecyclingListView::GetRow(int index) const {
@@ -247,6 +266,11 @@ void RecyclingListView::ApplyLayout() {
       rows_[static_cast<size_t>(k)].index = -1;
       if (auto* go = rows_[static_cast<size_t>(k)].go.Get(); go && go->ActiveSelf()) go->SetActive(false);
     }
+  float pos = offset / step;
+  if (pos != lastPosition_) {
+    lastPosition_ = pos;
+    onScrollPositionChanged.Invoke(pos);
+  }
 }
 
 }  // namespace engine

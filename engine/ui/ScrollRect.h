@@ -4,6 +4,7 @@
 
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "engine/tween/Ease.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -67,6 +68,12 @@ class RecyclingListView : public Component, public LayoutController {
 
   void SetItemCount(int count);
   int ItemCount() const { return count_; }
+  // The scroll position in rows (0: row 0 at the top edge; 2.5: half way through row 2).
+  float ScrollPosition();
+  void SetScrollPosition(float rows);
+  // Scrolls so that row `index` comes to the top edge, over `duration` seconds (0: at once).
+  void ScrollTo(float index, float duration = 0, Ease ease = Ease::OutCubic);
+  UiEvent<float> onScrollPositionChanged;
   // Binds every shown row again (data changed).
   void Refresh();
   void ScrollToIndex(int index);
@@ -88,6 +95,7 @@ class RecyclingListView : public Component, public LayoutController {
   int count_ = 0;
   int binds_ = 0;
   bool dirty_ = false;
+  float lastPosition_ = -1;
 };
 
 }  // namespace engine

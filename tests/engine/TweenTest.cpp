@@ -179,6 +179,23 @@ TEST_F(TweenTest, SequenceAppendJoinInsertAndCallbacks) {
   EXPECT_FALSE(seq.IsActive());
 }
 
+TEST_F(TweenTest, KillByTargetReachesSequencesHoldingIt) {
+  auto* go = world().CreateObject("clock");
+  auto* other = world().CreateObject("other");
+  auto seq = Tweens::NewSequence();
+  seq.Append(Tweens::Scale(go, 2.f, 1)).Append(Tweens::Scale(go, 1.f, 1));
+  auto unrelated = Tweens::NewSequence();
+  unrelated.Append(Tweens::Scale(other, 2.f, 1));
+  Frames(3);
+  EXPECT_TRUE(Tweens::IsTweening(go));
+  EXPECT_EQ(Tweens::Kill(go), 1);
+  EXPECT_FALSE(seq.IsActive());
+  EXPECT_TRUE(unrelated.IsActive());
+  float x = go->localScale.x;
+  Frames(5);
+  EXPECT_FLOAT_EQ(go->localScale.x, x);  // nothing animates it any more
+}
+
 TEST_F(TweenTest, SequenceKilledWithCompletionFinishesItsParts) {
   auto* go = world().CreateObject("go");
   auto seq = Tweens::NewSequence();
@@ -187,6 +204,23 @@ TEST_F(TweenTest, SequenceKilledWithCompletionFinishesItsParts) {
   seq.Kill(true);
   EXPECT_FLOAT_EQ(go->localPosition.x, 1);
   EXPECT_FLOAT_EQ(go->localScale.x, 2);
+}
+
+TEST_F(TweenTest, PunchSwingsAndReturns) {
+  auto* go = world().CreateObject("item");
+  auto seq = Tweens::NewSequence();
+  // One vibration inward, then outward, then back to 1.
+  seq.Append(Tweens::PunchScale(go, {-0.1f, -0.1f, 1}, 0.2f, 1, 1)).Append(Tweens::PunchScale(go, {0.1f, 0.1f, 1}, 0.3f, 1, 1));
+  Frames(1);
+  EXPECT_LT(go->localScale.x, 1);
+  EXPECT_GT(go->localScale.x, 0.9f);
+  Frames(2);  // 0.3 s: into the outward punch
+  EXPECT_GT(go->localScale.x, 1);
+  Frames(5);
+  EXPECT_FLOAT_EQ(go->localScale.x, 1);
+  EXPECT_FLOAT_EQ(go->localScale.z, 1);
+  EXPECT_FLOAT_EQ(Tweens::PunchCurve(0.5f, 2, 0), 0);      // the back swing is cut at elasticity 0
+  EXPECT_LT(Tweens::PunchCurve(0.75f, 2, 1), 0);
 }
 
 TEST_F(TweenTest, DelayedCallAndIntTween) {

@@ -204,6 +204,14 @@ TEST_F(WidgetsTest, RecyclingListKeepsTheRightRows) {
   rows = list->VisibleRows();
   EXPECT_EQ(rows.back().first, 99);
   EXPECT_EQ(created, 6);
+  // Scrolling by rows over time, with position reports.
+  float reported = -1;
+  list->onScrollPositionChanged.AddListener([&](float p) { reported = p; });
+  list->ScrollTo(10, 0.5f);
+  hw.Step(40, 1.0 / 60);
+  EXPECT_NEAR(list->ScrollPosition(), 10, 1e-3);
+  EXPECT_NEAR(reported, 10, 1e-3);
+  EXPECT_EQ(list->VisibleRows().front().first, 10);
   list->SetItemCount(3);  // fewer rows than the pool: the rest are hidden
   EXPECT_EQ(list->VisibleRows().size(), 3u);
   EXPECT_EQ(list->GetRow(5), nullptr);
