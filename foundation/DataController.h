@@ -207,6 +207,8 @@ class DataController : public Singleton<DataController>, public ITimer {
   bool CanLevelUp();
   float GetTaskLevelProgress();
   bool CanPreLoadRanking();
+  // The end of ReCheckGameTask: new daily-order kinds, and 100 ms later the board's task marks.
+  void AfterReCheckGameTask();
 
  private:
   GameData& Data();

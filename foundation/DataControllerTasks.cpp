@@ -32,4 +32,5 @@ void DataController::ReCheckGameTask() {
     }
   }
   CheckCanDropBubble();
+  AfterReCheckGameTask();
 }

@@ -5,7 +5,9 @@
 #include <map>
 #include <random>
 
+#include "board/BoardController.h"
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "foundation/DataController.h"
 #include "foundation/ToolHelper.h"
 #include "progression/DailyTasksManager.h"
@@ -192,4 +194,14 @@ bool DataController::CanPreLoadRanking() {
   for (const auto& id : row->TaskRequire)
     if (!IsDoneTask(id)) ++open;
   return open < 3;
+}
+
+void DataController::AfterReCheckGameTask() {
+  DailyTasksManager::CheckNewDailyUnlock();
+  if (!gameObject()) return;
+  Invoke(
+      [this] {
+        if (auto* board = GetWorld().FindObjectOfType<BoardController>()) board->CheckItemOnBoardTask();
+      },
+      0.1f, /*unscaled=*/true);
 }

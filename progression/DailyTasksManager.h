@@ -17,6 +17,7 @@ class DailyTasksManager : public engine::Component {
   static void ResetNewDayData();
   static void ResetDailyTask();
   static void CheckDailyTaskTimeOut();
+  static void CheckNewDailyUnlock();
   // Some current daily order names the item id (none until the orders are built).
   static bool DailyTaskConditionContainItem(const std::string& itemId);
 

@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "tests/foundation/DataFixture.h"
+#include "tests/support/AnalyticsLog.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ struct LoadCase {
   Source expect;
   int expectLevel;
   const char* expectLog;
+  std::vector<std::string> expectEvents = {};
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
@@ -42,6 +44,10 @@ TEST_P(LoadRoadCases, PicksTheRightRecord) {
   if (c.expectLog) {
     EXPECT_TRUE(Logged(c.expectLog)) << c.expectLog;
   }
+  for (const auto& name : c.expectEvents) EXPECT_FALSE(AnalyticsEventsNamed(name).empty()) << name;
+  if (c.expect != Source::Backup) {
+    EXPECT_TRUE(AnalyticsEventsNamed("UsingBackUpData").empty());
+  }
   // The main file always holds the loaded record afterwards.
   auto main = ReadRecord(MainPath());
   ASSERT_NE(main, nullptr);
@@ -54,19 +60,26 @@ TEST_P(LoadRoadCases, PicksTheRightRecord) {
 INSTANTIATE_TEST_SUITE_P(
     LoadRoad, LoadRoadCases,
     ::testing::Values(
-        LoadCase{"NoFiles", {}, false, nullptr, {}, {}, Source::NewGame, 1, nullptr},
+        LoadCase{"NoFiles", {}, false, nullptr, {}, {}, Source::NewGame, 1, nullptr, {"level_start_day"}},
         LoadCase{"ValidMain", 3, false, nullptr, 2, {}, Source::Main, 3, "data is Valid"},
-        LoadCase{"LevelZeroTakesBackup", 0, false, nullptr, 4, {}, Source::Backup, 4, "data is invalid"},
-        LoadCase{"LevelZeroNoBackupNewGame", 0, false, nullptr, {}, {}, Source::NewGame, 1, "data is invalid"},
-        LoadCase{"EmptyFirstBoardTakesBackup", 2, true, nullptr, 2, {}, Source::Backup, 2, "NoItemOnBoard"},
-        LoadCase{"LevelBelowPreferenceTakesBackup", 3, false, nullptr, 5, 5, Source::Backup, 5, "data is invalid"},
+        LoadCase{"LevelZeroTakesBackup", 0, false, nullptr, 4, {}, Source::Backup, 4, "data is invalid",
+                 {"LevelEqual0", "UsingBackUpData"}},
+        LoadCase{"LevelZeroNoBackupNewGame", 0, false, nullptr, {}, {}, Source::NewGame, 1, "data is invalid",
+                 {"LevelEqual0"}},
+        LoadCase{"EmptyFirstBoardTakesBackup", 2, true, nullptr, 2, {}, Source::Backup, 2, "NoItemOnBoard",
+                 {"NoItemOnBoard", "UsingBackUpData"}},
+        LoadCase{"LevelBelowPreferenceTakesBackup", 3, false, nullptr, 5, 5, Source::Backup, 5, "data is invalid",
+                 {"UsingBackUpData"}},
         LoadCase{"LevelBelowPreferenceOlderBackup", 3, false, nullptr, 4, 5, Source::Backup, 4, "data is invalid"},
         LoadCase{"LevelAtPreferenceIsValid", 5, false, nullptr, 2, 5, Source::Main, 5, "data is Valid"},
-        LoadCase{"EmptyMainTakesBackup", {}, false, "", 3, {}, Source::Backup, 3, "System.Exception :"},
-        LoadCase{"EmptyMainNoBackupNewGame", {}, false, "", {}, {}, Source::NewGame, 1, "System.Exception :"},
-        LoadCase{"GarbageMainTakesBackup", {}, false, "\x11garbage{", 6, {}, Source::Backup, 6, "System.Exception :"},
+        LoadCase{"EmptyMainTakesBackup", {}, false, "", 3, {}, Source::Backup, 3, "System.Exception :",
+                 {"ErrorDeserializeData", "UsingBackUpData"}},
+        LoadCase{"EmptyMainNoBackupNewGame", {}, false, "", {}, {}, Source::NewGame, 1, "System.Exception :",
+                 {"ErrorDeserializeData"}},
+        LoadCase{"GarbageMainTakesBackup", {}, false, "\x11garbage{", 6, {}, Source::Backup, 6, "System.Exception :",
+                 {"ErrorDeserializeData"}},
         LoadCase{"GarbageMainNoBackupNewGame", {}, false, "[1,2]", {}, {}, Source::NewGame, 1, "System.Exception :"},
-        LoadCase{"NoMainTakesBackup", {}, false, nullptr, 4, {}, Source::Backup, 4, nullptr}),
+        LoadCase{"NoMainTakesBackup", {}, false, nullptr, 4, {}, Source::Backup, 4, nullptr, {"UsingBackUpData"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataTest, FirstStartBuildsTheNewGameAndSecondStartWritesTheBackup) {
@@ -108,6 +121,20 @@ TEST_F(DataTest, FirstStartBuildsTheNewGameAndSecondStartWritesTheBackup) {
   auto backup = ReadRecord(BackupPath());
   ASSERT_NE(backup, nullptr);
   EXPECT_EQ(backup->CurrentTasks, level1->TaskRequire);
+}
+
+TEST_F(DataTest, LoadEventsCarryTheRawTexts) {
+  WriteRaw(MainPath(), "\x02broken");
+  WriteRecord(BackupPath(), Record(3, "backup"));
+  std::string backupText = *Files::Read(BackupPath());
+  dc->LoadData(false);
+  auto errors = AnalyticsEventsNamed("ErrorDeserializeData");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0]["params"]["value"], "\x02broken");
+  EXPECT_FALSE(errors[0]["params"]["item_name"].get<std::string>().empty());
+  auto backups = AnalyticsEventsNamed("UsingBackUpData");
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0]["params"]["value"], backupText);
 }
 
 TEST_F(DataTest, EmptySecondBoardIsRefilledAtEveryLoad) {
