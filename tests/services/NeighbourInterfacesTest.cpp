@@ -8,6 +8,7 @@
 #include "services/APIController.h"
 #include "services/PushNotificationController.h"
 #include "shop/BuyEnergyController.h"
+#include "shop/DailyOfferElement.h"
 #include "shop/RemoveAdsOffers.h"
 #include "shop/StarterPackIcon.h"
 #include "tests/foundation/OwnerFixture.h"
@@ -259,6 +260,24 @@ TEST_F(Neighbours, GemEnergyPurchase) {
   hw.Advance(0.6);
   EXPECT_EQ(world().FindByPath("BuyEnergy"), nullptr);  // closed
   MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnDataChange, &changes);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Neighbours, FreeDailyItemGoesToTheRewardQueue) {
+  Data().ListItemInQueue.clear();
+  auto* offer = world().CreateObject("Offer")->AddComponent<DailyOfferElement>();
+  offer->itemId = "101_1_2";
+  offer->prefKey = "daily_free_0";
+  engine::Files::Remove(dc->dataPath);
+  offer->OnClickFreeBtn();
+  ASSERT_EQ(Data().ListItemInQueue.size(), 1u);
+  EXPECT_EQ(Data().ListItemInQueue[0]->ID, "101_1_2");
+  EXPECT_EQ(Data().ListItemInQueue[0]->ITEM_STATUS, ITEM_STATUS::NONE);
+  EXPECT_TRUE(engine::Files::Exists(dc->dataPath));
+  EXPECT_EQ(Prefs::GetInt("daily_free_0"), engine::Wall::LocalNow().DayOfYear());
 }
 
 }  // namespace
