@@ -3,6 +3,7 @@
 #include "engine/Files.h"
 #include "engine/Prefs.h"
 #include "foundation/ToolHelper.h"
+#include "liveops/EventTaskButtons.h"
 #include "liveops/LiveopsController.h"
 #include "platform/LocalNotifications.h"
 #include "services/APIController.h"
@@ -10,6 +11,7 @@
 #include "shop/BuyEnergyController.h"
 #include "shop/DailyOfferElement.h"
 #include "shop/RemoveAdsOffers.h"
+#include "shell/SceneController.h"
 #include "shop/StarterPackIcon.h"
 #include "tests/foundation/OwnerFixture.h"
 #include "tests/support/AnalyticsLog.h"
@@ -278,6 +280,32 @@ TEST_F(Neighbours, FreeDailyItemGoesToTheRewardQueue) {
   EXPECT_EQ(Data().ListItemInQueue[0]->ITEM_STATUS, ITEM_STATUS::NONE);
   EXPECT_TRUE(engine::Files::Exists(dc->dataPath));
   EXPECT_EQ(Prefs::GetInt("daily_free_0"), engine::Wall::LocalNow().DayOfYear());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Neighbours, EventButtonsHideWhileNoEventRunsAndTheDiceButtonAsksForItsScene) {
+  auto* lc = world().CreateObject("Liveops")->AddComponent<LiveopsController>();
+  auto* sc = world().CreateObject("Scenes")->AddComponent<SceneController>();
+  lc->Init();
+  lc->CollectSpawnPercent = 5;
+  auto* collectBtn = world().CreateObject("Collect")->AddComponent<EventCollectTaskController>();
+  auto* diceBtn = world().CreateObject("Dice")->AddComponent<Event1001TaskController>();
+  collectBtn->UpdateData(false);
+  diceBtn->UpdateData();
+  EXPECT_FALSE(collectBtn->gameObject()->ActiveSelf());
+  EXPECT_FALSE(diceBtn->gameObject()->ActiveSelf());
+  EXPECT_EQ(lc->CollectSpawnPercent, 0);
+  lc->IsInEvent1001 = true;
+  diceBtn->UpdateData();
+  EXPECT_TRUE(diceBtn->gameObject()->ActiveSelf());
+
+  lc->OnClickEvent1001Btn();
+  ASSERT_EQ(sc->Requests().size(), 1u);
+  EXPECT_EQ(sc->Requests()[0].sceneName, "Event1001");
+  EXPECT_TRUE(sc->Requests()[0].currentAddressable);
 }
 
 }  // namespace
