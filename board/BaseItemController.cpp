@@ -112,7 +112,8 @@ void BaseItemController::ReSetUpData() {
   CheckTaskComplete();
   if (itemDataBase->ItemType == 6) {
     auto* dc = TryInstance<DataController>();
-    bool noneOpening = !dc || dc->gameData->CurrentUnlockChest.empty();
+    GameData* gd = dc ? dc->GetGameData() : nullptr;
+    bool noneOpening = !gd || gd->CurrentUnlockChest.empty();
     bool canOpen = noneOpening && itemData->UnlockStart == 0;
     SetActiveItemEff(ITEM_EFFECT::goCanOpen, canOpen);
     auto* rh = TryInstance<ResourceHelper>();

@@ -12,6 +12,7 @@
 #include "devtools/CheatController.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/tween/Tween.h"
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
 #include "foundation/ResourceHelper.h"
@@ -29,6 +30,13 @@ using engine::GameObject;
 namespace {
 void PlaySfx(const std::string& clip) {
   if (auto* audio = AudioController::Instance()) audio->PlaySoundGamePlay(clip);
+}
+
+// The merge-scene state: the scene's reference, else the one in the loaded scenes.
+GamePlayState* SceneState(engine::World& world) {
+  if (auto* rh = TryInstance<ResourceHelper>())
+    if (GamePlayState* st = rh->GamePlayState.Get()) return st;
+  return world.FindObjectOfType<GamePlayState>();
 }
 
 // Amount of a consumable of `level` by its table; a level beyond the table yields the
@@ -106,13 +114,13 @@ void ItemController::OnPointerClick() {
   auto s = itemData->ITEM_STATUS;
   if (s == ITEM_STATUS::SEAL_CARTON || s == ITEM_STATUS::SEAL_TO_NONE || !canTap) return;
   OnSelectItem(false);
-  if (auto* state = GetWorld().FindObjectOfType<GamePlayState>()) state->OnPointer();
+  if (auto* state = SceneState(GetWorld())) state->OnPointer();
 }
 
 void ItemController::OnSelectItem(bool irgnoreDOKill) {
   if (!itemData || !itemDataBase) return;
   if (itemData->ID == "901_10_1" || itemData->ID == "902_10_1")
-    if (auto* state = GetWorld().FindObjectOfType<GamePlayState>()) state->MoveToBoard(itemData->ID == "901_10_1" ? 1 : 0);
+    if (auto* state = SceneState(GetWorld())) state->MoveToBoard(itemData->ID == "901_10_1" ? 1 : 0);
   BaseItemController::OnSelectItem(irgnoreDOKill);
   IItem* selected = BoardController ? BoardController->CurrentSelectedItem.Get() : nullptr;
   bool secondTap = selected && selected->GetIngameItemData() &&
@@ -158,7 +166,8 @@ void ItemController::UseConsumable() {
   int level = itemDataBase->ItemLevel;
   int typeId = itemDataBase->ItemTypeID;
   GameObject* from = gameObject();
-  if (rh && dc) {
+  GameData* gd = dc ? dc->GetGameData() : nullptr;
+  if (rh && gd) {
     if (typeId == 202) {
       int n = Amount(rh->EnergyItem, level);
       dc->AddEnergy(n, true);
@@ -187,13 +196,13 @@ void ItemController::UseConsumable() {
     } else if (typeId == 211) {
       // Inventory slots granted like any other reward slot.
       int n = Amount(rh->InventorySlot, level);
-      dc->gameData->InventorySlot += n;
-      dc->gameData->InventorySlotBought += n;
+      gd->InventorySlot += n;
+      gd->InventorySlotBought += n;
       SendBoardMessage(PimMessageType::OnUpdateInventory);
     } else if (typeId >= 2001 && typeId <= 2004) {
       PlaySfx("sfx_collect_energy");
       int n = Amount(rh->CollectTokenItem, level);
-      dc->gameData->LiveopsData.CollectPoint += n;
+      gd->LiveopsData.CollectPoint += n;
       if (auto* ui = TryInstance<UIController>())
         ui->SpawnEventItemReward(std::to_string(typeId) + "_4_5", n, from);
     } else if (typeId == 5001) {
@@ -221,6 +230,16 @@ void ItemController::CheckChangeInfoDetail() {
 
 void ItemController::OnRemove() {
   BaseItemController::OnRemove();
+  // The object goes back to the pool clean: the next record it shows starts from nothing.
+  if (auto* fx = EffectItemController.Get()) {
+    engine::Tweens::Kill(fx);
+    fx->ignoreChangeClock = false;
+    fx->HideAllEffect();
+    for (ITEM_EFFECT e : {ITEM_EFFECT::goFull, ITEM_EFFECT::goRecharging, ITEM_EFFECT::goCanOpen,
+                          ITEM_EFFECT::goImgEffect, ITEM_EFFECT::goTaskCanDone})
+      fx->SetActiveItemEff(e, false);
+  }
+  bTaskComplete = bTaskCanDone = bDailyTaskComplete = bDailyTaskCanDone = false;
   GameObject* go = gameObject();
   if (auto* pool = TryInstance<SmartPool>())
     pool->Despawn(go);

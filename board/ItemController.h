@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "board/BaseItemController.h"
 #include "board/ItemType8Config.h"

@@ -16,7 +16,7 @@ namespace {
 void BuildMergeScene(engine::Scene&) {
   auto& world = engine::World::Current();
   auto* root = world.CreateObject("MergeScene");
-  root->AddComponent<ResourceHelper>();
+  auto* resources = root->AddComponent<ResourceHelper>();
   auto* canvas = world.CreateObject("MergeCanvas", root);
   canvas->AddComponent<engine::Canvas>();
   auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
@@ -31,7 +31,7 @@ void BuildMergeScene(engine::Scene&) {
   inventory->SetActive(false);
   board->BtnInventory = inventory;
   board->goGamePlay = canvas;
-  world.CreateObject("GamePlayState", root)->AddComponent<GamePlayState>();
+  resources->GamePlayState = world.CreateObject("GamePlayState", root)->AddComponent<GamePlayState>();
 }
 }  // namespace
 

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "ads/AdsController.h"
+#include "ads/PlayerClassifyController.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/World.h"
@@ -12,8 +14,6 @@
 #include "foundation/GlobalTimer.h"
 #include "foundation/MessageManager.h"
 #include "foundation/ToolHelper.h"
-#include "ads/AdsController.h"
-#include "ads/PlayerClassifyController.h"
 #include "foundation/TryInstance.h"
 #include "liveops/LiveopsController.h"
 #include "progression/DecorationDataController.h"

@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <map>
 #include <string>
 
 namespace platform {
@@ -19,6 +18,11 @@ class RemoteConfig {
   static std::string GetString(const std::string& key);
   // The cloud SDK's dependency check: the stand-in is always available.
   static bool CheckDependencies();
+
+  // Test scripting: a fetch completes after this many seconds of real time (0: at once;
+  // negative: never), faulted when fetchFails is set.
+  static inline double fetchDelaySeconds = 0;
+  static inline bool fetchFails = false;
 };
 
 }  // namespace platform

@@ -3,10 +3,12 @@
 
 #include "engine/Component.h"
 
-// One free daily item of the shop. The shop is not built yet: the claim is logged.
+// One free daily item of the shop. The shop around it is not built yet.
 class DailyOfferElement : public engine::Component {
  public:
-  std::string itemId;
-  std::string prefKey;
+  std::string itemId;   // the free item
+  std::string prefKey;  // preference holding the day of the year of the last claim
+  bool claimedToday = false;
+  // Puts the item into the reward queue, counts daily mission 2, saves and stamps the day.
   void OnClickFreeBtn();
 };

@@ -6,6 +6,7 @@
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
 #include "foundation/GlobalTimer.h"
+#include "platform/RemoteConfig.h"
 #include "services/FirebaseServiceController.h"
 #include "shell/SceneController.h"
 #include "tests/support/AnalyticsLog.h"
@@ -85,5 +86,54 @@ TEST_F(StartUp, ASecondStartLoadsTheSaveAndWritesTheBackup) {
   EXPECT_EQ(DataController::Instance()->Gold(), gold);
   EXPECT_EQ(AnalyticsEventsNamed("level_start_day").size(), 1u);  // no second new game
 }
+
+}  // namespace
+
+namespace {
+
+// When the fetch ends decides when the one load runs: at its end between 1 s and 5 s,
+// 2 s after start when it ended earlier, 5 s after start at the latest.
+struct FetchCase {
+  const char* name;
+  double fetchDelay;  // -1: never
+  bool fails;
+  double loadBefore, loadAfter;
+};
+
+void PrintTo(const FetchCase& c, std::ostream* os) { *os << c.name; }
+
+class FetchTiming : public StartUp, public ::testing::WithParamInterface<FetchCase> {
+ protected:
+  void TearDown() override {
+    platform::RemoteConfig::fetchDelaySeconds = 0;
+    platform::RemoteConfig::fetchFails = false;
+    StartUp::TearDown();
+  }
+};
+
+TEST_P(FetchTiming, TheGameDataLoadsOnce) {
+  const FetchCase& c = GetParam();
+  platform::RemoteConfig::fetchDelaySeconds = c.fetchDelay;
+  platform::RemoteConfig::fetchFails = c.fails;
+  Boot();
+  hw.Advance(c.loadBefore);
+  EXPECT_EQ(Count("Done LoadLocalData"), 0);
+  hw.Advance(c.loadAfter - c.loadBefore);
+  EXPECT_EQ(Count("Done LoadLocalData"), 1);
+  hw.Advance(10);  // a fetch that ends later loads nothing more
+  EXPECT_EQ(Count("Done LoadLocalData"), 1);
+  if (c.fails) {
+    EXPECT_EQ(Count("cant fetch remote config"), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUp, FetchTiming,
+                         ::testing::Values(FetchCase{"AtOnce", 0, false, 1.95, 2.1},
+                                           FetchCase{"At04", 0.4, false, 1.95, 2.1},
+                                           FetchCase{"At3", 3, false, 2.95, 3.1},
+                                           FetchCase{"FailedAt3", 3, true, 2.95, 3.1},
+                                           FetchCase{"At7", 7, false, 4.95, 5.1},
+                                           FetchCase{"Never", -1, false, 4.95, 5.1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

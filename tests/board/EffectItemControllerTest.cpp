@@ -1,5 +1,6 @@
 #include "engine/anim/Skeleton.h"
 #include "engine/ui/Graphic.h"
+#include "foundation/TryInstance.h"
 #include "tests/board/BoardFixture.h"
 
 namespace {
@@ -145,4 +146,28 @@ TEST_F(BoardTest, AnimatedIconsPlayInPlaceOfTheSprite) {
   EXPECT_FALSE(animated->ActiveSelf());
   EXPECT_EQ(ItemVisuals::GetSprite(cake->Icon.Get()), "icon_105_1_2");
   EXPECT_FLOAT_EQ(ItemVisuals::Get(cake->Icon.Get())->color.a, 1);
+}
+
+TEST_F(BoardTest, ChestOpenMarkersWhenTheOpeningSlotChanges) {
+  struct Case {
+    int unlockStart;
+    bool active, task0_1_12Done;
+    bool canOpen, openMe;
+  };
+  const Case cases[] = {
+      {0, true, true, true, true},   {0, true, false, true, false}, {0, false, true, false, false},
+      {1, true, true, false, false}, {2, true, true, false, false},
+  };
+  auto* rh = TryInstance<ResourceHelper>();
+  ASSERT_NE(rh, nullptr);
+  ItemController* chest = Spawn("61_6_1", 4, 3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.unlockStart) + (c.active ? " active" : "") + (c.task0_1_12Done ? " done" : ""));
+    rh->IsDoneTask0_1_12 = c.task0_1_12Done;
+    chest->GetIngameItemData()->UnlockStart = c.unlockStart;
+    chest->SetEnableCanOpenChest(c.active);
+    EXPECT_EQ(chest->EffectItemController->IsActive(ITEM_EFFECT::goCanOpen), c.canOpen);
+    EXPECT_EQ(chest->EffectItemController->IsActive(ITEM_EFFECT::goOpenMe), c.openMe);
+  }
+  rh->IsDoneTask0_1_12 = false;
 }

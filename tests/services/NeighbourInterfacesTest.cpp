@@ -3,11 +3,15 @@
 #include "engine/Files.h"
 #include "engine/Prefs.h"
 #include "foundation/ToolHelper.h"
+#include "liveops/EventTaskButtons.h"
 #include "liveops/LiveopsController.h"
 #include "platform/LocalNotifications.h"
 #include "services/APIController.h"
 #include "services/PushNotificationController.h"
+#include "shop/BuyEnergyController.h"
+#include "shop/DailyOfferElement.h"
 #include "shop/RemoveAdsOffers.h"
+#include "shell/SceneController.h"
 #include "shop/StarterPackIcon.h"
 #include "tests/foundation/OwnerFixture.h"
 #include "tests/support/AnalyticsLog.h"
@@ -208,6 +212,100 @@ TEST_F(Neighbours, LiveopsStateWithoutEvents) {
   lc->ShowEventEndPopups();
   EXPECT_FALSE(lc->IsShowEndAchievement);
   EXPECT_TRUE(lc->IsShowEndRush);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Neighbours, GemEnergyPriceDoublesPerPurchaseUpTo320) {
+  int expect[] = {5, 10, 20, 40, 80, 160, 320, 320, 320};
+  for (int n = 0; n < 9; ++n) {
+    Data().BuyEnergyByGem = n;
+    EXPECT_EQ(BuyEnergyController::PriceToday(), expect[n]) << n;
+  }
+  dc->MultiplierConfig.Start_Energy_Cost = 2;
+  Data().BuyEnergyByGem = 1;
+  EXPECT_EQ(BuyEnergyController::PriceToday(), 20);
+}
+
+TEST_F(Neighbours, GemEnergyPurchase) {
+  struct Changes : IMessageHandle {
+    int n = 0;
+    void Handle(const Message&) override { ++n; }
+  } changes;
+  MessageManager::Instance()->AddSubcriber(PimMessageType::OnDataChange, &changes);
+  Data().BuyEnergyByGem = 1;
+  dc->SetGem(9);
+  dc->GetCollectibleById(DataController::ID_ENERGY).amount = 20;
+  auto* panel = world().CreateObject("BuyEnergy")->AddComponent<BuyEnergyController>();
+  hw.Step();
+  EXPECT_EQ(panel->cost, 10);
+  panel->OnBtngemClick();  // 9 gems: nothing bought, the panel stays
+  EXPECT_EQ(dc->Gem(), 9);
+  EXPECT_EQ(dc->Energy(), 20);
+  EXPECT_EQ(CountLogs("shop panel requested"), 1);
+
+  dc->SetGem(15);
+  panel->OnBtngemClick();
+  EXPECT_EQ(dc->Gem(), 5);
+  EXPECT_EQ(dc->Energy(), 120);
+  EXPECT_EQ(Data().BuyEnergyByGem, 2);
+  EXPECT_EQ(changes.n, 1);
+  auto spend = AnalyticsEventsNamed("spend_virtual_currency");
+  ASSERT_EQ(spend.size(), 1u);
+  EXPECT_EQ(spend[0]["params"]["item_name"], "gem_spend_energy_buy");
+  EXPECT_EQ(spend[0]["params"]["value"], 10);
+  EXPECT_EQ(AnalyticsEventsNamed("earn_virtual_currency").back()["params"]["item_name"], "energy_earn_gem");
+  auto saved = engine::Files::Read(dc->dataPath);
+  ASSERT_TRUE(saved);
+  hw.Advance(0.6);
+  EXPECT_EQ(world().FindByPath("BuyEnergy"), nullptr);  // closed
+  MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnDataChange, &changes);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Neighbours, FreeDailyItemGoesToTheRewardQueue) {
+  Data().ListItemInQueue.clear();
+  auto* offer = world().CreateObject("Offer")->AddComponent<DailyOfferElement>();
+  offer->itemId = "101_1_2";
+  offer->prefKey = "daily_free_0";
+  engine::Files::Remove(dc->dataPath);
+  offer->OnClickFreeBtn();
+  ASSERT_EQ(Data().ListItemInQueue.size(), 1u);
+  EXPECT_EQ(Data().ListItemInQueue[0]->ID, "101_1_2");
+  EXPECT_EQ(Data().ListItemInQueue[0]->ITEM_STATUS, ITEM_STATUS::NONE);
+  EXPECT_TRUE(engine::Files::Exists(dc->dataPath));
+  EXPECT_EQ(Prefs::GetInt("daily_free_0"), engine::Wall::LocalNow().DayOfYear());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Neighbours, EventButtonsHideWhileNoEventRunsAndTheDiceButtonAsksForItsScene) {
+  auto* lc = world().CreateObject("Liveops")->AddComponent<LiveopsController>();
+  auto* sc = world().CreateObject("Scenes")->AddComponent<SceneController>();
+  lc->Init();
+  lc->CollectSpawnPercent = 5;
+  auto* collectBtn = world().CreateObject("Collect")->AddComponent<EventCollectTaskController>();
+  auto* diceBtn = world().CreateObject("Dice")->AddComponent<Event1001TaskController>();
+  collectBtn->UpdateData(false);
+  diceBtn->UpdateData();
+  EXPECT_FALSE(collectBtn->gameObject()->ActiveSelf());
+  EXPECT_FALSE(diceBtn->gameObject()->ActiveSelf());
+  EXPECT_EQ(lc->CollectSpawnPercent, 0);
+  lc->IsInEvent1001 = true;
+  diceBtn->UpdateData();
+  EXPECT_TRUE(diceBtn->gameObject()->ActiveSelf());
+
+  lc->OnClickEvent1001Btn();
+  ASSERT_EQ(sc->Requests().size(), 1u);
+  EXPECT_EQ(sc->Requests()[0].sceneName, "Event1001");
+  EXPECT_TRUE(sc->Requests()[0].currentAddressable);
 }
 
 }  // namespace
