@@ -43,13 +43,26 @@ void GamePlayController::Start() {
   CheckPassiveTutorialTime = PASSIVE_TUTORIAL_TIME;
   UpdateUserProperties();
   GlobalTimer::Instance()->SubcribeITimer(this);
+  if (instance.Get() == this) {
+    engine::Ref<GamePlayController> self(this);
+    DataController::BoardInitInQueueItem = [self] {
+      if (self && self->isInit) self->InitInQueueItem();
+    };
+    DataController::BoardEnableAllChestCanOpen = [self](bool enable) {
+      if (self) self->EnableAllChestCanOpen(enable);
+    };
+  }
   ItemController::canAddBubbleLuckyGift = true;
   ItemController::canAddBubble209_4_1 = true;
 }
 
 void GamePlayController::OnDestroy() {
   if (auto* timer = GlobalTimer::Instance()) timer->UnSubcribeITimer(this);
-  if (instance.Get() == this) instance.Reset();
+  if (instance.Get() == this) {
+    instance.Reset();
+    DataController::BoardInitInQueueItem = nullptr;
+    DataController::BoardEnableAllChestCanOpen = nullptr;
+  }
 }
 
 bool GamePlayController::IsNull() { return IsDestroying() || !gameObject(); }

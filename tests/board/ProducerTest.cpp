@@ -246,3 +246,22 @@ TEST_F(MergeBoardTest, TimeSkipCreditsADueStackAtOnce) {
   EXPECT_EQ(rec->CurrentItemCandrop, 2);
   EXPECT_TRUE(p->EffectItemController->IsActive(ITEM_EFFECT::effUseTimeSkip));
 }
+
+TEST_F(MergeBoardTest, AnOpeningChestHidesTheOthersOpenMarksUntilItIsOpen) {
+  auto opening = std::make_shared<IngameItemData>("61_6_1", Point(0, 0));
+  ItemController* first = Place(opening);
+  ItemController* other = Put("61_6_1", 0, 1);
+  EXPECT_TRUE(other->EffectItemController->IsActive(ITEM_EFFECT::goCanOpen));
+  // The item panel's open button: opening starts now.
+  opening->UnlockStart = 1;
+  opening->DropItemTimeStamp = Now();
+  dc->SetCurrentUnlockChest(opening->InstanceID);
+  first->SubscribeClock();
+  first->ReSetUpData();
+  EXPECT_FALSE(other->EffectItemController->IsActive(ITEM_EFFECT::goCanOpen));
+  hw.Advance(61);
+  EXPECT_EQ(opening->UnlockStart, 2);
+  EXPECT_EQ(opening->CurrentItemCandrop, 4);
+  EXPECT_EQ(g->CurrentUnlockChest, "");
+  EXPECT_TRUE(other->EffectItemController->IsActive(ITEM_EFFECT::goCanOpen));
+}
