@@ -141,3 +141,19 @@ TEST_F(MergeBoardTest, CollectTokensAreQueuedBeforeTheyFly) {
   DragTo(t, Point(0, 0));
   EXPECT_EQ(g->ListItemInQueue.size(), 1u);
 }
+
+TEST_F(MergeBoardTest, ATapsCollectTokenIsQueuedToo) {
+  auto* live = world().CreateObject("Liveops")->AddComponent<LiveopsController>();
+  live->CollectSpawnPercent = 100;
+  live->CollectItem = "2002_4_1";
+  hw.Step(1);
+  BoardRoll::Override = [](int lo, int) { return lo; };
+  auto rec = std::make_shared<IngameItemData>("31_3_1", Point(4, 3));
+  rec->CurrentItemCandrop = 3;
+  ItemController* p = Place(rec);
+  Settle();
+  p->OnPointerClick();
+  p->OnPointerClick();
+  ASSERT_EQ(g->ListItemInQueue.size(), 1u);
+  EXPECT_EQ(g->ListItemInQueue[0]->ID, "2002_4_1");
+}

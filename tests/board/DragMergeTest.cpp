@@ -269,3 +269,21 @@ TEST_F(MergeBoardTest, RegainingFocusReturnsItemsToTheirRecordsCells) {
   EXPECT_EQ(item->parentToReturnTo.Get(), nullptr);
   ExpectConsistent();
 }
+
+TEST_F(MergeBoardTest, HoveringALikeItemPreviewsTheMerge) {
+  ItemController* like = Put("101_1_2", 4, 4);
+  ItemController* d = Put("101_1_2", 4, 3);
+  Settle();
+  engine::PointerEventData e;
+  e.pointerDrag = d->gameObject();
+  d->OnBeginDrag(e);
+  Holder(4, 4)->OnPointerEnter(e);
+  EXPECT_TRUE(d->EffectItemController->IsActive(ITEM_EFFECT::effCanMerge));
+  EXPECT_EQ(like->EffectItemController->animator, "ItemMergeOn");
+  Holder(4, 4)->OnPointerExit(e);
+  EXPECT_FALSE(d->EffectItemController->IsActive(ITEM_EFFECT::effCanMerge));
+  EXPECT_EQ(like->EffectItemController->animator, "Default");
+  EXPECT_EQ(d->GetPlaceHolderParent(), Cell(4, 4)) << "a swappable occupant's cell is the placeholder";
+  d->OnEndDrag(e);
+  EXPECT_EQ(RecordAt(4, 4)->ID, "101_1_3");
+}
