@@ -309,3 +309,17 @@ TEST_F(Neighbours, EventButtonsHideWhileNoEventRunsAndTheDiceButtonAsksForItsSce
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Neighbours, RacePointsStartFromTheServersLastScore) {
+  auto* api = world().CreateObject("API")->AddComponent<APIController>();
+  Data().LiveopsData.LBPoint = 10;
+  api->PostScore(5);
+  EXPECT_EQ(Data().LiveopsData.LBPoint, 15);
+  api->lastServerScore = 40;
+  api->PostScore(5);
+  EXPECT_EQ(Data().LiveopsData.LBPoint, 45);
+}
+
+}  // namespace
