@@ -93,6 +93,8 @@ void BaseItemController::SetUpData(IngameItemDataPtr data) {
   if (EffectItemController) EffectItemController->HideAllEffect();
   itemData = std::move(data);
   itemDataBase = itemData ? GetItemDataBase(itemData->ID) : nullptr;
+  // A pooled object may have shown a producer before: the row decides afresh.
+  isSource = itemDataBase && itemDataBase->CanDropItem();
   ReSetUpData();
   IsDropInventory = false;
   IgnoreByTutorial = false;
@@ -110,7 +112,8 @@ void BaseItemController::ReSetUpData() {
   CheckTaskComplete();
   if (itemDataBase->ItemType == 6) {
     auto* dc = TryInstance<DataController>();
-    bool noneOpening = !dc || dc->gameData->CurrentUnlockChest.empty();
+    GameData* gd = dc ? dc->GetGameData() : nullptr;
+    bool noneOpening = !gd || gd->CurrentUnlockChest.empty();
     bool canOpen = noneOpening && itemData->UnlockStart == 0;
     SetActiveItemEff(ITEM_EFFECT::goCanOpen, canOpen);
     auto* rh = TryInstance<ResourceHelper>();

@@ -1,7 +1,6 @@
 #include "board/EffectItemController.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -226,19 +225,6 @@ void EffectItemController::Play(const std::string& state) {
   }
 }
 
-namespace {
-// A punch of the scale: out by `amount` and back to one over `duration` (one vibration).
-engine::Tween PunchScale(GameObject* go, Vec3 amount, float duration) {
-  engine::Ref<GameObject> ref(go);
-  return engine::Tweens::Value(0, 1, duration, [ref, amount](float u) {
-           if (!ref) return;
-           float k = std::sin(u * 3.14159265f) * (1 - u);
-           ref->localScale = {1 + amount.x * k, 1 + amount.y * k, 1};
-         })
-      .SetTarget(go)
-      .SetEase(engine::Ease::Linear);
-}
-}  // namespace
 
 void EffectItemController::DOSelectAnimation(bool irgnoreDOKill) {
   GameObject* go = Root();
@@ -246,8 +232,8 @@ void EffectItemController::DOSelectAnimation(bool irgnoreDOKill) {
   if (!irgnoreDOKill) engine::Tweens::Kill(go);
   go->localScale = Vec3::One();
   auto seq = engine::Tweens::NewSequence();
-  seq.Append(PunchScale(go, {-0.1f, -0.1f, 1}, 0.2f));
-  seq.Append(PunchScale(go, {0.1f, 0.1f, 1}, 0.3f));
+  seq.Append(engine::Tweens::PunchScale(go, {-0.1f, -0.1f, 1}, 0.2f, 1, 1));
+  seq.Append(engine::Tweens::PunchScale(go, {0.1f, 0.1f, 1}, 0.3f, 1, 1));
   engine::Ref<GameObject> ref(go);
   seq.AppendCallback([ref] {
     if (ref) ref->localScale = Vec3::One();

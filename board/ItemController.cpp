@@ -12,6 +12,7 @@
 #include "devtools/CheatController.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/tween/Tween.h"
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
 #include "foundation/ResourceHelper.h"
@@ -29,6 +30,13 @@ using engine::GameObject;
 namespace {
 void PlaySfx(const std::string& clip) {
   if (auto* audio = AudioController::Instance()) audio->PlaySoundGamePlay(clip);
+}
+
+// The merge-scene state: the scene's reference, else the one in the loaded scenes.
+GamePlayState* SceneState(engine::World& world) {
+  if (auto* rh = TryInstance<ResourceHelper>())
+    if (GamePlayState* st = rh->GamePlayState.Get()) return st;
+  return world.FindObjectOfType<GamePlayState>();
 }
 
 // Amount of a consumable of `level` by its table; a level beyond the table yields the
@@ -68,9 +76,10 @@ bool ItemController::CanMerge(const std::string& ID) {
 // ---------------------------------------------------------------- set-up
 
 void ItemController::SetUpItemStatusNone() {
+  itemType8Config = nullptr;
+  type8Row_.reset();
   if (itemDataBase->ItemType == 8) {
     auto* dc = TryInstance<DataController>();
-    itemType8Config = nullptr;
     type8Row_ = dc ? dc->GetType8Config(itemData->ID) : nullptr;
     itemType8Config = type8Row_.get();
     if (!ItemTy8EffectController) {
@@ -89,9 +98,52 @@ void ItemController::SetUpItemStatusNone() {
   BaseItemController::SetUpItemStatusNone();
 }
 
-int ItemController::CanDropIntoType8(const std::string& /*ID*/) { return -1; }
+// ---------------------------------------------------------------- slot containers
 
-void ItemController::CheckItemType8Slot() {}
+int ItemController::CanDropIntoType8(const std::string& ID) {
+  if (!itemData || !itemDataBase || itemData->ITEM_STATUS == ITEM_STATUS::DOUBLE_BUBBLE || itemDataBase->ItemType != 8)
+    return -1;
+  if (!itemType8Config) return -1;
+  return CheckType8SlotIDs(itemType8Config->Slot1, 0, ID) ? 0 : -1;
+}
+
+bool ItemController::CheckType8SlotIDs(const std::vector<std::string>& Ids, int slot, const std::string& ItemID) {
+  if (!itemData) return false;
+  if (itemData->Type8SlotIDs.empty()) itemData->Type8SlotIDs = {"", "", ""};
+  if (slot < 0 || slot >= static_cast<int>(itemData->Type8SlotIDs.size())) return false;
+  if (!itemData->Type8SlotIDs[slot].empty() || Ids.empty()) return false;
+  return std::find(Ids.begin(), Ids.end(), ItemID) != Ids.end();
+}
+
+void ItemController::OnDropIntoItemType8(int Slot) {
+  IHolder* target = GetPlaceHolderParent();
+  auto* container = target ? dynamic_cast<ItemController*>(target->GetIItem()) : nullptr;
+  if (!container || container == this || !container->itemData || !itemDataBase) return;
+  auto& slots = container->itemData->Type8SlotIDs;
+  if (slots.empty()) slots = {"", "", ""};
+  if (Slot < 0 || Slot >= static_cast<int>(slots.size())) return;
+  slots[Slot] = itemDataBase->ID;
+  container->CheckItemType8Slot();
+  if (BoardController) BoardController->CurrentMoveItem.Reset();
+  // The dragged item leaves the board; the order strip hears of it, recipe or not.
+  RemoveFromBoard();
+}
+
+void ItemController::CheckItemType8Slot() {
+  KillCanMergeAnimation();
+  if (itemData && itemType8Config && !itemData->Type8SlotIDs.empty() && !itemData->Type8SlotIDs[0].empty()) {
+    const auto& slots = itemData->Type8SlotIDs;
+    auto at = [&slots](size_t i) { return i < slots.size() ? slots[i] : std::string(); };
+    for (const auto& r : itemType8Config->Receipts) {
+      if (r.Source.empty() || r.Source[0] != at(0)) continue;
+      if (r.Source.size() >= 2 && r.Source[1] != at(1)) continue;
+      if (r.Source.size() > 2 && r.Source[2] != at(2)) continue;
+      Change2OtherItem(r.Target, true);
+      break;
+    }
+  }
+  OnReSelectItem();
+}
 
 std::string ItemController::GetInitItemID(const std::string& ItemIDRoots) {
   if (auto* gp = dynamic_cast<GamePlayController*>(BoardController.Get())) return gp->GetInitItemID(ItemIDRoots);
@@ -109,13 +161,13 @@ void ItemController::OnPointerClick() {
   auto s = itemData->ITEM_STATUS;
   if (s == ITEM_STATUS::SEAL_CARTON || s == ITEM_STATUS::SEAL_TO_NONE || !canTap) return;
   OnSelectItem(false);
-  if (auto* state = GetWorld().FindObjectOfType<GamePlayState>()) state->OnPointer();
+  if (auto* state = SceneState(GetWorld())) state->OnPointer();
 }
 
 void ItemController::OnSelectItem(bool irgnoreDOKill) {
   if (!itemData || !itemDataBase) return;
   if (itemData->ID == "901_10_1" || itemData->ID == "902_10_1")
-    if (auto* state = GetWorld().FindObjectOfType<GamePlayState>()) state->MoveToBoard(itemData->ID == "901_10_1" ? 1 : 0);
+    if (auto* state = SceneState(GetWorld())) state->MoveToBoard(itemData->ID == "901_10_1" ? 1 : 0);
   BaseItemController::OnSelectItem(irgnoreDOKill);
   IItem* selected = BoardController ? BoardController->CurrentSelectedItem.Get() : nullptr;
   bool secondTap = selected && selected->GetIngameItemData() &&
@@ -161,7 +213,8 @@ void ItemController::UseConsumable() {
   int level = itemDataBase->ItemLevel;
   int typeId = itemDataBase->ItemTypeID;
   GameObject* from = gameObject();
-  if (rh && dc) {
+  GameData* gd = dc ? dc->GetGameData() : nullptr;
+  if (rh && gd) {
     if (typeId == 202) {
       int n = Amount(rh->EnergyItem, level);
       dc->AddEnergy(n, true);
@@ -190,13 +243,13 @@ void ItemController::UseConsumable() {
     } else if (typeId == 211) {
       // Inventory slots granted like any other reward slot.
       int n = Amount(rh->InventorySlot, level);
-      dc->gameData->InventorySlot += n;
-      dc->gameData->InventorySlotBought += n;
+      gd->InventorySlot += n;
+      gd->InventorySlotBought += n;
       SendBoardMessage(PimMessageType::OnUpdateInventory);
     } else if (typeId >= 2001 && typeId <= 2004) {
       PlaySfx("sfx_collect_energy");
       int n = Amount(rh->CollectTokenItem, level);
-      dc->gameData->LiveopsData.CollectPoint += n;
+      gd->LiveopsData.CollectPoint += n;
       if (auto* ui = TryInstance<UIController>())
         ui->SpawnEventItemReward(std::to_string(typeId) + "_4_5", n, from);
     } else if (typeId == 5001) {
@@ -224,6 +277,16 @@ void ItemController::CheckChangeInfoDetail() {
 
 void ItemController::OnRemove() {
   BaseItemController::OnRemove();
+  // The object goes back to the pool clean: the next record it shows starts from nothing.
+  if (auto* fx = EffectItemController.Get()) {
+    engine::Tweens::Kill(fx);
+    fx->ignoreChangeClock = false;
+    fx->HideAllEffect();
+    for (ITEM_EFFECT e : {ITEM_EFFECT::goFull, ITEM_EFFECT::goRecharging, ITEM_EFFECT::goCanOpen,
+                          ITEM_EFFECT::goImgEffect, ITEM_EFFECT::goTaskCanDone})
+      fx->SetActiveItemEff(e, false);
+  }
+  bTaskComplete = bTaskCanDone = bDailyTaskComplete = bDailyTaskCanDone = false;
   GameObject* go = gameObject();
   if (auto* pool = TryInstance<SmartPool>())
     pool->Despawn(go);

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "board/BaseItemController.h"
 #include "board/ItemType8Config.h"
@@ -25,6 +26,10 @@ class ItemController : public BaseItemController, public engine::IPointerClickHa
   int CanDropIntoType8(const std::string& ID) override;
   void SetUpItemStatusNone() override;
   void CheckItemType8Slot() override;
+
+  bool CheckType8SlotIDs(const std::vector<std::string>& Ids, int slot, const std::string& ItemID);
+  // The end of a drag put this item into the slot container of its target cell.
+  void OnDropIntoItemType8(int Slot);
 
   // A tap on the item (the event system's click).
   void OnPointerClick(engine::PointerEventData& eventData) override;

@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/Skeleton.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -58,6 +59,10 @@ void ItemVisuals::SetSize(engine::GameObject* go, float side) {
 
 void ItemVisuals::PlayLoop(engine::GameObject* go, const std::string& animation) {
   if (!go) return;
+  if (auto* skeleton = go->GetComponentInChildren<engine::SkeletonAnimation>(true)) {
+    skeleton->SetAnimation(0, animation, true);
+    return;
+  }
   if (auto* anim = go->GetComponent<engine::Animator>())
     if (anim->HasState(animation)) anim->Play(animation);
 }

@@ -26,6 +26,6 @@ struct ItemVisuals {
   static void SetRaycastTarget(engine::GameObject* go, bool on);
   // Sizes the object's rectangle (a square of `side` units).
   static void SetSize(engine::GameObject* go, float side);
-  // Plays a looping animation on the object's animator when it has the state.
+  // Plays a looping animation on track 0 of the object's skeleton (or its animator's state).
   static void PlayLoop(engine::GameObject* go, const std::string& animation);
 };

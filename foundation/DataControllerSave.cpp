@@ -10,8 +10,10 @@
 #include "foundation/DataController.h"
 #include "foundation/SaveFile.h"
 #include "foundation/ToolHelper.h"
+#include "foundation/TryInstance.h"
 #include "progression/DailyMissionsController.h"
 #include "progression/DailyTasksManager.h"
+#include "shell/SceneController.h"
 #include "services/APIController.h"
 #include "services/FirebaseServiceController.h"
 
@@ -228,5 +230,9 @@ engine::Routine DataController::OnResetLevel(int level) {
   SaveData(false);
   Prefs::SetInt(kLevelPref, level);
   Prefs::Save();
-  Log::Info("level reset: scene \"Reset\" requested");
+  if (auto* scenes = TryInstance<SceneController>()) {
+    scenes->ForceLoadScene("Reset", true, false);
+  } else {
+    Log::Warning("level reset: no scene loader to reload the game");
+  }
 }

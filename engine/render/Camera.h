@@ -17,6 +17,8 @@ class Camera : public Component {
   float orthographicSize = 5;
   Color backgroundColor{0.98f, 0.93f, 0.84f, 1};
   int depth = 0;
+  // World sprites of one sorting order draw farthest first along this axis ((0, 1, 0): lower
+  // objects in front).
   Vec3 transparencySortAxis{0, 0, 1};
 
   // The camera tagged "MainCamera", else the first enabled camera (null when none).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -380,6 +381,35 @@ Tween Tweens::Scale(GameObject* go, float end, float d) { return Scale(go, Vec3{
 Tween Tweens::Rotate(GameObject* go, float deg, float d) {
   if (!go) return {};
   return WithTarget(To([go] { return go->localRotation; }, [go](float v) { go->localRotation = v; }, deg, d), go);
+}
+
+float Tweens::PunchCurve(float t, int vibrato, float elasticity) {
+  if (t <= 0 || t >= 1) return 0;
+  float f = std::sin(t * 3.14159265f * static_cast<float>(std::max(1, vibrato))) * (1 - t);
+  return f < 0 ? f * std::clamp(elasticity, 0.f, 1.f) : f;
+}
+
+namespace {
+Tween Punch(GameObject* go, Vec3 punch, float duration, int vibrato, float elasticity, bool scale) {
+  if (!go) return {};
+  auto base = std::make_shared<std::optional<Vec3>>();
+  auto t = Tweens::To([] { return 0.f; },
+                      [go, base, punch, vibrato, elasticity, scale](float u) {
+                        Vec3& v = scale ? go->localScale : go->localPosition;
+                        if (!*base) *base = v;
+                        v = **base + punch * Tweens::PunchCurve(u, vibrato, elasticity);
+                      },
+                      1.f, duration);
+  t.SetEase(Ease::Linear).SetTarget(go);
+  return t;
+}
+}  // namespace
+
+Tween Tweens::PunchScale(GameObject* go, Vec3 punch, float d, int vibrato, float elasticity) {
+  return Punch(go, punch, d, vibrato, elasticity, true);
+}
+Tween Tweens::PunchPosition(GameObject* go, Vec3 punch, float d, int vibrato, float elasticity) {
+  return Punch(go, punch, d, vibrato, elasticity, false);
 }
 
 Sequence Tweens::NewSequence() {

@@ -159,6 +159,12 @@ struct Tweens {
   static Tween Scale(GameObject* go, Vec3 end, float duration);
   static Tween Scale(GameObject* go, float end, float duration);
   static Tween Rotate(GameObject* go, float degrees, float duration);
+  // Punches: the value swings toward start + punch and back, `vibrato` times, dying out and
+  // ending where it started; elasticity (0..1) is how far it swings back past the start.
+  static Tween PunchScale(GameObject* go, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1);
+  static Tween PunchPosition(GameObject* go, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1);
+  // The punch curve itself, for t in 0..1.
+  static float PunchCurve(float t, int vibrato, float elasticity);
 
   // UI and audio tweens (target: the component).
   static Tween Fade(Graphic* g, float alpha, float duration);

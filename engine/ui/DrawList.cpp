@@ -17,6 +17,7 @@ namespace {
 struct Batch {
   bool overlay = false;
   int order = 0;
+  float depth = 0;  // along the camera's sort axis: farther draws first
   int seq = 0;
   std::vector<DrawItem> items;
 };
@@ -44,10 +45,14 @@ struct Builder {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
   }
 
-  Batch* NewBatch(bool overlay, int order) {
+  Vec3 axis{0, 0, 1};
+
+  Batch* NewBatch(bool overlay, int order, const GameObject* go) {
     auto b = std::make_unique<Batch>();
     b->overlay = overlay;
     b->order = order;
+    Vec3 p = go->WorldPosition();
+    b->depth = p.x * axis.x + p.y * axis.y + p.z * axis.z;
     b->seq = seq++;
     batches.push_back(std::move(b));
     return batches.back().get();
@@ -60,7 +65,7 @@ struct Builder {
       if (root || canvas->overrideSorting) {
         bool overlay = root ? canvas->renderMode == RenderMode::ScreenSpaceOverlay || !canvas->RenderCamera()
                             : ctx.overlay;
-        ctx.batch = NewBatch(overlay, canvas->sortingOrder);
+        ctx.batch = NewBatch(overlay, canvas->sortingOrder, go);
         ctx.overlay = overlay;
         if (root) ctx.camera = overlay ? nullptr : canvas->RenderCamera();
       }
@@ -90,7 +95,7 @@ struct Builder {
         Vec3 p = go->WorldPosition();
         Vec3 sc = go->WorldScale();
         float w = std::abs(s->size.x * sc.x), h = std::abs(s->size.y * sc.y);
-        Batch* b = ctx.batch ? ctx.batch : NewBatch(false, s->sortingOrder);
+        Batch* b = ctx.batch ? ctx.batch : NewBatch(false, s->sortingOrder, go);
         DrawItem it{DrawItem::Kind::Sprite, s, go, ToScreen({p.x - w / 2, p.y - h / 2, w, h}, mainCam), ctx.clipped,
                     ctx.clip, ctx.alpha, ctx.blocks, ctx.interactable, ctx.batch != nullptr, ctx.overlay};
         b->items.push_back(it);
@@ -105,7 +110,7 @@ struct Builder {
         } else {
           continue;
         }
-        Batch* b = ctx.batch ? ctx.batch : NewBatch(false, 0);
+        Batch* b = ctx.batch ? ctx.batch : NewBatch(false, 0, go);
         b->items.push_back({DrawItem::Kind::Particles, ps, go, r, ctx.clipped, ctx.clip, ctx.alpha, false,
                             ctx.interactable, ctx.batch != nullptr, ctx.overlay});
       }
@@ -136,6 +141,7 @@ void LayoutVisit(GameObject* go) {
 std::vector<DrawItem> BuildDrawList(World& world) {
   Builder b;
   b.mainCam = Camera::main();
+  if (b.mainCam) b.axis = b.mainCam->transparencySortAxis;
   for (auto* s : world.LoadedScenes())
     for (auto* root : s->RootObjects()) b.Visit(root, Ctx{});
   std::vector<Batch*> order;
@@ -143,6 +149,7 @@ std::vector<DrawItem> BuildDrawList(World& world) {
   std::stable_sort(order.begin(), order.end(), [](const Batch* x, const Batch* y) {
     if (x->overlay != y->overlay) return !x->overlay;
     if (x->order != y->order) return x->order < y->order;
+    if (!x->overlay && x->depth != y->depth) return x->depth > y->depth;
     return x->seq < y->seq;
   });
   std::vector<DrawItem> out;

@@ -145,6 +145,8 @@ TEST_F(BoardTest, DestroyItemEmptiesTheCellAndTellsTheBoard) {
 TEST_F(BoardTest, PooledItemObjectsAreReusedForOtherRecords) {
   ItemController* a = Spawn("61_6_1", 0, 0);
   engine::GameObject* go = a->gameObject();
+  a->SetActiveItemEff(ITEM_EFFECT::goFull, true);
+  a->EffectItemController->SetActiveTaskCanDone(true);
   board->DestroyItem(a->GetIngameItemData());
   hw.Step();
   ItemController* b = Spawn("101_1_1", 3, 3);
@@ -154,6 +156,8 @@ TEST_F(BoardTest, PooledItemObjectsAreReusedForOtherRecords) {
   // A reused object shows nothing of what it showed before.
   EXPECT_FALSE(b->EffectItemController->IsActive(ITEM_EFFECT::goCanOpen));
   EXPECT_FALSE(b->EffectItemController->IsActive(ITEM_EFFECT::goOpenMe));
+  EXPECT_FALSE(b->EffectItemController->IsActive(ITEM_EFFECT::goFull));
+  EXPECT_FALSE(b->EffectItemController->IsActive(ITEM_EFFECT::goTaskCanDone));
   EXPECT_FALSE(b->ItemSourceController);
   EXPECT_EQ(b->GetIngameItemData()->ID, "101_1_1");
   EXPECT_EQ(ItemVisuals::GetSprite(b->Icon.Get()), "icon_101_1_1");
@@ -212,4 +216,37 @@ TEST_F(BoardTest, UnknownSavedIdComesBackAsCoinsInTheSameCell) {
   EXPECT_NE(fresh->InstanceID, unknown->InstanceID);
   EXPECT_EQ(Cell(2, 2)->GetChildIngameItemData(), fresh);
   EXPECT_EQ(static_cast<ItemController*>(Cell(2, 2)->GetIItem())->itemDataBase->ID, "204_4_1");
+}
+
+TEST_F(BoardTest, AReusedProducerObjectShowsAPlainItemPlainly) {
+  ItemController* oven = Spawn("21_2_1", 0, 0);
+  engine::GameObject* go = oven->gameObject();
+  board->DestroyItem(oven->GetIngameItemData());
+  hw.Step();
+  auto rec = std::make_shared<IngameItemData>("101_1_1", Point(0, 1));
+  rec->ITEM_STATUS = ITEM_STATUS::COBWEBBED;
+  ItemController* web = Place(rec);
+  ASSERT_EQ(web->gameObject(), go);
+  EXPECT_FALSE(web->isSource);
+  EXPECT_FALSE(web->IsSubscribedToClock());
+  EXPECT_FALSE(web->EffectItemController->IsActive(ITEM_EFFECT::goTapMe));
+}
+
+TEST_F(BoardTest, AutoDropPassRunsAFewGameMillisecondsLater) {
+  ItemController* patch = Spawn("41_1_2", 4, 3);
+  ItemController* plain = Spawn("101_1_1", 0, 0);
+  ASSERT_TRUE(patch->SubTypeController);
+  EXPECT_FALSE(plain->SubTypeController);
+  hw.Advance(0.6);
+  patch->EffectItemController->PlayAnimationItemMergeOn();
+  plain->EffectItemController->PlayAnimationItemMergeOn();
+  world().SetTimeScale(0);
+  board->CheckSubTypeDrop();
+  hw.Advance(0.2);
+  EXPECT_EQ(patch->EffectItemController->animator, "ItemMergeOn") << "the pass waits in game time";
+  world().SetTimeScale(1);
+  hw.Advance(0.1);
+  // An auto-producer with nothing left to drop settles; other items are not touched.
+  EXPECT_EQ(patch->EffectItemController->animator, "Default");
+  EXPECT_EQ(plain->EffectItemController->animator, "ItemMergeOn");
 }

@@ -1,3 +1,6 @@
+#include "engine/anim/Skeleton.h"
+#include "engine/ui/Graphic.h"
+#include "foundation/TryInstance.h"
 #include "tests/board/BoardFixture.h"
 
 namespace {
@@ -109,4 +112,62 @@ TEST_F(BoardTest, SpawnAndSelectAnimationsEndAtFullSize) {
   EXPECT_LT(go->localScale.x, 1.0f);
   hw.Advance(0.5);
   EXPECT_NEAR(go->localScale.x, 1.0, 1e-3);
+}
+
+TEST_F(BoardTest, AnimatedIconsPlayInPlaceOfTheSprite) {
+  world().GetCatalogue().RegisterTemplate("Virel Item/virel_cake", [](engine::GameObject& go) {
+    ItemVisuals::SetSize(&go, 128);
+    ItemVisuals::Get(&go);
+    go.AddComponent<engine::SkeletonAnimation>()->skeletonName = "virel_cake";
+  });
+  ASSERT_TRUE(dc->GetItemDataBase("101_1_1"));  // the table is read
+  auto row = std::make_shared<ItemDataBase>(*dc->GetItemDataBase("105_1_8"));
+  row->ID = "105_1_99";
+  row->IconID = "virel_cake";
+  dc->ItemDataBases.push_back(row);
+
+  ItemController* cake = Spawn("105_1_99", 2, 2);
+  auto* fx = cake->EffectItemController.Get();
+  ASSERT_TRUE(fx->AnimatedIcon);
+  EXPECT_EQ(fx->AnimatedIconStatus, 1);
+  EXPECT_EQ(ItemVisuals::GetSprite(cake->Icon.Get()), "");
+  EXPECT_FLOAT_EQ(ItemVisuals::Get(cake->Icon.Get())->color.a, 0);
+  auto* skeleton = fx->AnimatedIcon->GetComponent<engine::SkeletonAnimation>();
+  ASSERT_NE(skeleton, nullptr);
+  ASSERT_TRUE(skeleton->GetCurrent(0));
+  EXPECT_EQ(skeleton->GetCurrent(0)->animation, "animation");
+  EXPECT_TRUE(skeleton->GetCurrent(0)->loop);
+  EXPECT_FALSE(ItemVisuals::Get(fx->AnimatedIcon.Get())->raycastTarget);
+
+  // The object shown again for a plain record drops the animated icon and shows the sprite.
+  engine::GameObject* animated = fx->AnimatedIcon.Get();
+  cake->SetUpData(std::make_shared<IngameItemData>("105_1_2", Point(2, 2)));
+  EXPECT_FALSE(fx->AnimatedIcon);
+  EXPECT_FALSE(animated->ActiveSelf());
+  EXPECT_EQ(ItemVisuals::GetSprite(cake->Icon.Get()), "icon_105_1_2");
+  EXPECT_FLOAT_EQ(ItemVisuals::Get(cake->Icon.Get())->color.a, 1);
+}
+
+TEST_F(BoardTest, ChestOpenMarkersWhenTheOpeningSlotChanges) {
+  struct Case {
+    int unlockStart;
+    bool active, task0_1_12Done;
+    bool canOpen, openMe;
+  };
+  const Case cases[] = {
+      {0, true, true, true, true},   {0, true, false, true, false}, {0, false, true, false, false},
+      {1, true, true, false, false}, {2, true, true, false, false},
+  };
+  auto* rh = TryInstance<ResourceHelper>();
+  ASSERT_NE(rh, nullptr);
+  ItemController* chest = Spawn("61_6_1", 4, 3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.unlockStart) + (c.active ? " active" : "") + (c.task0_1_12Done ? " done" : ""));
+    rh->IsDoneTask0_1_12 = c.task0_1_12Done;
+    chest->GetIngameItemData()->UnlockStart = c.unlockStart;
+    chest->SetEnableCanOpenChest(c.active);
+    EXPECT_EQ(chest->EffectItemController->IsActive(ITEM_EFFECT::goCanOpen), c.canOpen);
+    EXPECT_EQ(chest->EffectItemController->IsActive(ITEM_EFFECT::goOpenMe), c.openMe);
+  }
+  rh->IsDoneTask0_1_12 = false;
 }

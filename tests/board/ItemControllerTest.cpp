@@ -323,3 +323,37 @@ TEST_F(BoardTest, TaskMarksFollowTheCurrentTasks) {
   ItemController* bubble = Spawn("101_1_3", 0, 2, ITEM_STATUS::DOUBLE_BUBBLE);
   EXPECT_FALSE(bubble->TaskRequired());
 }
+
+TEST_F(BoardTest, SlotContainerTakesItsItemAndFollowsItsRecipe) {
+  ItemController* basket = Spawn("81_8_1", 4, 3);
+  ItemController* cupcake = Spawn("105_1_3", 4, 4);
+  ItemController* cookie = Spawn("105_1_2", 4, 5);
+  ASSERT_NE(basket->itemType8Config, nullptr);
+  EXPECT_EQ(basket->CanDropIntoType8("105_1_2"), -1);
+  EXPECT_EQ(cupcake->CanDropIntoType8("105_1_3"), -1) << "only a container takes items";
+  EXPECT_EQ(basket->CanDropIntoType8("105_1_3"), 0);
+  hw.Step();
+  bus.received.clear();
+  cupcake->SetPlaceHolderParent(Cell(4, 3));
+  cupcake->OnDropIntoItemType8(0);
+  EXPECT_EQ(bus.Count(PimMessageType::OnItemOnBoardChange), 1) << "the taken item's removal is announced";
+  EXPECT_TRUE(Cell(4, 4)->IsEmptyHolder());
+  EXPECT_EQ(basket->GetIngameItemData()->Type8SlotIDs, (std::vector<std::string>{"105_1_3", "", ""}));
+  EXPECT_EQ(basket->CanDropIntoType8("105_1_3"), -1) << "the slot is full";
+  hw.Step();  // the recipe turns the basket into its target at the end of the frame
+  EXPECT_EQ(basket->GetIngameItemData()->ID, "61_6_2");
+  EXPECT_EQ(bus.Count(PimMessageType::OnItemOnBoardChange), 2);
+  EXPECT_TRUE(MainSaveExists());
+  std::vector<std::string> ids;
+  for (const auto& r : g->IIDOnBoard) ids.push_back(r->ID);
+  EXPECT_EQ(ids, (std::vector<std::string>{"105_1_2", "61_6_2"}));
+  (void)cookie;
+}
+
+TEST_F(BoardTest, SlotContainerInABubbleTakesNothing) {
+  auto rec = std::make_shared<IngameItemData>("81_8_1", Point(4, 3));
+  rec->ITEM_STATUS = ITEM_STATUS::DOUBLE_BUBBLE;
+  rec->BubbleTimeStamp = Now();
+  ItemController* basket = Place(rec);
+  EXPECT_EQ(basket->CanDropIntoType8("105_1_3"), -1);
+}

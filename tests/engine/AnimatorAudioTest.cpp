@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/anim/Animator.h"
@@ -84,4 +87,30 @@ TEST_F(AnimatorTest, SilentAudioKeepsPlayStateByTime) {
   EXPECT_TRUE(audio.PlayLog()[1].oneShot);
   music->Stop();
   EXPECT_FALSE(music->isPlaying());
+}
+
+// The mixer path, on SDL's dummy audio device (no sound card needed).
+TEST(AudioMixerTest, PlaysGeneratedClipsThroughTheMixer) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  HeadlessWorld hw;
+  WorldConfig cfg = hw.world().Config();
+  cfg.headless = false;
+  World w(cfg, std::make_unique<ManualClock>());
+  auto& audio = w.GetService<AudioSystem>();
+  if (audio.Silent()) GTEST_SKIP() << "no dummy audio device";
+  auto* go = w.CreateObject("audio");
+  auto* src = go->AddComponent<AudioSource>();
+  src->clip = Audio::Clip("sfx_merge_03");
+  ASSERT_NE(src->clip->chunk, nullptr);
+  EXPECT_TRUE(src->clip->generated);
+  src->loop = true;
+  src->volume = 0.5f;
+  src->Play();
+  EXPECT_TRUE(src->isPlaying());
+  audio.SetChannelVolume(AudioChannel::Effects, 0.5f);
+  w.Tick();
+  src->PlayOneShot(Audio::Clip("sfx_spawn_manual"));
+  src->Stop();
+  EXPECT_FALSE(src->isPlaying());
+  EXPECT_EQ(audio.PlayLog().size(), 2u);
 }

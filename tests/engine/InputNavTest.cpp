@@ -186,3 +186,30 @@ TEST(LocalizationTest, TextsByKeyWithFallbackAndChangeNotice) {
   }
   fs::remove_all(root);
 }
+
+TEST_F(InputTest, VirtualCameraFollowsConfinedAndSetsTheLens) {
+  auto* target = world().CreateObject("target");
+  auto* bounds = world().CreateObject("bounds");
+  bounds->AddComponent<BoxCollider2D>()->size = {10, 6};
+  auto* rig = world().CreateObject("rig");
+  auto* vcam = rig->AddComponent<VirtualCamera>();
+  vcam->follow = target;
+  vcam->confiner = bounds->GetComponent<BoxCollider2D>();
+  vcam->orthographicSize = 7;
+  target->localPosition = {2, 1, 0};
+  hw.Step();
+  Camera* cam = Camera::main();
+  EXPECT_FLOAT_EQ(cam->gameObject()->WorldPosition().x, 2);
+  EXPECT_FLOAT_EQ(cam->gameObject()->WorldPosition().y, 1);
+  EXPECT_FLOAT_EQ(cam->orthographicSize, 7);
+  target->localPosition = {20, -9, 0};  // outside: the view's centre stays on the bounds
+  hw.Step();
+  EXPECT_FLOAT_EQ(cam->gameObject()->WorldPosition().x, 5);
+  EXPECT_FLOAT_EQ(cam->gameObject()->WorldPosition().y, -3);
+  // A live rig of higher priority takes over.
+  auto* other = world().CreateObject("other")->AddComponent<VirtualCamera>();
+  other->priority = 20;
+  other->orthographicSize = 3;
+  hw.Step();
+  EXPECT_FLOAT_EQ(cam->orthographicSize, 3);
+}

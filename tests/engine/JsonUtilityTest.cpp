@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/JsonUtility.h"
 
 using engine::JsonUtility;
@@ -79,6 +81,23 @@ TEST(JsonUtilityTest, RoundTripsDoublesAndStringsExactly) {
   EXPECT_EQ(back->text, s.text);
   EXPECT_EQ(back->text.size(), 22u);
   EXPECT_EQ(JsonUtility::ToJson(*back), text);
+}
+
+struct Holder {
+  std::vector<std::shared_ptr<Inner>> items;
+  PV_FIELDS(items)
+};
+
+TEST(JsonUtilityTest, SharedRecordsAreWrittenAsObjectsAndReadAsFreshRecords) {
+  Holder h;
+  h.items = {std::make_shared<Inner>(Inner{1, "a"}), nullptr};
+  EXPECT_EQ(JsonUtility::ToJson(h), R"({"items":[{"id":1,"name":"a"},{"id":0,"name":""}]})");
+  Holder back;
+  ASSERT_TRUE(JsonUtility::FromJsonOverwrite(R"({"items":[{"id":2},3]})", back));
+  ASSERT_EQ(back.items.size(), 2u);
+  ASSERT_TRUE(back.items[0] && back.items[1]);
+  EXPECT_EQ(back.items[0]->id, 2);
+  EXPECT_EQ(back.items[1]->id, 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/support/HeadlessWorld.h"
@@ -114,6 +115,26 @@ TEST_F(RenderTest, ScreenshotWritesANonBlankPng) {
   EXPECT_GT(colours.size(), 5u);
   SDL_FreeSurface(c);
   SDL_FreeSurface(s);
+}
+
+TEST_F(RenderTest, SortAxisPutsLowerSpritesInFront) {
+  auto* camGo = world().CreateObject("Main Camera");
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->orthographicSize = 4.8f;
+  auto* low = world().CreateObject("low");  // created first
+  low->localPosition = {0, 0, 0};
+  low->AddComponent<SpriteRenderer>()->size = {2, 2};
+  low->AddComponent<BoxCollider2D>()->size = {2, 2};
+  auto* high = world().CreateObject("high");
+  high->localPosition = {0, 0.5f, 0};
+  high->AddComponent<SpriteRenderer>()->size = {2, 2};
+  high->AddComponent<BoxCollider2D>()->size = {2, 2};
+  auto& es = EventSystem::current();
+  EXPECT_EQ(es.Raycast({270, 500}), high);  // same depth: tree order
+  cam->transparencySortAxis = {0, 1, 0};
+  EXPECT_EQ(es.Raycast({270, 500}), low);
+  high->GetComponent<SpriteRenderer>()->sortingOrder = 1;  // the order comes first
+  EXPECT_EQ(es.Raycast({270, 500}), high);
 }
 
 TEST(GeneratedArtTest, ItemsOfAChainShareAColourAndShowTheirLevel) {

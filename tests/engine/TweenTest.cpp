@@ -206,6 +206,23 @@ TEST_F(TweenTest, SequenceKilledWithCompletionFinishesItsParts) {
   EXPECT_FLOAT_EQ(go->localScale.x, 2);
 }
 
+TEST_F(TweenTest, PunchSwingsAndReturns) {
+  auto* go = world().CreateObject("item");
+  auto seq = Tweens::NewSequence();
+  // One vibration inward, then outward, then back to 1.
+  seq.Append(Tweens::PunchScale(go, {-0.1f, -0.1f, 1}, 0.2f, 1, 1)).Append(Tweens::PunchScale(go, {0.1f, 0.1f, 1}, 0.3f, 1, 1));
+  Frames(1);
+  EXPECT_LT(go->localScale.x, 1);
+  EXPECT_GT(go->localScale.x, 0.9f);
+  Frames(2);  // 0.3 s: into the outward punch
+  EXPECT_GT(go->localScale.x, 1);
+  Frames(5);
+  EXPECT_FLOAT_EQ(go->localScale.x, 1);
+  EXPECT_FLOAT_EQ(go->localScale.z, 1);
+  EXPECT_FLOAT_EQ(Tweens::PunchCurve(0.5f, 2, 0), 0);      // the back swing is cut at elasticity 0
+  EXPECT_LT(Tweens::PunchCurve(0.75f, 2, 1), 0);
+}
+
 TEST_F(TweenTest, DelayedCallAndIntTween) {
   int n = 0;
   bool fired = false;

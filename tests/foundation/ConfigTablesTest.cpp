@@ -2,6 +2,7 @@
 #include <map>
 
 #include "foundation/ConfigParse.h"
+#include "shell/SceneController.h"
 #include "tests/foundation/DataFixture.h"
 
 namespace {
@@ -252,6 +253,7 @@ TEST_F(ShippedFolderTest, LevelResetReplacesTheRecordOrLeavesItWhole) {
   level7.IIDOnBoard.push_back(std::make_shared<IngameItemData>("101_1_1", Point(0, 0)));
   Write("data7.dat", SaveFile::Encode(level7, key));
   Write("data8.dat", "not a save");
+  auto* scenes = world->CreateObject("SceneController")->AddComponent<SceneController>();
   dc->LoadData(false);
   GameData* before = dc->GetGameData();
 
@@ -263,6 +265,7 @@ TEST_F(ShippedFolderTest, LevelResetReplacesTheRecordOrLeavesItWhole) {
   }
   EXPECT_TRUE(Logged("could not be parsed"));
   EXPECT_TRUE(Logged("could not be read"));
+  EXPECT_TRUE(scenes->Requests().empty());
 
   dc->StartRoutine(dc->OnResetLevel(7));
   world->Tick();
@@ -275,6 +278,9 @@ TEST_F(ShippedFolderTest, LevelResetReplacesTheRecordOrLeavesItWhole) {
   ASSERT_TRUE(raw);
   EXPECT_EQ(SaveFile::Decode(*raw, key)->PlayerName, "level file");
   EXPECT_TRUE(Logged("Use remote"));
+  ASSERT_EQ(scenes->Requests().size(), 1u);
+  EXPECT_EQ(scenes->Requests()[0].sceneName, "Reset");
+  EXPECT_TRUE(scenes->Requests()[0].forced);
 }
 
 }  // namespace

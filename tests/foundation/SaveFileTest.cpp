@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "engine/Files.h"
 #include "engine/JsonUtility.h"
 #include "foundation/SaveFile.h"
+#include "foundation/Utils.h"
 
 namespace {
 
@@ -86,6 +88,19 @@ TEST(SaveFileFormat, ScrambledAsciiIsAsciiOfTheSameLength) {
   EXPECT_NE(scrambled, json);
   for (unsigned char c : scrambled) EXPECT_LT(c, 0x80);
   EXPECT_EQ(SaveFile::Scramble(scrambled, kKey), json);
+}
+
+TEST(SaveFileFormat, ScramblingMatchesTheSixteenBitXorForAnyText) {
+  const std::vector<std::string> texts = {"", "a", "{\"PlayerName\":\"é\"}", "12345678é", "123456789é",
+                                          "1234567890é", "é", "🍰 after an astral character",
+                                          "ascii, then 漢字, then ascii again é🍰x", "QbrMoxenT",
+                                          std::string("\x7f\x01\x00tail", 7)};
+  for (const auto& text : texts) {
+    for (const char* key : {kKey, "ab", "K"}) {
+      EXPECT_EQ(SaveFile::Scramble(text, key), Utils::XOROperator(text, key)) << text << " / " << key;
+      EXPECT_EQ(SaveFile::Scramble(SaveFile::Scramble(text, key), key), text) << text;
+    }
+  }
 }
 
 TEST(SaveFileFormat, TextsThatYieldNoRecordAreFailures) {
