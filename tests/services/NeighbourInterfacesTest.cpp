@@ -191,6 +191,7 @@ TEST_F(Neighbours, LiveopsStateWithoutEvents) {
   lc->Init();
   EXPECT_FALSE(lc->IsInCollectEvent || lc->IsInAchievementEvent || lc->IsInLBEvent || lc->IsInRushEvent ||
                lc->IsInEvent1001);
+  EXPECT_DOUBLE_EQ(Data().LiveopsData.TimeStamp, ToolHelper::ConvertToUnixTimeNow());
   EXPECT_EQ(lc->GetItem1001Focus(), 1101);
   Prefs::SetInt("last_buy_item1001", 1205);
   EXPECT_EQ(lc->GetItem1001Focus(), 1205);
