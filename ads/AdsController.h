@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,20 @@ struct AdsData {
 struct AdsDataCollection {
   std::vector<AdsData> adsCollection;
   PV_FIELDS(adsCollection)
+
+  AdsDataCollection() = default;
+  // One fresh record per setting, in the settings' order.
+  explicit AdsDataCollection(const std::vector<AdsSetting>& settings);
+  // Follows a longer placement list, keeping the saved records of the same names.
+  void UpdateAdsCollection(const std::vector<AdsSetting>& settings);
+};
+
+// "ads_data.dat": the collection's JSON text inside a binary serialisation stream holding one
+// string (header record, string record with a 7-bit length prefix, end record).
+struct AdsDataFile {
+  static std::string Wrap(const std::string& json);
+  // The string of the stream; none when the bytes are not such a stream.
+  static std::optional<std::string> Unwrap(const std::string& bytes);
 };
 
 // The ad front. No ad network is wired in yet: no rewarded video is ever ready, so
@@ -50,11 +65,17 @@ class AdsController : public Singleton<AdsController> {
   bool CanShowAds(const std::string& adsName);
   bool CanShowAdsWithQuota(const std::string& adsName);
   bool HasCooldown(const std::string& adsName);
+  int GetAdsCooldownSecond(const std::string& adsName);
+  void ResetAdsCoolDown(const std::string& adsName);
+  void ResetAdsCount(const std::string& adsName);
   AdsSetting GetAdsSettingByName(const std::string& name) const;
+  // The saved record of that name (last match); a transient "default" record when none.
+  AdsData& GetAdsDataByName(const std::string& name);
   bool IsRewardVideoAdsReady() const { return false; }
   void ShowVideoReward(std::function<void()> onUserEarnedReward, std::function<void()> onAdClosed);
   void OnWatchAdsCompleted(const std::string& adsName);
   void LoadAdsData();
+  void SaveAdsData();
   void CheckLoadAds();
   bool IsInterstitialReady() const { return false; }
   void ShowInterstitial(std::function<void()> onInterstitialClose);
@@ -65,8 +86,8 @@ class AdsController : public Singleton<AdsController> {
   static constexpr const char* kFileName = "ads_data.dat";
 
  private:
-  AdsData& Record(const std::string& adsName);
-  // Today's count of a record (0 when its last watch was on another day of the year).
-  int TodayCount(const AdsData& rec) const;
-  void SaveAdsData();
+  // Clears the count when the record's last watch fell on another day of the year.
+  void DayReset(AdsData& rec) const;
+  std::vector<AdsSetting> SegmentSettings() const;
+  AdsData transient_;
 };

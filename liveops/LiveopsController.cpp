@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "foundation/DataController.h"
+#include "foundation/ToolHelper.h"
 #include "foundation/TryInstance.h"
 #include "shell/SceneController.h"
 
@@ -23,6 +24,8 @@ void LiveopsController::CheckEvent() {
   // No calendar yet: nothing runs, and the collect drop chances are zero.
   IsInCollectEvent = IsInAchievementEvent = IsInLBEvent = IsInRushEvent = IsInEvent1001 = false;
   CollectMergePercent = CollectSpawnPercent = 0;
+  auto* dc = TryInstance<DataController>();
+  if (dc && dc->gameData) dc->gameData->LiveopsData.TimeStamp = ToolHelper::ConvertToUnixTimeNow();
 }
 
 void LiveopsController::OnAddAchievementDataValue(int ID, int value) {

@@ -40,7 +40,14 @@ void APIController::GetListEventRanking(bool force) {
   Backend("GetListEventRanking");
 }
 
-void APIController::PostScore(int score) { Backend("PostScore " + std::to_string(score)); }
+void APIController::PostScore(int score) {
+  if (auto* dc = TryInstance<DataController>(); dc && dc->gameData) {
+    int& points = dc->gameData->LiveopsData.LBPoint;
+    points = std::max(points, lastServerScore) + score;
+    dc->SaveData(false);
+  }
+  Backend("PostScore " + std::to_string(score));
+}
 
 void APIController::TrackTask(const std::string& task, TaskQuestStatus status) {
   Backend("TrackTask " + task + " status " + std::to_string(static_cast<int>(status)));

@@ -38,6 +38,7 @@ class APIController : public Singleton<APIController> {
   std::string ScoreType;         // "TR01" ranking, "RU01".."RU04" rush
   LeaderboardData LeaderboardRunningData;
   bool isTester = false;         // the backend's tester flag for this player
+  int lastServerScore = 0;       // the running event's score as the server last returned it
 
   // Built-in avatars in list order, and the fallback sprite.
   std::vector<AvatarEntry> avatars;

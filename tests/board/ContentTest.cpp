@@ -250,3 +250,25 @@ TEST_F(ContentTest, StartBoardsLieOnDistinctCellsAndNameKnownItems) {
     }
   }
 }
+
+TEST_F(ContentTest, OrdersAndLevelsNameKnownItems) {
+  auto reward = [&](const Json& kv, const std::string& where) {
+    std::string k = kv["Key"];
+    EXPECT_TRUE(k == "Coin" || k == "Gem" || k == "Energy" || Has(k)) << where << " rewards " << k;
+    EXPECT_GT(ToInt(kv["Value"]), 0) << where;
+  };
+  std::set<std::string> tasks;
+  for (auto& t : Table("task_data")) {
+    std::string id = t["TaskID"];
+    tasks.insert(id);
+    for (auto& kv : t["CompleteCondition"]) {
+      EXPECT_TRUE(Has(kv["Key"])) << id << " wants " << kv["Key"];
+      EXPECT_GT(ToInt(kv["Value"]), 0) << id;
+    }
+    for (auto& kv : t["Rewards"]) reward(kv, id);
+  }
+  for (auto& l : Table("Level_Data")) {
+    for (auto& kv : l["Rewards"]) reward(kv, "level " + std::to_string(l["Level"].get<int>()));
+    for (auto& id : l["TaskRequire"]) EXPECT_TRUE(tasks.count(id)) << "level task " << id;
+  }
+}

@@ -191,6 +191,7 @@ TEST_F(Neighbours, LiveopsStateWithoutEvents) {
   lc->Init();
   EXPECT_FALSE(lc->IsInCollectEvent || lc->IsInAchievementEvent || lc->IsInLBEvent || lc->IsInRushEvent ||
                lc->IsInEvent1001);
+  EXPECT_DOUBLE_EQ(Data().LiveopsData.TimeStamp, ToolHelper::ConvertToUnixTimeNow());
   EXPECT_EQ(lc->GetItem1001Focus(), 1101);
   Prefs::SetInt("last_buy_item1001", 1205);
   EXPECT_EQ(lc->GetItem1001Focus(), 1205);
@@ -306,6 +307,20 @@ TEST_F(Neighbours, EventButtonsHideWhileNoEventRunsAndTheDiceButtonAsksForItsSce
   ASSERT_EQ(sc->Requests().size(), 1u);
   EXPECT_EQ(sc->Requests()[0].sceneName, "Event1001");
   EXPECT_TRUE(sc->Requests()[0].currentAddressable);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Neighbours, RacePointsStartFromTheServersLastScore) {
+  auto* api = world().CreateObject("API")->AddComponent<APIController>();
+  Data().LiveopsData.LBPoint = 10;
+  api->PostScore(5);
+  EXPECT_EQ(Data().LiveopsData.LBPoint, 15);
+  api->lastServerScore = 40;
+  api->PostScore(5);
+  EXPECT_EQ(Data().LiveopsData.LBPoint, 45);
 }
 
 }  // namespace

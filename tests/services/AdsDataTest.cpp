@@ -1,0 +1,109 @@
+#include "ads/AdsController.h"
+#include "ads/PlayerClassifyController.h"
+#include "engine/Files.h"
+#include "tests/foundation/OwnerFixture.h"
+
+namespace {
+
+TEST(AdsDataFile, WrapsTheTextInAOneStringStream) {
+  std::string small(127, 'a'), big(128, 'b');
+  std::string w = AdsDataFile::Wrap(small);
+  EXPECT_EQ(w.size(), 22u + 1 + 127 + 1);
+  EXPECT_EQ(static_cast<unsigned char>(w[22]), 127);
+  EXPECT_EQ(w.substr(0, 5), std::string("\x00\x01\x00\x00\x00", 5));
+  EXPECT_EQ(w[17], '\x06');
+  EXPECT_EQ(w.back(), '\x0B');
+  std::string w2 = AdsDataFile::Wrap(big);
+  EXPECT_EQ(static_cast<unsigned char>(w2[22]), 0x80);
+  EXPECT_EQ(static_cast<unsigned char>(w2[23]), 0x01);
+  EXPECT_EQ(AdsDataFile::Wrap(std::string(200, 'c')).substr(22, 2), "\xC8\x01");
+  EXPECT_EQ(AdsDataFile::Unwrap(w), small);
+  EXPECT_EQ(AdsDataFile::Unwrap(w2 + "trailing bytes"), big);
+  EXPECT_FALSE(AdsDataFile::Unwrap("{\"adsCollection\":[]}"));
+  EXPECT_FALSE(AdsDataFile::Unwrap(w.substr(0, w.size() - 5)));
+  EXPECT_FALSE(AdsDataFile::Unwrap(""));
+}
+
+class AdsRecords : public OwnerTest {
+ protected:
+  AdsController* ads = nullptr;
+  void SetUp() override {
+    OwnerTest::SetUp();
+    world().CreateObject("Segment")->AddComponent<PlayerClassifyController>()->LoadData();
+    ads = world().CreateObject("Ads")->AddComponent<AdsController>();
+  }
+  std::string File() const { return engine::Files::Join(hw.PersistentDir(), "ads_data.dat"); }
+};
+
+TEST_F(AdsRecords, FirstStartWritesTheSegmentsPlacements) {
+  ads->LoadAdsData();
+  auto bytes = engine::Files::Read(File());
+  ASSERT_TRUE(bytes);
+  auto json = AdsDataFile::Unwrap(*bytes);
+  ASSERT_TRUE(json);
+  auto j = engine::OrderedJson::parse(*json);
+  ASSERT_TRUE(j["adsCollection"].is_array());
+  ASSERT_FALSE(j["adsCollection"].empty());
+  EXPECT_EQ(j["adsCollection"][0].dump(), R"({"adsName":"Ad_EnergyItem","adsCount":0,"adsTimeStamp":0.0})");
+  EXPECT_TRUE(ads->CanShowAds("Ad_EnergyItem"));
+}
+
+TEST_F(AdsRecords, AnUnreadableFileIsReplacedByFreshRecords) {
+  engine::Files::WriteAtomic(File(), "garbage");
+  ads->LoadAdsData();
+  EXPECT_EQ(CountLogs("ads_data.dat:"), 1);
+  EXPECT_FALSE(ads->adsDataCollection.adsCollection.empty());
+  EXPECT_TRUE(AdsDataFile::Unwrap(*engine::Files::Read(File())));
+}
+
+TEST_F(AdsRecords, QuotaCooldownAndTheDayOfTheYear) {
+  ads->LoadAdsData();
+  // "Ad_Gem": quota 3, cooldown 1800 in the shipped segment table.
+  hw.SetLocalTime(2026, 6, 15, 23, 59, 0);
+  ads->OnWatchAdsCompleted("Ad_Gem");
+  EXPECT_TRUE(ads->HasCooldown("Ad_Gem"));
+  EXPECT_GT(ads->GetAdsCooldownSecond("Ad_Gem"), 1790);
+  hw.SetLocalTime(2026, 6, 16, 0, 1, 0);
+  EXPECT_FALSE(ads->CanShowAds("Ad_Gem"));  // the count restarts but only 120 s passed
+  EXPECT_EQ(ads->GetAdsDataByName("Ad_Gem").adsCount, 0);
+  for (int i = 0; i < 3; ++i) {
+    hw.SetLocalTime(2026, 6, 16, 1 + i, 0, 0);
+    ASSERT_TRUE(ads->CanShowAds("Ad_Gem")) << i;
+    ads->OnWatchAdsCompleted("Ad_Gem");
+  }
+  hw.SetLocalTime(2026, 6, 16, 9, 0, 0);
+  EXPECT_FALSE(ads->CanShowAds("Ad_Gem"));  // quota reached
+  hw.SetLocalTime(2026, 6, 16, 3, 10, 0);
+  EXPECT_TRUE(ads->HasCooldown("Ad_Gem"));
+  ads->ResetAdsCoolDown("Ad_Gem");
+  EXPECT_EQ(ads->GetAdsCooldownSecond("Ad_Gem"), 0);
+  hw.Step();
+  EXPECT_FALSE(ads->HasCooldown("Ad_Gem"));
+  EXPECT_FALSE(ads->CanShowAdsWithQuota("Ad_Gem"));
+}
+
+TEST_F(AdsRecords, UnknownPlacementsUseTheDefaultPolicyAndAreNotKept) {
+  ads->LoadAdsData();
+  size_t n = ads->adsDataCollection.adsCollection.size();
+  EXPECT_EQ(ads->GetAdsDataByName("Ad_Nowhere").adsName, "default");
+  ads->OnWatchAdsCompleted("Ad_Nowhere");
+  EXPECT_EQ(ads->adsDataCollection.adsCollection.size(), n);
+  EXPECT_EQ(ads->GetAdsDataByName("Ad_Nowhere").adsCount, 0);
+}
+
+TEST_F(AdsRecords, ALongerPlacementListKeepsTheSavedRecords) {
+  AdsDataCollection saved;
+  AdsData gem;
+  gem.adsName = "Ad_Gem";
+  gem.adsCount = 2;
+  saved.adsCollection = {gem};
+  saved.UpdateAdsCollection({AdsSetting{"Ad_Bubble", 1, 1}, AdsSetting{"Ad_Gem", 1, 1}});
+  ASSERT_EQ(saved.adsCollection.size(), 2u);
+  EXPECT_EQ(saved.adsCollection[0].adsName, "Ad_Bubble");
+  EXPECT_EQ(saved.adsCollection[1].adsCount, 2);
+  // A list no longer than the saved one changes nothing.
+  saved.UpdateAdsCollection({AdsSetting{"Other", 1, 1}});
+  EXPECT_EQ(saved.adsCollection.size(), 2u);
+}
+
+}  // namespace
