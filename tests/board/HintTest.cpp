@@ -89,3 +89,16 @@ TEST_F(MergeBoardTest, FullBoardWithoutPairsPointsToTheInventoryFromLevelFour) {
     EXPECT_EQ(board->isPassiveTut, c.inventoryHint);
   }
 }
+
+TEST_F(MergeBoardTest, ItemsAnOrderNeedsAreNeverHinted) {
+  ItemController* a = Put("101_1_1", 2, 2);
+  ItemController* b = Put("101_1_1", 2, 5);
+  Settle();
+  for (ItemController* i : {a, b}) i->SetActiveItemEff(ITEM_EFFECT::goTask, true);
+  board->CheckCanMerge(true);
+  EXPECT_FALSE(board->icCanMerge1);
+  b->SetActiveItemEff(ITEM_EFFECT::goTask, false);
+  b->SetActiveItemEff(ITEM_EFFECT::goDailyTask, true);
+  board->CheckCanMerge(true);
+  EXPECT_FALSE(board->icCanMerge1) << "a daily order's need counts too";
+}
