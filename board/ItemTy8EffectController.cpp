@@ -44,7 +44,13 @@ engine::GameObject* ItemTy8EffectController::Take(const std::string& address) {
 }
 
 void ItemTy8EffectController::Return(engine::Ref<engine::GameObject>& marker) {
-  if (engine::GameObject* go = marker.Get()) SmartPool::ReturnToPool(go);
+  if (engine::GameObject* go = marker.Get()) {
+    // Pooled markers go back to their pool; a stand-in made without a template is dropped.
+    if (GetWorld().GetCatalogue().HasTemplate(go == go1.Get() ? Type8_9Effect : Type8_9EffectCanPutin))
+      SmartPool::ReturnToPool(go);
+    else
+      GetWorld().Destroy(go);
+  }
   marker.Reset();
 }
 
