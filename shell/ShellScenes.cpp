@@ -1,0 +1,92 @@
+#include "shell/ShellScenes.h"
+
+#include "engine/Catalogue.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
+#include "engine/anim/Skeleton.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "shell/LoadingSceneController.h"
+#include "shell/SceneController.h"
+
+namespace {
+
+engine::GameObject* Panel(const char* name, engine::GameObject* parent, engine::Color color) {
+  auto* go = engine::World::Current().CreateObject(name, parent);
+  go->AddComponent<engine::RectTransform>()->Stretch();
+  go->AddComponent<engine::Image>()->color = color;
+  return go;
+}
+
+void BuildLoadingScene(engine::Scene&) {
+  auto* canvas = ShellScenes::MakeCanvas("LoadingCanvas", 900);
+  auto* curtain = Panel("Curtain", canvas, {0.45f, 0.2f, 0.35f, 1});
+  auto* anim = curtain->AddComponent<engine::SkeletonAnimation>();
+  anim->skeletonName = "curtain";
+  anim->startingAnimation = "close";
+  anim->startingLoop = false;
+  anim->unscaledTime = true;
+  anim->SetAnimationDuration("close", 0.4f);
+  anim->SetAnimationDuration("open", 0.8f);
+  auto* label = engine::World::Current().CreateObject("Text", curtain);
+  label->AddComponent<engine::RectTransform>()->sizeDelta = {400, 80};
+  auto* text = label->AddComponent<engine::Text>();
+  text->text = "Loading...";
+  text->fontSize = 40;
+  text->color = {1, 1, 1, 1};
+  canvas->AddComponent<LoadingSceneController>()->loadingAnimation = anim;
+}
+
+void BuildResetScene(engine::Scene&) {
+  auto* root = engine::World::Current().CreateObject("Reset");
+  root->AddComponent<AutoLoadScene>();  // on to the hub through the plain road
+}
+
+}  // namespace
+
+void ShellScenes::Register(engine::Catalogue& catalogue) {
+  catalogue.RegisterScene(SceneController::kLoadingScene, BuildLoadingScene);
+  catalogue.RegisterScene(SceneController::kResetScene, BuildResetScene);
+}
+
+engine::GameObject* ShellScenes::MakeCanvas(const char* name, int sortingOrder, engine::GameObject* parent) {
+  auto* go = engine::World::Current().CreateObject(name, parent);
+  go->AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
+  auto* scaler = go->AddComponent<engine::CanvasScaler>();
+  scaler->referenceResolution = {540, 960};
+  scaler->matchWidthOrHeight = 0.5f;
+  return go;
+}
+
+engine::GameObject* ShellScenes::BuildLoadCanvas(SceneController& loader) {
+  auto& world = engine::World::Current();
+  auto* canvas = MakeCanvas("LoadCanvas", 1000, loader.gameObject());
+  Panel("Background", canvas, {0.96f, 0.78f, 0.55f, 1});
+  auto* title = world.CreateObject("Title", canvas);
+  auto* rt = title->AddComponent<engine::RectTransform>();
+  rt->sizeDelta = {460, 120};
+  rt->SetAnchoredPosition({0, 120});
+  auto* text = title->AddComponent<engine::Text>();
+  text->text = "Plumvale";
+  text->fontSize = 72;
+  text->bold = true;
+  text->color = {0.45f, 0.2f, 0.35f, 1};
+  auto* frame = world.CreateObject("BarFrame", canvas);
+  auto* frt = frame->AddComponent<engine::RectTransform>();
+  frt->sizeDelta = {408, 32};
+  frt->SetAnchoredPosition({0, -300});
+  frame->AddComponent<engine::Image>()->color = {0.45f, 0.2f, 0.35f, 0.35f};
+  auto* bar = world.CreateObject("ProgressBar", frame);
+  auto* brt = bar->AddComponent<engine::RectTransform>();
+  brt->anchorMin = {0, 0.5f};
+  brt->anchorMax = {0, 0.5f};
+  brt->pivot = {0, 0.5f};
+  brt->sizeDelta = {400, 24};
+  brt->SetAnchoredPosition({4, 0});
+  bar->AddComponent<engine::Image>()->color = {0.45f, 0.2f, 0.35f, 1};
+  loader.loadCanvas = canvas;
+  loader.progressBar = brt;
+  return canvas;
+}
