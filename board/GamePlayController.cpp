@@ -1,4 +1,5 @@
 #include "board/GamePlayController.h"
+#include "progression/NewTaskUIController.h"
 
 #include <algorithm>
 
@@ -164,6 +165,7 @@ engine::Routine GamePlayController::InitGameBoard() {
   if (BtnInventory) BtnInventory->SetActive(true);
   if (isInit) {
     engine::Log::Info("merge board already built: order strip refreshed");
+    if (auto* strip = NewTaskUIController.Get()) strip->SetUpData();
     co_return;
   }
   if (ItemHolders.empty()) CollectItemHolders();
@@ -192,6 +194,7 @@ engine::Routine GamePlayController::InitGameBoard() {
   CurrentSelectedItem.Reset();
   RerangeIHChildIndex();
   OnShowInfo(nullptr);
+  if (auto* strip = NewTaskUIController.Get()) strip->SetUpData();
 }
 
 void GamePlayController::SyncBubbleGuards() {

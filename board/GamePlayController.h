@@ -28,6 +28,8 @@ class GamePlayController : public BoardController, public ITimer {
   engine::Ref<engine::GameObject> FloatNotification;
   engine::Ref<engine::GameObject> goGamePlay;
   engine::Ref<engine::GameObject> goInQueue;
+  // The scene's order strip, refreshed at the end of every build.
+  engine::Ref<::NewTaskUIController> NewTaskUIController;
   std::string tutorial20000000Template = "Tutorial/20000000";
   std::string tutorial204_4_1Template = "Tutorial/204_4_1";
   std::string tutorial202_4_5Template = "Tutorial/202_4_5";

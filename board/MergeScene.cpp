@@ -11,6 +11,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/ResourceHelper.h"
+#include "foundation/TryInstance.h"
+#include "progression/NewTaskUIController.h"
+#include "progression/OrderTemplates.h"
+#include "shell/UIController.h"
 
 namespace {
 void BuildMergeScene(engine::Scene&) {
@@ -34,8 +38,14 @@ void BuildMergeScene(engine::Scene&) {
   inventory->SetActive(false);
   board->BtnInventory = inventory;
   board->goGamePlay = canvas;
+  board->NewTaskUIController = OrderTemplates::BuildStrip(canvas);
+  // Order rewards are granted through the scene's interface controller.
+  if (!TryInstance<UIController>()) canvas->AddComponent<UIController>();
   resources->GamePlayState = world.CreateObject("GamePlayState", root)->AddComponent<GamePlayState>();
 }
 }  // namespace
 
-void MergeScene::Register(engine::Catalogue& catalogue) { catalogue.RegisterScene(kName, BuildMergeScene); }
+void MergeScene::Register(engine::Catalogue& catalogue) {
+  catalogue.RegisterScene(kName, BuildMergeScene);
+  OrderTemplates::Register(catalogue);
+}

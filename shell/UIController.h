@@ -7,6 +7,7 @@
 namespace engine {
 class GameObject;
 }
+struct GameTask;
 
 // The scene's interface controller. Its reward props and panels are built with the interface
 // shell; until then the calls are logged.
@@ -20,4 +21,16 @@ class UIController : public Singleton<UIController> {
                                 std::function<void()> onArrive = nullptr);
   // The buy-energy panel.
   void ShowBuyEnergy();
+
+  // Grants an order's rewards: "Coin", "Gem", "Energy" to their balances, any other id as many
+  // single rewards as its count. Level-condition orders (types 4 and 5) pay nothing here.
+  void SpawnTaskReward(const GameTask& gameTask, engine::GameObject* tf);
+  // Grants one unit of an item id: currency items by their amount tables, anything else into
+  // the reward queue.
+  void SpawnReward(const std::string& rewardID, engine::GameObject* spawnPosition, bool ajustSpawnPos);
+  void SpawnEventToken(const std::string& tokenID, engine::GameObject* tf) { SpawnReward(tokenID, tf, true); }
+  // The "Exp" icon to the top bar; grants nothing.
+  void SpawnRewardExp(engine::GameObject* spawnPosition, bool ajustSpawnPos);
+  // The item-chain panel of an item id.
+  void ShowLisItemByItemTypeID(const std::string& ID);
 };

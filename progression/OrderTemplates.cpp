@@ -1,0 +1,258 @@
+#include "progression/OrderTemplates.h"
+
+#include <string>
+
+#include "engine/Catalogue.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/anim/Skeleton.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "liveops/EventTaskButtons.h"
+#include "progression/DailyMissionPanelController.h"
+#include "progression/DailyMissionUIItem.h"
+#include "progression/DailyMissionsController.h"
+#include "progression/DailytaskUIController.h"
+#include "progression/InfoDailyTaskController.h"
+#include "progression/NewTaskUIController.h"
+#include "shell/DisplayItem.h"
+
+using engine::GameObject;
+
+namespace {
+
+GameObject* Child(GameObject& parent, const std::string& name, engine::Vec2 size, engine::Vec3 at) {
+  GameObject* go = parent.GetWorld().CreateObject(name, &parent);
+  go->AddComponent<engine::RectTransform>()->sizeDelta = size;
+  go->localPosition = at;
+  return go;
+}
+
+engine::Image* Img(GameObject* go, const std::string& sprite, bool raycast = false) {
+  auto* img = go->AddComponent<engine::Image>();
+  img->sprite = sprite;
+  img->raycastTarget = raycast;
+  return img;
+}
+
+engine::Text* Txt(GameObject* go, const std::string& text, int size) {
+  auto* t = go->AddComponent<engine::Text>();
+  t->text = text;
+  t->fontSize = size;
+  return t;
+}
+
+// An item cell: icon, a tick (sub-object) and a small text.
+DisplayItem* Cell(GameObject& parent, const std::string& name, engine::Vec3 at, bool tappable) {
+  GameObject* go = Child(parent, name, {44, 44}, at);
+  auto* d = go->AddComponent<DisplayItem>();
+  d->image = Img(go, "icon_none", tappable);
+  if (tappable) go->AddComponent<engine::Button>();
+  GameObject* tick = Child(*go, "Tick", {18, 18}, {16, -16, 0});
+  Img(tick, "ui_tick");
+  tick->SetActive(false);
+  d->SubObject = tick;
+  d->txtText = Txt(Child(*go, "Text", {44, 16}, {0, -26, 0}), "", 14);
+  return d;
+}
+
+void BuildCard(GameObject& go, NewTaskUIItemController* card) {
+  go.AddComponent<engine::RectTransform>()->sizeDelta = {150, 210};
+  Img(&go, card->IsDailyTask ? "card_daily_order" : "card_order");
+  GameObject* figure = Child(go, "Customer", {90, 90}, {0, -320, 0});
+  Img(figure, "customer");
+  card->customer = figure->AddComponent<engine::SkeletonAnimation>();
+  for (int i = 0; i < OrderTemplates::kRequireCells; ++i)
+    card->TaskRequireItems.emplace_back(
+        Cell(go, "Require" + std::to_string(i), {-48.0f + 32.0f * i, 60, 0}, /*tappable=*/true));
+  for (int i = 0; i < OrderTemplates::kRewardCells; ++i) {
+    GameObject* holder = Child(go, "Reward" + std::to_string(i), {30, 30}, {-45.0f + 30.0f * i, -10, 0});
+    card->TaskRewardItems.emplace_back(Cell(*holder, "Cell", {0, 0, 0}, false));
+    holder->SetActive(false);
+  }
+  GameObject* token = Child(go, "Token", {40, 40}, {55, 90, 0});
+  card->EventToken = Cell(*token, "Cell", {0, 0, 0}, false);
+  token->SetActive(false);
+  GameObject* finish = Child(go, "BtnFinish", {110, 40}, {0, -70, 0});
+  Img(finish, "btn_serve", true);
+  Txt(Child(*finish, "Label", {110, 40}, {0, 0, 0}), "Serve", 20);
+  engine::Ref<NewTaskUIItemController> self(card);
+  finish->AddComponent<engine::Button>()->onClick.AddListener([self] {
+    if (auto* c = self.Get()) c->OnBtnFinishClick();
+  });
+  finish->SetActive(false);
+  card->BtnFinish = finish;
+  GameObject* fast = Child(go, "BtnFastFinish", {30, 30}, {60, -70, 0});
+  Img(fast, "btn_fast_finish", true);
+  fast->AddComponent<engine::Button>();
+  fast->SetActive(false);
+  card->BtnFastFinish = fast;
+  GameObject* dice = Child(go, "TagDice", {40, 30}, {-74, 58, 0});
+  Img(dice, "tag_dice");
+  card->tagDice = dice->AddComponent<TagDiceController>();
+  dice->SetActive(false);
+}
+
+void BuildMainCard(GameObject& go) { BuildCard(go, go.AddComponent<NewTaskUIItemController>()); }
+
+void BuildDailyCard(GameObject& go) {
+  auto* card = go.AddComponent<DailytaskUIController>();
+  BuildCard(go, card);
+  GameObject* clock = Child(go, "Clock", {110, 24}, {0, 100, 0});
+  Img(clock, "daily_clock");
+  auto* fill = Img(Child(*clock, "Progress", {110, 6}, {0, -12, 0}), "daily_clock_fill");
+  fill->type = engine::Image::Type::Filled;
+  fill->fillAmount = 0;
+  card->imgProgressTimeCOuntDown = fill;
+  card->txtTimeCountDown = Txt(Child(*clock, "Countdown", {110, 24}, {0, 0, 0}), "", 16);
+  card->Clock = clock;
+  GameObject* info = Child(go, "BtnInfo", {28, 28}, {60, 90, 0});
+  Img(info, "btn_info", true);
+  engine::Ref<DailytaskUIController> self(card);
+  info->AddComponent<engine::Button>()->onClick.AddListener([self] {
+    if (auto* c = self.Get()) c->OnBtnInfoClick();
+  });
+}
+
+void BuildInfoDailyTask(GameObject& go) {
+  go.AddComponent<engine::RectTransform>()->sizeDelta = {420, 360};
+  Img(&go, "panel_info_daily", true);
+  auto* info = go.AddComponent<InfoDailyTaskController>();
+  Txt(Child(go, "Text", {380, 260}, {0, 30, 0}), "Daily orders: serve them before their time runs out.", 22);
+  GameObject* close = Child(go, "BtnClose", {120, 44}, {0, -140, 0});
+  Img(close, "btn_close", true);
+  engine::Ref<InfoDailyTaskController> self(info);
+  close->AddComponent<engine::Button>()->onClick.AddListener([self] {
+    if (auto* c = self.Get()) c->OnHide();
+  });
+}
+
+void BuildMissionPanel(GameObject& go) {
+  go.AddComponent<engine::RectTransform>()->sizeDelta = {500, 820};
+  Img(&go, "panel_daily_missions", true);
+  auto* panel = go.AddComponent<DailyMissionPanelController>();
+  engine::Ref<DailyMissionPanelController> self(panel);
+  panel->txtTimeCOuntDown = Txt(Child(go, "Countdown", {200, 30}, {0, 370, 0}), "", 20);
+  GameObject* bar = Child(go, "Bar", {400, 16}, {0, 330, 0});
+  auto* fill = Img(bar, "mission_bar");
+  fill->type = engine::Image::Type::Filled;
+  panel->imgBar = fill;
+  for (int a = 0; a < 5; ++a) {
+    engine::Vec3 at{-160.0f + 80.0f * a, 290, 0};
+    GameObject* chest = Child(go, "Chest" + std::to_string(a + 1), {50, 50}, at);
+    Img(chest, "mission_chest_" + std::to_string(a + 1));
+    GameObject* tick = Child(*chest, "Tick", {20, 20}, {15, -15, 0});
+    Img(tick, "ui_tick");
+    tick->SetActive(false);
+    GameObject* claim = Child(go, "ChestClaim" + std::to_string(a + 1), {50, 50}, at);
+    Img(claim, "mission_chest_open_" + std::to_string(a + 1), true);
+    const int id = a + 1;
+    claim->AddComponent<engine::Button>()->onClick.AddListener([self, id] {
+      if (auto* p = self.Get()) p->OnMilestoneRewardClick(id);
+    });
+    claim->SetActive(false);
+    panel->List1.emplace_back(chest);
+    panel->ListTick.emplace_back(tick);
+    panel->ListCanClaim.emplace_back(claim);
+  }
+  GameObject* rows = Child(go, "Rows", {460, 600}, {0, -40, 0});
+  auto* layout = rows->AddComponent<engine::VerticalLayoutGroup>();
+  layout->spacing = 4;
+  for (const auto& data : DailyMissionsController::Datas()) {
+    GameObject* row = Child(*rows, "Mission" + std::to_string(data.ID), {460, 56}, {0, 0, 0});
+    Img(row, "mission_row");
+    auto* item = row->AddComponent<DailyMissionUIItem>();
+    item->ID = data.ID;
+    item->imgIcon = Img(Child(*row, "Icon", {44, 44}, {-200, 0, 0}), "mission_" + std::to_string(data.ID));
+    GameObject* infoArea = Child(*row, "Info", {300, 56}, {-20, 0, 0});
+    item->goInfo = infoArea;
+    item->txtName = Txt(Child(*infoArea, "Name", {260, 24}, {0, 12, 0}), "", 18);
+    item->txtCount = Txt(Child(*infoArea, "Count", {260, 20}, {0, -12, 0}), "", 16);
+    GameObject* claimed = Child(*row, "Claimed", {120, 40}, {150, 0, 0});
+    Img(claimed, "mission_claimed");
+    item->goClaimed = claimed;
+    item->txtReward = Txt(Child(*row, "Reward", {60, 24}, {110, 14, 0}), "", 16);
+    item->iconEnergy = Child(*row, "IconEnergy", {20, 20}, {80, 14, 0});
+    Img(item->iconEnergy.Get(), "icon_Energy");
+    item->iconGem = Child(*row, "IconGem", {20, 20}, {80, 14, 0});
+    Img(item->iconGem.Get(), "icon_Gem");
+    item->iconCash = Child(*row, "IconCash", {20, 20}, {80, 14, 0});
+    Img(item->iconCash.Get(), "icon_Coin");
+    engine::Ref<DailyMissionUIItem> rowRef(item);
+    GameObject* claim = Child(*row, "BtnClaim", {90, 36}, {180, -8, 0});
+    Img(claim, "btn_claim", true);
+    claim->AddComponent<engine::Button>()->onClick.AddListener([rowRef] {
+      if (auto* r = rowRef.Get()) r->OnBtnClaimClick();
+    });
+    item->btnClaim = claim;
+    GameObject* find = Child(*row, "BtnFind", {90, 36}, {180, -8, 0});
+    Img(find, "btn_find", true);
+    find->AddComponent<engine::Button>()->onClick.AddListener([rowRef] {
+      if (auto* r = rowRef.Get()) r->OnBtnFindClick();
+    });
+    item->btnFind = find;
+    panel->DailyMissionUIItems.emplace_back(item);
+  }
+  GameObject* close = Child(go, "BtnClose", {60, 60}, {220, 380, 0});
+  Img(close, "btn_close", true);
+  close->AddComponent<engine::Button>()->onClick.AddListener([self] {
+    if (auto* p = self.Get()) p->OnHide();
+  });
+  panel->miniPack = Child(go, "MiniPack", {80, 80}, {0, -380, 0});
+}
+
+}  // namespace
+
+void OrderTemplates::Register(engine::Catalogue& catalogue) {
+  catalogue.RegisterTemplate("TaskItem", BuildMainCard);
+  catalogue.RegisterTemplate("DailyTaskItem", BuildDailyCard);
+  catalogue.RegisterTemplate("InfoDailyTask", BuildInfoDailyTask);
+  catalogue.RegisterTemplate("DailyMissionPanel", BuildMissionPanel);
+}
+
+NewTaskUIController* OrderTemplates::BuildStrip(GameObject* canvas) {
+  auto& world = canvas->GetWorld();
+  if (!world.GetCatalogue().HasTemplate("TaskItem")) Register(world.GetCatalogue());
+  GameObject* go = world.CreateObject("OrderStrip", canvas);
+  auto* rt = go->AddComponent<engine::RectTransform>();
+  rt->anchorMin = {0, 1};
+  rt->anchorMax = {1, 1};
+  rt->pivot = {0.5f, 1};
+  rt->sizeDelta = {0, 230};
+  rt->SetAnchoredPosition({0, -70});
+  auto* strip = go->AddComponent<NewTaskUIController>();
+  auto* scroll = go->AddComponent<engine::ScrollRect>();
+  scroll->vertical = false;
+  strip->scrollRect = scroll;
+  GameObject* content = world.CreateObject("TaskContainer", go);
+  auto* crt = content->AddComponent<engine::RectTransform>();
+  crt->anchorMin = {0, 0};
+  crt->anchorMax = {0, 1};
+  crt->pivot = {0, 0.5f};
+  crt->sizeDelta = {540, 0};
+  auto* layout = content->AddComponent<engine::HorizontalLayoutGroup>();
+  layout->spacing = 8;
+  layout->fitWidth = true;
+  layout->padding.left = 8;
+  scroll->content = crt;
+  strip->TaskContainer = content;
+  strip->EventCollectTask = Child(*content, "EventCollectTask", {120, 210}, {0, 0, 0})->AddComponent<EventCollectTaskController>();
+  strip->EventLBTask = Child(*content, "EventLBTask", {120, 210}, {0, 0, 0})->AddComponent<EventLeaderboardTaskController>();
+  strip->EventRushTask = Child(*content, "EventRushTask", {120, 210}, {0, 0, 0})->AddComponent<EventRushTaskController>();
+  strip->EventAchievementTask =
+      Child(*content, "EventAchievementTask", {120, 210}, {0, 0, 0})->AddComponent<EventAchievementTaskController>();
+  strip->Event1001Task = Child(*content, "Event1001Task", {120, 210}, {0, 0, 0})->AddComponent<Event1001TaskController>();
+  GameObject* finishAll = Child(*go, "BtnFinishAll", {200, 50}, {0, -200, 0});
+  Img(finishAll, "btn_finish_all", true);
+  Txt(Child(*finishAll, "Label", {200, 50}, {0, 0, 0}), "Back to the restaurant", 18);
+  engine::Ref<NewTaskUIController> self(strip);
+  finishAll->AddComponent<engine::Button>()->onClick.AddListener([self] {
+    if (auto* s = self.Get()) s->OnBtnFinishAllTaskCick();
+  });
+  finishAll->SetActive(false);
+  strip->BtnFinishAll = finishAll;
+  return strip;
+}
