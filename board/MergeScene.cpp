@@ -21,6 +21,8 @@ void BuildMergeScene(engine::Scene&) {
   auto& world = engine::World::Current();
   auto* root = world.CreateObject("MergeScene");
   auto* resources = root->AddComponent<ResourceHelper>();
+  resources->SDACustomer = {"customer_1", "customer_2", "customer_3", "customer_4"};
+  resources->SDACustomerDaily = {"customer_daily_1", "customer_daily_2"};
   auto* canvas = world.CreateObject("MergeCanvas", root);
   canvas->AddComponent<engine::Canvas>();
   auto* scaler = canvas->AddComponent<engine::CanvasScaler>();

@@ -48,6 +48,10 @@ void DailyMissionsController::LoadDatas() {
   datas_ = std::move(rows);
 }
 
+void DailyMissionsController::SetDatas(std::vector<DailyMissionsData> rows) {
+  datas_ = std::make_unique<std::vector<DailyMissionsData>>(std::move(rows));
+}
+
 const std::vector<DailyMissionsData>& DailyMissionsController::Datas() {
   if (!datas_) LoadDatas();
   return *datas_;

@@ -26,6 +26,8 @@ class DailyMissionsController : public engine::Component {
   static const std::vector<DailyMissionsData>& Datas();
   // Re-reads the table (tests and a changed resource).
   static void LoadDatas();
+  // Replaces the table (tests and the tester tools).
+  static void SetDatas(std::vector<DailyMissionsData> rows);
 
   static void ReSetDailyMissions();
   static void OnAddDailyMissionsDataValue(int ID, int value);

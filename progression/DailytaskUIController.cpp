@@ -51,7 +51,8 @@ void DailytaskUIController::SetUpData(const KeyValue& entry) {
 }
 
 std::string DailytaskUIController::GetCustomerAnimationData(int CustomerIndex) {
-  if (auto* res = TryInstance<ResourceHelper>()) return res->GetCustomerAnimationDataDaily(CustomerIndex);
+  auto* res = TryInstance<ResourceHelper>();
+  if (res && !res->SDACustomerDaily.empty()) return res->GetCustomerAnimationDataDaily(CustomerIndex);
   return "customer_daily";
 }
 

@@ -178,7 +178,8 @@ void NewTaskUIItemController::FillCard(const GameTask& task) {
 }
 
 std::string NewTaskUIItemController::GetCustomerAnimationData(int CustomerIndex) {
-  if (auto* res = TryInstance<ResourceHelper>()) return res->GetCustomerAnimationData(CustomerIndex);
+  auto* res = TryInstance<ResourceHelper>();
+  if (res && !res->SDACustomer.empty()) return res->GetCustomerAnimationData(CustomerIndex);
   return "customer";
 }
 

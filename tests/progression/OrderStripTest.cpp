@@ -1,0 +1,296 @@
+// The order strip: cards per order, readiness over both boards, serving, tokens and dice.
+#include "liveops/EventTaskButtons.h"
+#include "liveops/LiveopsController.h"
+#include "services/APIController.h"
+#include "tests/progression/OrdersFixture.h"
+
+namespace {
+
+TEST_F(OrdersTest, OneCardPerOrderOfTheBoardOnShowPlusTheDailyOrders) {
+  SetMainTasks({Task("1_1_1", KVs({{"101_1_2", 1}})), Task("1_1_2", KVs({{"101_1_3", 1}}), {}, 0),
+                Task("1_1_3", KVs({{"102_1_1", 1}}), {}, 1)});
+  SetDailyTable({Daily("90_1_1", 1, 1, KVs({{"103_1_1", 1}})), Daily("90_2_1", 2, 1, KVs({{"103_1_2", 1}}))});
+  AddDailyEntry("90_1_1");
+  AddDailyEntry("unknown_order");
+  Build();
+  EXPECT_NE(Card("1_1_1"), nullptr);
+  EXPECT_NE(Card("1_1_2"), nullptr);
+  EXPECT_EQ(Card("1_1_3"), nullptr) << "an order of the other board";
+  ASSERT_NE(Card("90_1_1"), nullptr);
+  EXPECT_TRUE(Card("90_1_1")->IsDailyTask);
+  EXPECT_EQ(Card("unknown_order"), nullptr);
+  EXPECT_EQ(strip->Cards().size(), 3u);
+  // A second build of the board within the visit keeps one card per order.
+  Build();
+  EXPECT_EQ(strip->Cards().size(), 3u);
+  EXPECT_EQ(strip->TaskContainer->ChildCount(), 5 + 3) << "event buttons and cards";
+}
+
+TEST_F(OrdersTest, EntriesNamingTheSameItemAddUp) {
+  SetMainTasks({Task("1_1_1", KVs({{"101_1_2", 2}, {"101_1_2", 3}}), KVs({{"Coin", 10}}))});
+  Build();
+  auto* card = Card("1_1_1");
+  ASSERT_NE(card, nullptr);
+  struct Step {
+    int have;
+    bool first, second, ready;
+  };
+  const Step steps[] = {{1, false, false, false}, {2, true, false, false}, {4, true, false, false},
+                        {5, true, true, true}};
+  int placed = 0;
+  for (const Step& s : steps) {
+    for (; placed < s.have; ++placed) Put("101_1_2", 0, placed);
+    Settle();
+    EXPECT_EQ(Ticked(card, 0), s.first) << s.have;
+    EXPECT_EQ(Ticked(card, 1), s.second) << s.have;
+    EXPECT_EQ(ServeShown(card), s.ready) << s.have;
+    EXPECT_EQ(card->isFinish, s.ready) << s.have;
+  }
+  Put("101_1_2", 1, 0);  // one more than wanted stays
+  Settle();
+  const int gold = dc->Gold();
+  Serve(card);
+  EXPECT_EQ(OnBoard("101_1_2", g->IIDOnBoard), 1) << "2 + 3 taken of 6";
+  EXPECT_EQ(dc->Gold(), gold + 10);
+  ExpectConsistent();
+}
+
+TEST_F(OrdersTest, SealedItemsNeverCountAndAreNeverTaken) {
+  SetMainTasks({Task("1_1_1", KVs({{"101_1_2", 2}}))});
+  Put("101_1_2", 0, 0);
+  Put("101_1_2", 0, 1, ITEM_STATUS::COBWEBBED);
+  PutOther("101_1_2", 0, 0, ITEM_STATUS::COBWEBBED);
+  Build();
+  Settle();
+  auto* card = Card("1_1_1");
+  EXPECT_FALSE(card->isFinish);
+  Put("101_1_2", 0, 2);
+  Settle();
+  ASSERT_TRUE(card->isFinish);
+  Serve(card);
+  ASSERT_EQ(g->IIDOnBoard.size(), 1u);
+  EXPECT_EQ(g->IIDOnBoard[0]->ITEM_STATUS, ITEM_STATUS::COBWEBBED);
+  EXPECT_EQ(g->IIDOnBoard1.size(), 1u);
+}
+
+TEST_F(OrdersTest, ItemsOnTheOtherBoardCountAndAreTakenFromItsSavedList) {
+  SetMainTasks({Task("1_1_1", KVs({{"101_1_3", 3}}), KVs({{"Gem", 2}, {"Energy", 5}, {"204_4_1", 2}}))});
+  Put("101_1_3", 2, 2);
+  PutOther("101_1_3", 0, 0);
+  PutOther("101_1_3", 0, 1);
+  Build();
+  Settle();
+  auto* card = Card("1_1_1");
+  ASSERT_TRUE(card->isFinish);
+  const int gem = dc->Gem(), energy = dc->Energy(), gold = dc->Gold();
+  const size_t queue = g->ListItemInQueue.size();
+  Serve(card);
+  EXPECT_EQ(OnBoard("101_1_3", g->IIDOnBoard), 0);
+  EXPECT_EQ(OnBoard("101_1_3", g->IIDOnBoard1), 0);
+  EXPECT_TRUE(Cell(2, 2)->IsEmptyHolder());
+  EXPECT_EQ(dc->Gem(), gem + 2);
+  EXPECT_EQ(dc->Energy(), energy + 5);
+  EXPECT_EQ(dc->Gold(), gold + 2) << "two 204_4_1 coin items pay one coin each";
+  EXPECT_EQ(g->ListItemInQueue.size(), queue);
+  ExpectConsistent();
+}
+
+TEST_F(OrdersTest, ServingFinishesTheTaskCountsTheMissionSavesAndRemovesTheCard) {
+  g->Level = 6;
+  DailyMissionsController::ReSetDailyMissions();
+  SetMainTasks({Task("1_1_1", KVs({{"101_1_2", 1}}), KVs({{"103_1_1", 1}})), Task("1_1_2", KVs({{"102_1_2", 1}}))});
+  Put("101_1_2", 3, 3);
+  Build();
+  Settle();
+  auto* card = Card("1_1_1");
+  ASSERT_TRUE(card->isFinish);
+  Serve(card);
+  EXPECT_TRUE(dc->IsDoneTask("1_1_1"));
+  EXPECT_EQ(std::count(g->CurrentTasks.begin(), g->CurrentTasks.end(), "1_1_1"), 0);
+  EXPECT_EQ(Card("1_1_1"), nullptr);
+  EXPECT_EQ(DailyMissionsController::GetDailyMissionsSave(5)->Value, "1");
+  ASSERT_FALSE(g->ListItemInQueue.empty());
+  EXPECT_EQ(g->ListItemInQueue.back()->ID, "103_1_1");
+  EXPECT_TRUE(SaveWritten());
+  EXPECT_FALSE(strip->BtnFinishAll->ActiveSelf()) << "one order of the level is left";
+  hw.Advance(0.2);
+  EXPECT_EQ(strip->TaskContainer->ChildCount(), 5 + 1);
+}
+
+TEST_F(OrdersTest, ServingTheLastOrderShowsFinishAll) {
+  SetMainTasks({Task("1_1_1", {})});
+  Build();
+  auto* card = Card("1_1_1");
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->isFinish) << "an order without wanted items is ready at once";
+  const size_t items = g->IIDOnBoard.size();
+  Serve(card);
+  EXPECT_EQ(g->IIDOnBoard.size(), items);
+  EXPECT_TRUE(strip->BtnFinishAll->ActiveSelf());
+  EXPECT_TRUE(strip->isFinishAllTask);
+}
+
+// A second tap during the serve's wait must not take the items and pay the rewards twice.
+TEST_F(OrdersTest, ADoubleTapServesOnce) {
+  SetMainTasks({Task("1_1_1", KVs({{"101_1_2", 1}}), KVs({{"Coin", 10}}))});
+  Put("101_1_2", 0, 0);
+  Put("101_1_2", 0, 1);
+  Build();
+  Settle();
+  auto* card = Card("1_1_1");
+  const int gold = dc->Gold();
+  card->OnBtnFinishClick();
+  card->OnBtnFinishClick();
+  hw.Advance(0.3);
+  EXPECT_EQ(dc->Gold(), gold + 10);
+  EXPECT_EQ(OnBoard("101_1_2", g->IIDOnBoard), 1);
+  EXPECT_EQ(std::count(g->DoneTasks.begin(), g->DoneTasks.end(), "1_1_1"), 1);
+}
+
+// An item that leaves the board during the serve's wait: the order is not served short.
+TEST_F(OrdersTest, AnOrderNoLongerReadyWhenTheServeRunsIsNotServed) {
+  SetMainTasks({Task("1_1_1", KVs({{"101_1_2", 2}}), KVs({{"Coin", 10}}))});
+  Put("101_1_2", 0, 0);
+  auto* second = Put("101_1_2", 0, 1);
+  Build();
+  Settle();
+  auto* card = Card("1_1_1");
+  ASSERT_TRUE(card->isFinish);
+  const int gold = dc->Gold();
+  card->OnBtnFinishClick();
+  board->DestroyItem(second->GetIngameItemData());
+  hw.Advance(0.3);
+  EXPECT_EQ(dc->Gold(), gold);
+  EXPECT_FALSE(dc->IsDoneTask("1_1_1"));
+  EXPECT_EQ(OnBoard("101_1_2", g->IIDOnBoard), 1) << "nothing taken";
+  ASSERT_EQ(Card("1_1_1"), card);
+  EXPECT_FALSE(card->isFinish);
+  EXPECT_FALSE(card->IsServing());
+  Put("101_1_2", 0, 1);
+  Settle();
+  Serve(card);
+  EXPECT_EQ(dc->Gold(), gold + 10);
+  EXPECT_EQ(OnBoard("101_1_2", g->IIDOnBoard), 0);
+}
+
+TEST_F(OrdersTest, ReadyCardsSortFirstKeepingTheirOrderAndTheCandoneReportGoesOutOnce) {
+  SetMainTasks({Task("1_1_1", KVs({{"101_1_4", 1}})), Task("1_1_2", KVs({{"102_1_2", 1}})),
+                Task("1_1_3", KVs({{"101_1_3", 1}}))});
+  engine::Prefs::DeleteKey("1_1_3CheckTask");
+  Build();
+  std::vector<std::string> reports;
+  int listener = engine::Log::AddListener([&](engine::LogLevel, const std::string& m) {
+    if (m.find("TrackTask 1_1_3 status 1") != std::string::npos) reports.push_back(m);
+  });
+  // Two cards turn ready in one pass.
+  PutOther("101_1_3", 0, 0);
+  PutOther("102_1_2", 0, 1);
+  strip->CheckCanCompleteTask();
+  auto cards = strip->Cards();
+  ASSERT_EQ(cards.size(), 3u);
+  EXPECT_EQ(cards[0]->TaskID(), "1_1_2");
+  EXPECT_EQ(cards[1]->TaskID(), "1_1_3");
+  EXPECT_EQ(cards[2]->TaskID(), "1_1_1");
+  EXPECT_EQ(cards[0]->CustomerAnimation(), "happy");
+  EXPECT_EQ(cards[2]->CustomerAnimation(), "idle");
+  // Ready, not ready, ready again: reported once.
+  g->IIDOnBoard1.clear();
+  strip->CheckCanCompleteTask();
+  EXPECT_EQ(Card("1_1_3")->CustomerAnimation(), "idle");
+  Put("101_1_3", 0, 0);
+  Settle();
+  engine::Log::RemoveListener(listener);
+  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(engine::Prefs::HasKey("1_1_3CheckTask"));
+}
+
+TEST_F(OrdersTest, BoardItemsAreMarkedServableWhileTheirOrderIsReady) {
+  SetMainTasks({Task("1_1_1", KVs({{"101_1_3", 2}}))});
+  Put("101_1_3", 0, 0);
+  Build();
+  Settle();
+  EXPECT_FALSE(strip->TaskCanDoneConditionContainItem("101_1_3"));
+  Put("101_1_3", 0, 1);
+  Settle();
+  EXPECT_TRUE(strip->TaskCanDoneConditionContainItem("101_1_3"));
+  EXPECT_FALSE(strip->DailyTaskCanDoneConditionContainItem("101_1_3"));
+}
+
+// Tokens by event and card kind, from the level sum of the wanted items.
+TEST_F(OrdersTest, EventTokensAndDiceFollowTheLevelSum) {
+  auto* api = world().CreateObject("Api")->AddComponent<APIController>();
+  auto* live = world().CreateObject("Live")->AddComponent<LiveopsController>();
+  hw.Step(1);
+  struct Case {
+    const char* scoreType;
+    bool rushEnded;
+    std::vector<KeyValue> wants;  // level sums 7, 2, 4
+    int mainTokens, dailyTokens;
+    const char* token;
+  };
+  const Case cases[] = {
+      {"TR01", false, KVs({{"101_1_4", 1}, {"101_1_3", 1}}), 2, 1, "5001_4_1"},
+      {"TR01", false, KVs({{"101_1_2", 1}}), 0, 0, ""},
+      {"RU02", false, KVs({{"101_1_2", 1}}), 6, 4, "3002_4_1"},
+      {"RU02", true, KVs({{"101_1_2", 1}}), 0, 0, ""},
+      {"XX01", false, KVs({{"101_1_4", 1}}), 0, 0, ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    api->IsLoadedLBData = true;
+    api->ScoreType = c.scoreType;
+    live->IsInLBEvent = true;
+    dc->LiveopsData().IsEndRush = c.rushEnded;
+    auto* mainCard = world().Instantiate("TaskItem", strip->TaskContainer.Get())->GetComponent<NewTaskUIItemController>();
+    mainCard->SetUpData(std::make_shared<const GameTask>(Task("1_1_" + std::to_string(++n), c.wants)));
+    auto daily = Daily("90_1_" + std::to_string(n), 1, 1, c.wants);
+    SetDailyTable({daily});
+    auto* dailyCard = world().Instantiate("DailyTaskItem", strip->TaskContainer.Get())->GetComponent<DailytaskUIController>();
+    dailyCard->SetUpData(KeyValue(daily->GameTask.TaskID, "0"));
+    EXPECT_EQ(mainCard->TokenAmount, c.mainTokens) << c.scoreType << " " << n;
+    EXPECT_EQ(dailyCard->TokenAmount, c.dailyTokens) << c.scoreType << " " << n;
+    if (c.mainTokens > 0) {
+      EXPECT_EQ(mainCard->tokenID, c.token);
+      EXPECT_TRUE(mainCard->EventToken->gameObject()->Parent()->ActiveSelf());
+    }
+  }
+  // Dice: a daily card with level sum 4 and multiplier 1 pays max(1, 4 / 5) = 1 die.
+  live->IsInLBEvent = false;
+  live->IsInEvent1001 = true;
+  dc->MultiplierConfig.Event_1001_DailyTask_Reward = 1;
+  dc->MultiplierConfig.Event_1001_Task_Reward = 1;
+  SetDailyTable({Daily("90_5_1", 5, 1, KVs({{"101_1_4", 1}}))});
+  auto* dailyCard = world().Instantiate("DailyTaskItem", strip->TaskContainer.Get())->GetComponent<DailytaskUIController>();
+  dailyCard->SetUpData(KeyValue("90_5_1", "0"));
+  EXPECT_EQ(dailyCard->DiceAmount, 1);
+  auto* mainCard = world().Instantiate("TaskItem", strip->TaskContainer.Get())->GetComponent<NewTaskUIItemController>();
+  mainCard->SetUpData(std::make_shared<const GameTask>(Task("1_9_9", KVs({{"101_1_4", 1}}))));
+  EXPECT_EQ(mainCard->DiceAmount, 8);
+  EXPECT_TRUE(mainCard->tagDice->gameObject()->ActiveSelf());
+}
+
+TEST_F(OrdersTest, ServingPaysTokensAndDiceAndAnEndedRushDropsThem) {
+  auto* api = world().CreateObject("Api")->AddComponent<APIController>();
+  auto* live = world().CreateObject("Live")->AddComponent<LiveopsController>();
+  hw.Step(1);
+  api->IsLoadedLBData = true;
+  api->ScoreType = "RU01";
+  live->IsInRushEvent = true;
+  live->IsInEvent1001 = true;
+  dc->MultiplierConfig.Event_1001_Task_Reward = 1;
+  SetMainTasks({Task("1_1_1", KVs({{"101_1_2", 1}})), Task("1_1_2", KVs({{"101_1_3", 1}}))});
+  Put("101_1_2", 0, 0);
+  Put("101_1_3", 0, 1);
+  Build();
+  Settle();
+  ASSERT_EQ(Card("1_1_1")->TokenAmount, 6);
+  Serve(Card("1_1_1"));
+  EXPECT_EQ(g->LiveopsData.LBPoint, 6);
+  EXPECT_EQ(dc->LiveopsData().Event1001.GetDiceAmount(EEvent1001Dice::White), 4);
+  strip->OnEndEventRush();
+  EXPECT_EQ(Card("1_1_2")->TokenAmount, 0);
+  Serve(Card("1_1_2"));
+  EXPECT_EQ(g->LiveopsData.LBPoint, 6);
+}
+
+}  // namespace
