@@ -272,3 +272,54 @@ TEST_F(ContentTest, OrdersAndLevelsNameKnownItems) {
     for (auto& id : l["TaskRequire"]) EXPECT_TRUE(tasks.count(id)) << "level task " << id;
   }
 }
+
+TEST_F(ContentTest, DailyOrdersAndMissionsNameKnownItems) {
+  std::set<std::string> ids;
+  std::map<int, std::set<int>> steps;
+  std::set<int> stepOneKinds;
+  for (auto& row : Table("DailyTask")) {
+    const Json& t = row["GameTask"];
+    std::string id = t["TaskID"];
+    EXPECT_TRUE(ids.insert(id).second) << "two daily orders " << id;
+    EXPECT_EQ(std::count(id.begin(), id.end(), '_'), 2) << id << ": the customer comes from its third number";
+    EXPECT_FALSE(t["CompleteCondition"].empty()) << id;
+    EXPECT_LE(t["CompleteCondition"].size(), 4u) << id << " wants more items than a card shows";
+    EXPECT_LE(t["Rewards"].size(), 4u) << id;
+    for (auto& kv : t["CompleteCondition"]) {
+      EXPECT_TRUE(Has(kv["Key"])) << id << " wants " << kv["Key"];
+      EXPECT_GT(ToInt(kv["Value"]), 0) << id;
+    }
+    for (auto& kv : t["Rewards"]) {
+      std::string k = kv["Key"];
+      EXPECT_TRUE(k == "Coin" || k == "Gem" || k == "Energy" || Has(k)) << id << " rewards " << k;
+      EXPECT_GT(ToInt(kv["Value"]), 0) << id;
+    }
+    int step = row["SetNo"];
+    EXPECT_TRUE(step >= 1 && step <= 12) << id;
+    EXPECT_GT(row["TimeLimit"].get<int>(), 30) << id;
+    steps[row["ItemType"].get<int>()].insert(step);
+  }
+  EXPECT_FALSE(steps.empty());
+  for (auto& [kind, s] : steps) {
+    EXPECT_EQ(s.size(), 12u) << "kind " << kind << " climbs through every step";
+  }
+  std::set<int> missions;
+  for (auto& m : Table("DailyMissions")) {
+    int id = m["ID"];
+    EXPECT_TRUE(id >= 1 && id <= 10) << id;
+    missions.insert(id);
+    ASSERT_FALSE(m["Rewards"].empty()) << id;
+    std::string k = m["Rewards"][0]["Key"];
+    EXPECT_TRUE(k == "Coin" || k == "Gem" || k == "Energy") << id;
+    EXPECT_GT(ToInt(m["Rewards"][0]["Value"]), 0) << id;
+    EXPECT_GE(m["Count"].get<int>(), 1) << id;
+  }
+  EXPECT_EQ(missions.size(), 10u);
+  Json names = Table("locale/en");
+  for (int id : missions) {
+    EXPECT_TRUE(names.contains("txt_Mission_Name_" + std::to_string(id))) << id;
+  }
+  for (const char* chest : {"209_4_1", "203_7_1", "201_7_1", "205_7_1", "209_4_2"}) {
+    EXPECT_TRUE(Has(chest)) << "milestone chest " << chest;
+  }
+}
