@@ -38,6 +38,13 @@ engine::Image* Img(GameObject* go, const std::string& sprite, bool raycast = fal
   return img;
 }
 
+// A plain coloured panel (no sprite).
+engine::Image* Panel(GameObject* go, engine::Color c, bool raycast = false) {
+  auto* img = Img(go, "", raycast);
+  img->color = c;
+  return img;
+}
+
 engine::Text* Txt(GameObject* go, const std::string& text, int size) {
   auto* t = go->AddComponent<engine::Text>();
   t->text = text;
@@ -61,24 +68,27 @@ DisplayItem* Cell(GameObject& parent, const std::string& name, engine::Vec3 at, 
 
 void BuildCard(GameObject& go, NewTaskUIItemController* card) {
   go.AddComponent<engine::RectTransform>()->sizeDelta = {150, 210};
-  Img(&go, card->IsDailyTask ? "card_daily_order" : "card_order");
-  GameObject* figure = Child(go, "Customer", {90, 90}, {0, -320, 0});
+  Panel(&go, card->IsDailyTask ? engine::Color{0.98f, 0.90f, 0.72f, 1} : engine::Color{1, 0.97f, 0.90f, 1});
+  // The figure sits at its fixed place in the customer's own (larger) units.
+  GameObject* stage = Child(go, "CustomerStage", {0, 0}, {0, 105, 0});
+  stage->localScale = {0.25f, 0.25f, 1};
+  GameObject* figure = Child(*stage, "Customer", {160, 160}, {0, -320, 0});
   Img(figure, "customer");
   card->customer = figure->AddComponent<engine::SkeletonAnimation>();
   for (int i = 0; i < OrderTemplates::kRequireCells; ++i)
     card->TaskRequireItems.emplace_back(
-        Cell(go, "Require" + std::to_string(i), {-48.0f + 32.0f * i, 60, 0}, /*tappable=*/true));
+        Cell(go, "Require" + std::to_string(i), {-54.0f + 36.0f * i, 75, 0}, /*tappable=*/true));
   for (int i = 0; i < OrderTemplates::kRewardCells; ++i) {
-    GameObject* holder = Child(go, "Reward" + std::to_string(i), {30, 30}, {-45.0f + 30.0f * i, -10, 0});
+    GameObject* holder = Child(go, "Reward" + std::to_string(i), {30, 30}, {-51.0f + 34.0f * i, -28, 0});
     card->TaskRewardItems.emplace_back(Cell(*holder, "Cell", {0, 0, 0}, false));
     holder->SetActive(false);
   }
   GameObject* token = Child(go, "Token", {40, 40}, {55, 90, 0});
   card->EventToken = Cell(*token, "Cell", {0, 0, 0}, false);
   token->SetActive(false);
-  GameObject* finish = Child(go, "BtnFinish", {110, 40}, {0, -70, 0});
-  Img(finish, "btn_serve", true);
-  Txt(Child(*finish, "Label", {110, 40}, {0, 0, 0}), "Serve", 20);
+  GameObject* finish = Child(go, "BtnFinish", {110, 40}, {0, -78, 0});
+  Panel(finish, {0.35f, 0.70f, 0.35f, 1}, true);
+  Txt(Child(*finish, "Label", {110, 40}, {0, 0, 0}), "Serve", 20)->color = {1, 1, 1, 1};
   engine::Ref<NewTaskUIItemController> self(card);
   finish->AddComponent<engine::Button>()->onClick.AddListener([self] {
     if (auto* c = self.Get()) c->OnBtnFinishClick();
@@ -101,8 +111,8 @@ void BuildMainCard(GameObject& go) { BuildCard(go, go.AddComponent<NewTaskUIItem
 void BuildDailyCard(GameObject& go) {
   auto* card = go.AddComponent<DailytaskUIController>();
   BuildCard(go, card);
-  GameObject* clock = Child(go, "Clock", {110, 24}, {0, 100, 0});
-  Img(clock, "daily_clock");
+  GameObject* clock = Child(go, "Clock", {110, 24}, {0, 118, 0});
+  Panel(clock, {0.95f, 0.55f, 0.30f, 1});
   auto* fill = Img(Child(*clock, "Progress", {110, 6}, {0, -12, 0}), "daily_clock_fill");
   fill->type = engine::Image::Type::Filled;
   fill->fillAmount = 0;
@@ -246,7 +256,7 @@ NewTaskUIController* OrderTemplates::BuildStrip(GameObject* canvas) {
       Child(*content, "EventAchievementTask", {120, 210}, {0, 0, 0})->AddComponent<EventAchievementTaskController>();
   strip->Event1001Task = Child(*content, "Event1001Task", {120, 210}, {0, 0, 0})->AddComponent<Event1001TaskController>();
   GameObject* finishAll = Child(*go, "BtnFinishAll", {200, 50}, {0, -200, 0});
-  Img(finishAll, "btn_finish_all", true);
+  Panel(finishAll, {0.35f, 0.70f, 0.35f, 1}, true);
   Txt(Child(*finishAll, "Label", {200, 50}, {0, 0, 0}), "Back to the restaurant", 18);
   engine::Ref<NewTaskUIController> self(strip);
   finishAll->AddComponent<engine::Button>()->onClick.AddListener([self] {
