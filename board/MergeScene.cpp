@@ -41,6 +41,7 @@ void BuildMergeScene(engine::Scene&) {
   board->BtnInventory = inventory;
   board->goGamePlay = canvas;
   board->NewTaskUIController = OrderTemplates::BuildStrip(canvas);
+  OrderTemplates::BuildMissionButton(canvas, false)->localPosition = {200, -430, 0};
   // Order rewards are granted through the scene's interface controller.
   if (!TryInstance<UIController>()) canvas->AddComponent<UIController>();
   resources->GamePlayState = world.CreateObject("GamePlayState", root)->AddComponent<GamePlayState>();

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
+#include "engine/ui/Canvas.h"
 #include "progression/DailyMissionsController.h"
 
 void DailyMissionBtn::Start() {
@@ -16,7 +17,10 @@ bool DailyMissionBtn::IsUnlockDailyMission() const { return DailyMissionsControl
 
 void DailyMissionBtn::OnBtnClick() {
   if (!IsUnlockDailyMission()) return;
-  if (!GetWorld().Instantiate(DailyMissionPanel)) engine::Log::Warning("no template " + DailyMissionPanel);
+  // The panel opens on the button's canvas.
+  engine::GameObject* parent = gameObject();
+  while (parent && !parent->GetComponent<engine::Canvas>()) parent = parent->Parent();
+  if (!GetWorld().Instantiate(DailyMissionPanel, parent)) engine::Log::Warning("no template " + DailyMissionPanel);
 }
 
 void DailyMissionBtn::CheckTutorial() {

@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "liveops/EventTaskButtons.h"
+#include "progression/DailyMissionBtn.h"
 #include "progression/DailyMissionPanelController.h"
 #include "progression/DailyMissionUIItem.h"
 #include "progression/DailyMissionsController.h"
@@ -129,7 +130,7 @@ void BuildDailyCard(GameObject& go) {
 
 void BuildInfoDailyTask(GameObject& go) {
   go.AddComponent<engine::RectTransform>()->sizeDelta = {420, 360};
-  Img(&go, "panel_info_daily", true);
+  Panel(&go, {0.98f, 0.94f, 0.86f, 1}, true);
   auto* info = go.AddComponent<InfoDailyTaskController>();
   Txt(Child(go, "Text", {380, 260}, {0, 30, 0}), "Daily orders: serve them before their time runs out.", 22);
   GameObject* close = Child(go, "BtnClose", {120, 44}, {0, -140, 0});
@@ -142,10 +143,11 @@ void BuildInfoDailyTask(GameObject& go) {
 
 void BuildMissionPanel(GameObject& go) {
   go.AddComponent<engine::RectTransform>()->sizeDelta = {500, 820};
-  Img(&go, "panel_daily_missions", true);
+  Panel(&go, {0.98f, 0.94f, 0.86f, 1}, true);
   auto* panel = go.AddComponent<DailyMissionPanelController>();
   engine::Ref<DailyMissionPanelController> self(panel);
   panel->txtTimeCOuntDown = Txt(Child(go, "Countdown", {200, 30}, {0, 370, 0}), "", 20);
+  panel->txtTimeCOuntDown->color = {0.2f, 0.2f, 0.2f, 1};
   GameObject* bar = Child(go, "Bar", {400, 16}, {0, 330, 0});
   auto* fill = Img(bar, "mission_bar");
   fill->type = engine::Image::Type::Filled;
@@ -173,7 +175,7 @@ void BuildMissionPanel(GameObject& go) {
   layout->spacing = 4;
   for (const auto& data : DailyMissionsController::Datas()) {
     GameObject* row = Child(*rows, "Mission" + std::to_string(data.ID), {460, 56}, {0, 0, 0});
-    Img(row, "mission_row");
+    Panel(row, {1, 1, 1, 1});
     auto* item = row->AddComponent<DailyMissionUIItem>();
     item->ID = data.ID;
     item->imgIcon = Img(Child(*row, "Icon", {44, 44}, {-200, 0, 0}), "mission_" + std::to_string(data.ID));
@@ -181,10 +183,12 @@ void BuildMissionPanel(GameObject& go) {
     item->goInfo = infoArea;
     item->txtName = Txt(Child(*infoArea, "Name", {260, 24}, {0, 12, 0}), "", 18);
     item->txtCount = Txt(Child(*infoArea, "Count", {260, 20}, {0, -12, 0}), "", 16);
+    item->txtName->color = item->txtCount->color = {0.2f, 0.2f, 0.2f, 1};
     GameObject* claimed = Child(*row, "Claimed", {120, 40}, {150, 0, 0});
     Img(claimed, "mission_claimed");
     item->goClaimed = claimed;
     item->txtReward = Txt(Child(*row, "Reward", {60, 24}, {110, 14, 0}), "", 16);
+    item->txtReward->color = {0.2f, 0.2f, 0.2f, 1};
     item->iconEnergy = Child(*row, "IconEnergy", {20, 20}, {80, 14, 0});
     Img(item->iconEnergy.Get(), "icon_Energy");
     item->iconGem = Child(*row, "IconGem", {20, 20}, {80, 14, 0});
@@ -265,4 +269,20 @@ NewTaskUIController* OrderTemplates::BuildStrip(GameObject* canvas) {
   finishAll->SetActive(false);
   strip->BtnFinishAll = finishAll;
   return strip;
+}
+
+GameObject* OrderTemplates::BuildMissionButton(GameObject* parent, bool onTopBar) {
+  GameObject* go = Child(*parent, "BtnDailyMission", {80, 80}, {0, 0, 0});
+  Img(go, "btn_daily_missions", true);
+  auto* btn = go->AddComponent<DailyMissionBtn>();
+  btn->IsOnTopBar = onTopBar;
+  GameObject* dot = Child(*go, "Notification", {22, 22}, {30, 30, 0});
+  Panel(dot, {0.9f, 0.2f, 0.2f, 1});
+  dot->SetActive(false);
+  btn->goNotification = dot;
+  engine::Ref<DailyMissionBtn> self(btn);
+  go->AddComponent<engine::Button>()->onClick.AddListener([self] {
+    if (auto* b = self.Get()) b->OnBtnClick();
+  });
+  return go;
 }

@@ -14,4 +14,6 @@ struct OrderTemplates {
   static void Register(engine::Catalogue& catalogue);
   // The strip across the top of the merge scene's canvas.
   static NewTaskUIController* BuildStrip(engine::GameObject* canvas);
+  // The daily-missions button with its dot.
+  static engine::GameObject* BuildMissionButton(engine::GameObject* parent, bool onTopBar);
 };

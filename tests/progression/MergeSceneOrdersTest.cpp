@@ -11,6 +11,9 @@
 #include "foundation/DataController.h"
 #include "foundation/GlobalTimer.h"
 #include "foundation/MessageManager.h"
+#include "progression/DailyMissionBtn.h"
+#include "progression/DailyMissionPanelController.h"
+#include "progression/DailyMissionsController.h"
 #include "progression/DailyTasksManager.h"
 #include "progression/NewTaskUIController.h"
 #include "progression/NewTaskUIItemController.h"
@@ -67,6 +70,27 @@ TEST_F(MergeSceneOrdersTest, TheStripShowsTheLevelsOrdersAndServesThroughItsButt
   EXPECT_EQ(dc->Gold(), gold + 10);
   EXPECT_EQ(strip->GetNewTaskUIItemController("1_1_1"), nullptr);
   for (const auto& r : dc->gameData->IIDOnBoard) EXPECT_NE(r->ID, "101_1_3");
+}
+
+TEST_F(MergeSceneOrdersTest, TheMissionsButtonOpensThePanelFromLevelSix) {
+  dc->gameData->Level = 6;
+  DailyMissionsController::LoadDatas();
+  DailyMissionsController::ReSetDailyMissions();
+  world().LoadSceneNow(MergeScene::kName);
+  hw.Advance(1.0);
+  auto* btn = world().FindObjectOfType<DailyMissionBtn>();
+  ASSERT_NE(btn, nullptr);
+  ASSERT_TRUE(btn->gameObject()->ActiveSelf());
+  ASSERT_TRUE(engine::EventSystem::current().Click(btn->gameObject()));
+  hw.Step(2);
+  auto* panel = world().FindObjectOfType<DailyMissionPanelController>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->DailyMissionUIItems.size(), 10u);
+  std::filesystem::create_directories("test-output");
+  EXPECT_TRUE(engine::Renderer::SaveScreenshot(world(), "test-output/merge_daily_missions.png"));
+  panel->OnHide();
+  hw.Advance(0.6);
+  EXPECT_EQ(world().FindObjectOfType<DailyMissionPanelController>(), nullptr);
 }
 
 }  // namespace
