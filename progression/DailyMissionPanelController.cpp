@@ -16,6 +16,10 @@
 #include "shop/StarterPackIcon.h"
 
 namespace {
+int Today() {
+  engine::DateTime d = engine::Wall::LocalNow();
+  return d.year * 10000 + d.month * 100 + d.day;
+}
 void Show(const engine::Ref<engine::GameObject>& go, bool on) {
   if (auto* g = go.Get()) g->SetActive(on);
 }
@@ -24,6 +28,7 @@ void Show(const engine::Ref<engine::GameObject>& go, bool on) {
 void DailyMissionPanelController::Start() {
   GlobalTimer::Instance()->SubcribeITimer(this);
   subscribed_ = true;
+  shownDay_ = Today();
   SetUpData();
   WriteCountdown();
 }
@@ -57,12 +62,10 @@ void DailyMissionPanelController::WriteCountdown() {
 
 void DailyMissionPanelController::OnTick() {
   WriteCountdown();
-  // Rows follow the day change (the clock's reset has already run at the last second).
-  if (auto* dc = TryInstance<DataController>(); dc && dc->gameData) {
-    bool fresh = true;
-    for (const auto& kv : dc->gameData->ListDailyMission)
-      if (kv.Value == "-1") fresh = false;
-    if (fresh && dc->gameData->DailyMissionMilstone == 0) SetUpData();
+  // The rows follow the day change (the clock has reset the missions at the day's last second).
+  if (const int today = Today(); today != shownDay_) {
+    shownDay_ = today;
+    SetUpData();
   }
 }
 

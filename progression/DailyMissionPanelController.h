@@ -35,6 +35,7 @@ class DailyMissionPanelController : public engine::Component, public ITimer {
 
  private:
   void WriteCountdown();
+  int shownDay_ = 0;  // yyyymmdd of the rows' day
   bool subscribed_ = false;
   bool hiding_ = false;
 };

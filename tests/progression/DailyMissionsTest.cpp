@@ -171,4 +171,20 @@ TEST_F(DailyMissionsTest, TheButtonShowsFromLevelSixAndTheNewDayResetsEverything
   EXPECT_EQ(g->BuyEnergyByGem, 0);
 }
 
+TEST_F(DailyMissionsTest, AnOpenPanelShowsTheNewDaysMissions) {
+  hw.SetLocalTime(2026, 6, 15, 23, 59, 50);
+  world().SendApplicationFocus(true);  // the game clock resyncs from the device clock
+  hw.Step(2);
+  DailyMissionsController::OnAddDailyMissionsDataValue(5, 2);
+  auto* panel = OpenPanel();
+  auto* row = Row(panel, 5);
+  row->OnBtnClaimClick();
+  ASSERT_TRUE(row->goClaimed->ActiveSelf());
+  hw.Advance(15);
+  EXPECT_EQ(Progress(5), "0");
+  EXPECT_FALSE(row->goClaimed->ActiveSelf());
+  EXPECT_EQ(row->txtCount->text, "0/2");
+  EXPECT_FALSE(panel->txtTimeCOuntDown->text.empty());
+}
+
 }  // namespace
