@@ -8,6 +8,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "shell/CurveMove.h"
+#include "shell/DisplayItem.h"
+#include "shell/FlyEffects.h"
 #include "shell/LoadingSceneController.h"
 #include "shell/SceneController.h"
 
@@ -44,11 +47,32 @@ void BuildResetScene(engine::Scene&) {
   root->AddComponent<AutoLoadScene>();  // on to the hub through the plain road
 }
 
+// A world-space item icon.
+void BuildItemProp(engine::GameObject& go) {
+  auto* prop = go.AddComponent<ItemProp>();
+  auto* r = go.AddComponent<engine::SpriteRenderer>();
+  r->size = {0.8f, 0.8f};
+  r->sortingOrder = 50;
+  prop->icon = r;
+}
+
+// The interface's flying reward icon.
+void BuildItemDoneTask(engine::GameObject& go) {
+  go.AddComponent<engine::RectTransform>()->sizeDelta = {72, 72};
+  auto* img = go.AddComponent<engine::Image>();
+  img->raycastTarget = false;
+  go.AddComponent<DisplayItem>()->image = img;
+  go.AddComponent<CurveMove>();
+  go.AddComponent<ItemDoneTaskController>();
+}
+
 }  // namespace
 
 void ShellScenes::Register(engine::Catalogue& catalogue) {
   catalogue.RegisterScene(SceneController::kLoadingScene, BuildLoadingScene);
   catalogue.RegisterScene(SceneController::kResetScene, BuildResetScene);
+  catalogue.RegisterTemplate(ItemProp::kTemplate, BuildItemProp);
+  catalogue.RegisterTemplate(ItemDoneTaskController::kTemplate, BuildItemDoneTask);
 }
 
 engine::GameObject* ShellScenes::MakeCanvas(const char* name, int sortingOrder, engine::GameObject* parent) {
