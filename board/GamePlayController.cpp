@@ -215,7 +215,7 @@ void GamePlayController::RerangeIHChildIndex() {
 
 void GamePlayController::InitInQueueItem() {
   // The reward queue's widget belongs to the queue; the board only asks for it.
-  engine::Log::Info("GamePlayController.InitInQueueItem");
+  engine::Log::Debug("GamePlayController.InitInQueueItem");
 }
 
 void GamePlayController::EnableAllChestCanOpen(bool enable) {
@@ -328,7 +328,7 @@ void GamePlayController::Spawn207_7_1() { StartTutorial("207_7_1", tutorial207_7
 // ---------------------------------------------------------------- panels and first drops
 
 void GamePlayController::OnShowInfo(IngameItemDataPtr iid) {
-  engine::Log::Info(std::string("InfoDetailController.SetUpData ") + (iid ? iid->ID : "none"));
+  engine::Log::Debug(std::string("InfoDetailController.SetUpData ") + (iid ? iid->ID : "none"));
 }
 
 void GamePlayController::OnReShowInfo(IngameItemDataPtr iid) {

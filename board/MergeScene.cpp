@@ -23,10 +23,13 @@ void BuildMergeScene(engine::Scene&) {
   scaler->referenceResolution = {540, 960};
   scaler->matchWidthOrHeight = 0.5f;
   auto* board = BoardTemplates::BuildBoard<GamePlayController>(canvas);
-  board->gameObject()->localPosition = {0, -40, 0};
+  // Seven columns fill the reference width with a small margin.
+  const float fit = 520.0f / (BoardController::MaxY * BoardTemplates::kCellSize);
+  board->gameObject()->localScale = {fit, fit, 1};
+  board->gameObject()->localPosition = {0, -30, 0};
   auto* inventory = world.CreateObject("BtnInventory", canvas);
-  inventory->AddComponent<engine::RectTransform>()->sizeDelta = {96, 96};
-  inventory->localPosition = {-200, -400, 0};
+  inventory->AddComponent<engine::RectTransform>()->sizeDelta = {80, 80};
+  inventory->localPosition = {-200, -430, 0};
   ItemVisuals::SetSprite(inventory, "btn_inventory");
   inventory->SetActive(false);
   board->BtnInventory = inventory;
