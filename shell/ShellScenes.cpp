@@ -29,7 +29,10 @@ engine::GameObject* Panel(const char* name, engine::GameObject* parent, engine::
 void BuildLoadingScene(engine::Scene&) {
   auto* canvas = ShellScenes::MakeCanvas("LoadingCanvas", 900);
   auto* curtain = Panel("Curtain", canvas, {0.45f, 0.2f, 0.35f, 1});
-  auto* anim = curtain->AddComponent<engine::SkeletonAnimation>();
+  // Without art the animation has nothing to draw: it sits on an object of its own.
+  auto* skeleton = engine::World::Current().CreateObject("Skeleton", curtain);
+  skeleton->AddComponent<engine::RectTransform>()->Stretch();
+  auto* anim = skeleton->AddComponent<engine::SkeletonAnimation>();
   anim->skeletonName = "curtain";
   anim->startingAnimation = "close";
   anim->startingLoop = false;
