@@ -147,3 +147,38 @@ TEST_F(SceneUI, DiceTargetsDependOnTheSceneAndTheCurrentKind) {
 }
 
 }  // namespace
+
+#include "board/BoardTemplates.h"
+#include "board/GamePlayController.h"
+#include "board/MergeScene.h"
+
+namespace {
+
+class SceneUIOnBoard : public SceneUI {
+ protected:
+  void SetUp() override {
+    SceneUI::SetUp();
+    BoardTemplates::Register(world().GetCatalogue());
+    MergeScene::Register(world().GetCatalogue());
+    world().LoadSceneNow(MergeScene::kName);
+    hw.Advance(0.5);  // the board builds over 0.1 s
+    ui->tfInQueue = world().CreateObject("QueueButton");
+    ui->tfInQueue->localPosition = {40, -90, 0};
+  }
+  int QueueRefreshes() const { return CountLogs("GamePlayController.InitInQueueItem"); }
+};
+
+TEST_F(SceneUIOnBoard, AnOrdinaryRewardFliesToTheQueueButtonWhichRefreshesOnArrival) {
+  ASSERT_NE(GamePlayController::instance.Get(), nullptr);
+  ui->SpawnReward("101_1_2", nullptr, false);
+  const int before = QueueRefreshes();  // after the queue's own refresh
+  auto icons = Icons();
+  ASSERT_EQ(icons.size(), 1u);
+  EXPECT_FLOAT_EQ(icons[0]->gameObject()->GetComponent<CurveMove>()->destination.x, 40);
+  hw.Advance(3);
+  EXPECT_EQ(QueueRefreshes(), before + 1);
+  // Coins fly to the coin counter wherever the board is.
+  EXPECT_EQ(ui->GetFlyAnimationTarget(204), top->goldText->gameObject());
+}
+
+}  // namespace
