@@ -151,6 +151,7 @@ TEST_F(SceneUI, DiceTargetsDependOnTheSceneAndTheCurrentKind) {
 #include "board/BoardTemplates.h"
 #include "board/GamePlayController.h"
 #include "board/MergeScene.h"
+#include "shell/RewardPanelController.h"
 
 namespace {
 
@@ -179,6 +180,20 @@ TEST_F(SceneUIOnBoard, AnOrdinaryRewardFliesToTheQueueButtonWhichRefreshesOnArri
   EXPECT_EQ(QueueRefreshes(), before + 1);
   // Coins fly to the coin counter wherever the board is.
   EXPECT_EQ(ui->GetFlyAnimationTarget(204), top->goldText->gameObject());
+}
+
+TEST_F(SceneUIOnBoard, PopupSlotItemsFlyToTheInventoryButtonOnTheBoard) {
+  auto* inventory = GamePlayController::instance->BtnInventory.Get();
+  ASSERT_NE(inventory, nullptr);
+  Pack pack;
+  pack.Items = {{"211_4_1", "3"}};
+  auto* popup = RewardPanelController::Spawn(pack, false);
+  hw.Step(1);
+  popup->OnClickClose();
+  auto props = world().FindObjectsOfType<ItemProp>();
+  ASSERT_EQ(props.size(), 3u);
+  for (auto* p : props)
+    EXPECT_FLOAT_EQ(p->gameObject()->GetComponent<CurveMove>()->destination.x, inventory->WorldPosition().x);
 }
 
 }  // namespace
