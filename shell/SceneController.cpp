@@ -98,6 +98,12 @@ void SceneController::ChooseRoad(const std::string& sceneName, bool currentAddre
     isLoading = false;
     return;
   }
+  if (!GetWorld().GetCatalogue().FindScene(sceneName)) {
+    // An unknown target: stay on the scene shown rather than unload it for nothing.
+    engine::Log::Error("SceneController: scene \"" + sceneName + "\" is not in the catalogue");
+    isLoading = false;
+    return;
+  }
   if (currentAddressable && nextAddressable)
     StartRoutine(_LoadAddressableScene(sceneName));
   else if (!currentAddressable && nextAddressable)

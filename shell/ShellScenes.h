@@ -8,7 +8,7 @@ class SceneController;
 
 // The interface shell's scenes and shared UI pieces.
 struct ShellScenes {
-  // The curtain scene "Loading" and the stepping-stone scene "Reset".
+  // The curtain scene "Loading", the stepping-stone scene "Reset" and the flying-icon templates.
   static void Register(engine::Catalogue& catalogue);
   // A screen canvas root (540 x 960 reference) with a sorting order.
   static engine::GameObject* MakeCanvas(const char* name, int sortingOrder, engine::GameObject* parent = nullptr);

@@ -133,3 +133,33 @@ TEST_F(PanelStack, NotificationHidesAfterTwoAndAHalfSecondsAndASecondHideDoesNot
 }
 
 }  // namespace
+
+#include "services/APIController.h"
+#include "shell/PlayerAvatarController.h"
+#include "tests/foundation/OwnerFixture.h"
+
+namespace {
+
+class Avatar : public OwnerTest {
+ protected:
+  APIController* api = nullptr;
+  void AddBeforeStart() override { api = world().CreateObject("API")->AddComponent<APIController>(); }
+};
+
+TEST_F(Avatar, FollowsProfileChangesUntilDisabled) {
+  auto* go = world().CreateObject("Avatar");
+  auto* avatar = go->AddComponent<PlayerAvatarController>();
+  avatar->imgPlayer = go->AddComponent<engine::Image>();
+  dc->PlayerAvatar("3");
+  hw.Step(1);
+  const std::string first = api->GetPlayerAvatar();
+  EXPECT_EQ(avatar->imgPlayer->sprite, first);
+  dc->PlayerAvatar("5");
+  MessageManager::Instance()->SendMessage(Message(PimMessageType::OnUpdatePlayerProfile));
+  EXPECT_EQ(avatar->imgPlayer->sprite, api->GetPlayerAvatar());
+  EXPECT_EQ(MessageManager::Instance()->SubscriberCount(PimMessageType::OnUpdatePlayerProfile), 1);
+  go->SetActive(false);
+  EXPECT_EQ(MessageManager::Instance()->SubscriberCount(PimMessageType::OnUpdatePlayerProfile), 0);
+}
+
+}  // namespace

@@ -170,10 +170,11 @@ TEST_F(ShellTest, ARequestWithNoRoadOrAnUnknownSceneLeavesTheLoaderFree) {
   sc->LoadScene("Decoration", false, false);
   EXPECT_FALSE(sc->isLoading);
   sc->LoadScene("NoSuchScene", true, true);
-  RunUntilFree();
   EXPECT_FALSE(sc->isLoading);
-  hw.Step(2);
+  hw.Step(5);
   EXPECT_FALSE(Loaded("Loading"));
+  EXPECT_TRUE(Loaded("Decoration"));  // the hub stays
+  EXPECT_EQ(sc->currentScene, "Decoration");
   EXPECT_EQ(bus.Count(PT::OnLoadingCompleted), 0);
   sc->LoadScene("Merge", true, true);
   RunUntilFree();

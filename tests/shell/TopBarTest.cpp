@@ -162,6 +162,24 @@ TEST_F(TopBar, UnlimitedEnergySwitchesTheDisplayAndItsFlightSwitchesItOnArrival)
   EXPECT_FALSE(top->goEnergyNormal->ActiveSelf());
 }
 
+TEST_F(TopBar, TheLevelButtonOpensTheEndScreenAtTheLastLevelOnly) {
+  auto& cat = world().GetCatalogue();
+  cat.RegisterTemplate(top->levelPanelTemplate, [](engine::GameObject&) {});
+  cat.RegisterTemplate(top->The_end, [](engine::GameObject&) {});
+  for (int level : {168, 169}) {
+    dc->SetLevel(level);
+    top->OnClickLevelBtn();
+  }
+  int panels = 0, ends = 0;
+  for (auto* s : world().LoadedScenes())
+    for (auto* r : s->RootObjects()) {
+      panels += r->name == top->levelPanelTemplate;
+      ends += r->name == top->The_end;
+    }
+  EXPECT_EQ(panels, 1);
+  EXPECT_EQ(ends, 1);
+}
+
 class Flight : public HeadlessTest {};
 
 TEST_F(Flight, AFlightInPlaceStillEndsWithItsCallbackAndAPooledOneIsKept) {
