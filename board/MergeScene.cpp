@@ -11,7 +11,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/ResourceHelper.h"
-#include "foundation/TryInstance.h"
 #include "progression/NewTaskUIController.h"
 #include "progression/OrderTemplates.h"
 #include "shell/UIController.h"
@@ -43,7 +42,7 @@ void BuildMergeScene(engine::Scene&) {
   board->NewTaskUIController = OrderTemplates::BuildStrip(canvas);
   OrderTemplates::BuildMissionButton(canvas, false)->localPosition = {200, -430, 0};
   // Order rewards are granted through the scene's interface controller.
-  if (!TryInstance<UIController>()) canvas->AddComponent<UIController>();
+  canvas->AddComponent<UIController>();
   resources->GamePlayState = world.CreateObject("GamePlayState", root)->AddComponent<GamePlayState>();
 }
 }  // namespace

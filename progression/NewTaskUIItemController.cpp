@@ -329,12 +329,23 @@ void NewTaskUIItemController::PayEventRewards() {
         if (ui) ui->SpawnEventToken(tokenID, gameObject());
     } else {
       if (auto* api = TryInstance<APIController>()) api->PostScore(TokenAmount);
-      if (ui) ui->SpawnEventItemReward(tokenID, TokenAmount, gameObject());
+      EventRushTaskController* rush = strip ? strip->EventRushTask.Get() : nullptr;
+      engine::Ref<EventRushTaskController> rushRef(rush);
+      if (ui)
+        ui->SpawnEventItemReward(tokenID, TokenAmount, gameObject(), rush ? rush->gameObject() : nullptr, [rushRef] {
+          if (auto* b = rushRef.Get()) b->UpdateData();
+        });
     }
   }
   if (DiceAmount > 0 && dc) {
     dc->LiveopsData().Event1001.AddDice(EEvent1001Dice::White, DiceAmount);
-    if (ui) ui->SpawnEventItemReward("1001_1_1", DiceAmount, gameObject());
+    Event1001TaskController* button = strip ? strip->Event1001Task.Get() : nullptr;
+    engine::Ref<Event1001TaskController> buttonRef(button);
+    if (ui)
+      ui->SpawnEventItemReward("1001_1_1", DiceAmount, gameObject(), button ? button->gameObject() : nullptr,
+                               [buttonRef] {
+                                 if (auto* b = buttonRef.Get()) b->UpdateData();
+                               });
   }
 }
 
