@@ -71,13 +71,14 @@ void DailyMissionsController::ReSetDailyMissions() {
   std::vector<KeyValue> list;
   for (const auto& d : Datas()) list.emplace_back(std::to_string(d.ID), "0");
   g->ListDailyMission = std::move(list);
-  OnAddDailyMissionsDataValue(1, 1);
+  // Without a table there is nothing to count (and the empty list must not reset again).
+  if (!g->ListDailyMission.empty()) OnAddDailyMissionsDataValue(1, 1);
 }
 
 KeyValue* DailyMissionsController::GetDailyMissionsSave(int ID) {
   GameData* g = Data();
   if (!g) return nullptr;
-  if (g->ListDailyMission.empty()) ReSetDailyMissions();
+  if (g->ListDailyMission.empty() && !Datas().empty()) ReSetDailyMissions();
   const std::string key = std::to_string(ID);
   for (auto& kv : g->ListDailyMission)
     if (kv.Key == key) return &kv;

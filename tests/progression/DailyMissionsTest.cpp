@@ -80,6 +80,16 @@ TEST_F(DailyMissionsTest, TheResetCountsTheLogInAndCountingStopsAtTheTarget) {
   EXPECT_EQ(Progress(4), "-1") << "a claimed mission no longer counts";
 }
 
+// A missing or empty mission table leaves the missions empty instead of resetting forever.
+TEST_F(DailyMissionsTest, AnEmptyTableCountsNothing) {
+  DailyMissionsController::SetDatas({});
+  DailyMissionsController::ReSetDailyMissions();
+  EXPECT_TRUE(g->ListDailyMission.empty());
+  DailyMissionsController::OnAddDailyMissionsDataValue(4, 1);
+  EXPECT_EQ(DailyMissionsController::GetDailyMissionsSave(4), nullptr);
+  EXPECT_FALSE(DailyMissionsController::CheckNotification());
+}
+
 TEST_F(DailyMissionsTest, AMergeCountsItsMission) {
   auto* a = Put("101_1_1", 0, 0);
   Put("101_1_1", 0, 1);

@@ -41,6 +41,19 @@ TEST_F(DailyOrdersTest, AFreshSetDrawsOneStepOneOrderPerEligibleKind) {
   EXPECT_NEAR(g->ListCurrentDailyTasks[2].GetValueToDouble(), Now(), 1e-3);
 }
 
+TEST_F(DailyOrdersTest, AnEmptyTableDrawsNothing) {
+  SetDailyTable({});
+  DailyTasksManager::ResetDailyTask();
+  DailyTasksManager::CheckNewDailyUnlock();
+  EXPECT_TRUE(g->ListCurrentDailyTasks.empty());
+  AddDailyEntry("left_from_an_older_table", 100000);
+  DailyTasksManager::CheckDailyTaskTimeOut();
+  Build();
+  EXPECT_EQ(DailyIds().size(), 1u);
+  EXPECT_TRUE(strip->Cards().empty());
+  EXPECT_FALSE(DailyTasksManager::DailyTaskConditionContainItem("101_1_1"));
+}
+
 TEST_F(DailyOrdersTest, UnlockChecksStopAtSixOrdersBelowLevel95AndAtTwelve) {
   std::vector<std::shared_ptr<const DailyGameTask>> rows;
   for (int kind = 1; kind <= 13; ++kind) rows.push_back(Daily("o" + std::to_string(kind), kind, 1, {}));
