@@ -1,4 +1,6 @@
 // The order strip: cards per order, readiness over both boards, serving, tokens and dice.
+#include "engine/ui/DrawList.h"
+#include "engine/ui/RectTransform.h"
 #include "liveops/EventTaskButtons.h"
 #include "liveops/LiveopsController.h"
 #include "services/APIController.h"
@@ -202,6 +204,24 @@ TEST_F(OrdersTest, ReadyCardsSortFirstKeepingTheirOrderAndTheCandoneReportGoesOu
   engine::Log::RemoveListener(listener);
   EXPECT_EQ(reports.size(), 1u);
   EXPECT_TRUE(engine::Prefs::HasKey("1_1_3CheckTask"));
+}
+
+TEST_F(OrdersTest, ACardTurningReadyScrollsTheStrip) {
+  std::vector<GameTask> tasks;
+  for (int i = 1; i <= 6; ++i) tasks.push_back(Task("1_1_" + std::to_string(i), KVs({{"101_1_3", i}})));
+  SetMainTasks(tasks);
+  Build();
+  engine::RunLayout(world());  // the layout sizes the content
+  auto* content = strip->TaskContainer->GetComponent<engine::RectTransform>();
+  ASSERT_GT(content->Size().x, 540.0f);
+  EXPECT_EQ(content->anchoredPosition().x, 0.0f);
+  PutOther("101_1_3", 0, 0);
+  strip->CheckCanCompleteTask();
+  EXPECT_FALSE(strip->IsFocusTask);
+  EXPECT_GT(strip->diff, 0.0f);
+  EXPECT_LT(content->anchoredPosition().x, 0.0f);
+  EXPECT_EQ(content->anchoredPosition().x, -strip->pos);
+  EXPECT_LE(strip->pos, strip->diff);
 }
 
 TEST_F(OrdersTest, BoardItemsAreMarkedServableWhileTheirOrderIsReady) {
