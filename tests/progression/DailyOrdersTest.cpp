@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/ui/Graphic.h"
+#include "progression/InfoDailyTaskController.h"
 #include "tests/progression/OrdersFixture.h"
 
 namespace {
@@ -211,6 +212,25 @@ TEST_F(DailyOrdersTest, AnOldDaysCardStillServesButItsReplacementStaysOutOfTheNe
   EXPECT_EQ(dc->Gem(), gem + 3);
   EXPECT_EQ(OnBoard("103_1_1", g->IIDOnBoard), 0);
   EXPECT_EQ(DailyIds(), fresh) << "the old card's replacement does not enter the new list";
+}
+
+TEST_F(DailyOrdersTest, TheInformationPopupMarksItsTutorialOnceAndCloses) {
+  SetDailyTable({Daily("i_1", 1, 1, KVs({{"103_1_1", 1}}))});
+  AddDailyEntry("i_1");
+  Build();
+  auto* card = dynamic_cast<DailytaskUIController*>(Card("i_1"));
+  ASSERT_NE(card, nullptr);
+  card->OnBtnInfoClick();
+  hw.Step(1);
+  auto* info = world().FindObjectOfType<InfoDailyTaskController>();
+  ASSERT_NE(info, nullptr);
+  info->OnHide();
+  info->OnHide();
+  EXPECT_TRUE(dc->IsDoneTutorial("tut_dailyTask_2"));
+  EXPECT_EQ(std::count(g->Tutorials.begin(), g->Tutorials.end(), "tut_dailyTask_2"), 1);
+  EXPECT_TRUE(SaveWritten());
+  hw.Advance(0.3);
+  EXPECT_EQ(world().FindObjectOfType<InfoDailyTaskController>(), nullptr);
 }
 
 }  // namespace
