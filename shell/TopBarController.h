@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+
+#include "engine/Log.h"
 #include "foundation/Singleton.h"
 
 namespace engine {
@@ -14,4 +17,8 @@ class TopBarController : public Singleton<TopBarController> {
   void SpawnEnergyEffect(engine::GameObject* /*from*/, int /*amount*/) {}
   void SpawnGoldEffect(engine::GameObject* /*from*/, int /*amount*/) {}
   void SpawnGemEffect(engine::GameObject* /*from*/, int /*amount*/) {}
+  // The shop opened on a tab ("GemsShop", "CoinShop").
+  void OnClickOpenShop(const std::string& focusRegion) {
+    engine::Log::Info("TopBarController.OnClickOpenShop(" + focusRegion + ")");
+  }
 };

@@ -13,3 +13,9 @@ void UIController::SpawnItemRewardPoolAjust(const std::string& itemId, int amoun
 }
 
 void UIController::ShowBuyEnergy() { engine::Log::Info("UIController.ShowBuyEnergy"); }
+
+void UIController::ShowNotification(const std::string& key) { engine::Log::Info("UIController.ShowNotification(" + key + ")"); }
+
+void UIController::ShowLisItemByItemTypeID(const std::string& itemId) {
+  engine::Log::Info("UIController.ShowLisItemByItemTypeID(" + itemId + ")");
+}

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/Object.h"
 #include "foundation/Singleton.h"
 
 namespace engine {
@@ -20,4 +21,10 @@ class UIController : public Singleton<UIController> {
                                 std::function<void()> onArrive = nullptr);
   // The buy-energy panel.
   void ShowBuyEnergy();
+  // A short toast of the localised text of `key`.
+  void ShowNotification(const std::string& key);
+  // The item-chain panel of an item id.
+  void ShowLisItemByItemTypeID(const std::string& itemId);
+  // The reward queue widget's anchor (and the fly target of rewards heading for the queue).
+  engine::Ref<engine::GameObject> tfInQueue;
 };
