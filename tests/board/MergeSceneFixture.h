@@ -59,6 +59,7 @@ class MergeSceneUiTest : public HeadlessTest {
     world().CreateObject("Pool")->AddComponent<SmartPool>();
     world().DontDestroyOnLoad(services);
     hw.Step(1);
+    dc->PrepareGameData();
     dc->ResetData();
     g = dc->GetGameData();
     dc->GetCollectibleById(DataController::ID_ENERGY).amount = 50;
