@@ -86,6 +86,7 @@ void BuildItemCell(GameObject& go) {
 
 void BuildEmptyCell(GameObject& go) {
   auto* cell = CellBase<InventoryItemController>(go, {0.9f, 0.84f, 0.74f, 1});
+  cell->Icon->SetActive(false);
   cell->newTag = Mark(&go, "NewTag", "mark_new", {kCell / 2 - 12, kCell / 2 - 12});
 }
 
@@ -129,10 +130,11 @@ void MergeSceneUi::RegisterTemplates(engine::Catalogue& catalogue) {
 }
 
 InventoryHolder* MergeSceneUi::BuildInventory(GameObject* canvas, GamePlayController* board) {
-  GameObject* btn = Box(canvas, "BtnInventory", {88, 88}, {-200, -430});
+  GameObject* btn = Box(canvas, "BtnInventory", {88, 88}, {-200, -415});
   ItemVisuals::SetSprite(btn, "btn_inventory");
   auto* holder = btn->AddComponent<InventoryHolder>();
-  holder->txtSlot = Label(btn, "TxtSlot", {88, 28}, {0, -56}, "", 22);
+  holder->txtSlot = Label(btn, "TxtSlot", {88, 28}, {0, -32}, "", 22);
+  holder->txtSlot->color = {1, 1, 1, 1};
   holder->newTag = Mark(btn, "NewTag", "mark_new", {34, 34});
   GameObject* effect = Box(btn, "Effect", {104, 104}, {0, 0});
   Fill(effect, {1, 1, 0.6f, 0.45f})->raycastTarget = false;
@@ -177,7 +179,7 @@ InventoryHolder* MergeSceneUi::BuildInventory(GameObject* canvas, GamePlayContro
 }
 
 GameObject* MergeSceneUi::BuildQueueAnchor(GameObject* canvas, GamePlayController* board) {
-  GameObject* anchor = Box(canvas, "InQueue", {96, 96}, {200, -430});
+  GameObject* anchor = Box(canvas, "InQueue", {96, 96}, {200, -415});
   anchor->SetActive(false);
   if (board) board->tfInQueue = anchor;
   return anchor;
