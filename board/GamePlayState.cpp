@@ -144,7 +144,7 @@ void GamePlayState::OnLoadingCompleted() {
   auto* dc = TryInstance<DataController>();
   if (!dc || !dc->gameData) return;
   if (!EntryTutorial()) EventIntroduction();
-  if (auto* missions = DailyMissionsController::Instance()) missions->CheckNotification();
+  DailyMissionsController::CheckNotification();
   FunnelSteps();
 }
 

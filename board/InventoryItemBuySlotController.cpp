@@ -8,5 +8,5 @@ void InventoryItemBuySlotController::SetUpData(const std::string& Cost) {
 }
 
 void InventoryItemBuySlotController::OnItemClick() {
-  if (InventoryPanelController* panel = InventoryPanelController::instance.Get()) panel->OnBuySlot();
+  if (InventoryPanelController* panel = Panel()) panel->OnBuySlot();
 }

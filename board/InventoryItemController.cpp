@@ -37,13 +37,18 @@ bool InventoryItemController::IsMasked() const {
   return idb->BoardConfig != -1 && idb->BoardConfig != board;
 }
 
+InventoryPanelController* InventoryItemController::Panel() const {
+  if (auto* p = gameObject()->GetComponentInParent<InventoryPanelController>()) return p;
+  return InventoryPanelController::instance.Get();
+}
+
 void InventoryItemController::ActiveNewTag() {
   if (newTag) newTag->SetActive(true);
 }
 
 void InventoryItemController::OnItemClick() {
   if (!iid || IsMasked()) return;
-  InventoryPanelController* panel = InventoryPanelController::instance.Get();
+  InventoryPanelController* panel = Panel();
   if (!panel || !panel->OnItemClick(iid)) return;
   SendBoardMessage(PimMessageType::OnUpdateInventory);
   GetWorld().Destroy(gameObject());

@@ -10,6 +10,7 @@
 namespace engine {
 class Text;
 }
+class InventoryPanelController;
 
 // One cell of the inventory panel: a stored record's icon (masked when it belongs to the
 // other board); also the icon cell of the item-chain panel's drop list.
@@ -30,4 +31,8 @@ class InventoryItemController : public engine::Component, public engine::IPointe
   virtual void OnItemClick();
   void OnBtnInfoClick();
   void OnPointerClick(engine::PointerEventData&) override { OnItemClick(); }
+
+ protected:
+  // The panel holding this cell, else the scene's panel.
+  InventoryPanelController* Panel() const;
 };

@@ -31,9 +31,8 @@ void OfferInventoryPack() {
 }
 }  // namespace
 
-void InventoryPanelController::Awake() {
-  if (!instance) instance = this;
-}
+// The newest panel wins: during a scene change the old scene's panel is on its way out.
+void InventoryPanelController::Awake() { instance = this; }
 
 void InventoryPanelController::OnDestroy() {
   if (instance.Get() == this) instance.Reset();

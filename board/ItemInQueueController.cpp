@@ -45,6 +45,12 @@ bool ItemInQueueController::BelongsToBoard(const IngameItemData& rec, int board)
   return row->BoardConfig == -1 || row->BoardConfig == board;
 }
 
+void ItemInQueueController::PulseShown() {
+  GamePlayController* board = GamePlayController::instance.Get();
+  engine::GameObject* shown = board ? board->goInQueue.Get() : nullptr;
+  if (auto* w = shown ? shown->GetComponent<ItemInQueueController>() : nullptr) w->PlayAnim();
+}
+
 void ItemInQueueController::Start() { StartRoutine(HandLoop()); }
 
 void ItemInQueueController::Update() {

@@ -33,6 +33,8 @@ class ItemInQueueController : public engine::Component, public engine::IPointerC
   // True when the record may be placed on the board of that index (a record without a row
   // counts for both boards: it is set up as coins once placed).
   static bool BelongsToBoard(const IngameItemData& rec, int board);
+  // Pulses the widget of the open merge board, if one is shown.
+  static void PulseShown();
 
  private:
   engine::Routine HandLoop();
