@@ -221,11 +221,16 @@ void GamePlayController::InitInQueueItem() {
   auto* dc = TryInstance<DataController>();
   if (!dc || !dc->gameData) return;
   const auto& queue = dc->gameData->ListItemInQueue;
+  // Records this board may hold; the priority records too (a switch of the other board
+  // never lands here).
+  auto here = [dc](const IngameItemDataPtr& rec) {
+    return rec && ItemInQueueController::BelongsToBoard(*rec, dc->CurrentBoard);
+  };
   IngameItemDataPtr priority;
   const int level = dc->Level();
   if (level >= 92 && level <= 94)
     for (const auto& rec : queue)
-      if (rec && rec->ID == "901_10_1") {
+      if (here(rec) && rec->ID == "901_10_1") {
         priority = rec;
         break;
       }
@@ -233,7 +238,7 @@ void GamePlayController::InitInQueueItem() {
     auto* lo = TryInstance<LiveopsController>();
     const std::string collect = lo && lo->IsInCollectEvent ? lo->CollectItem : std::string();
     for (const auto& rec : queue)
-      if (rec && (rec->ID == "5001_4_1" || (!collect.empty() && rec->ID == collect))) {
+      if (here(rec) && (rec->ID == "5001_4_1" || (!collect.empty() && rec->ID == collect))) {
         priority = rec;
         break;
       }
@@ -251,7 +256,7 @@ void GamePlayController::InitInQueueItem() {
   IngameItemDataPtr head = priority;
   if (!head)
     for (const auto& rec : queue)
-      if (rec && ItemInQueueController::BelongsToBoard(*rec, dc->CurrentBoard)) {
+      if (here(rec)) {
         head = rec;
         break;
       }

@@ -6,6 +6,7 @@
 #include "board/GamePlayController.h"
 #include "board/InventoryItemBuySlotController.h"
 #include "board/InventoryItemController.h"
+#include "board/ItemInQueueController.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -124,6 +125,8 @@ bool InventoryPanelController::OnItemClick(IngameItemDataPtr iid) {
   auto& inv = dc->gameData->IIDInInventory;
   // A record taken out already (a second tap before its cell went) is not taken twice.
   if (std::find(inv.begin(), inv.end(), iid) == inv.end()) return false;
+  // A record of the other board stays stored here.
+  if (!ItemInQueueController::BelongsToBoard(*iid, dc->CurrentBoard)) return false;
   IHolder* cell = board->GetRandomEmptyItemHolder();
   if (!cell) return false;
   iid->Point = cell->GetPoint();

@@ -180,6 +180,8 @@ TEST_F(MergeSceneUiTest, ARecordOfTheOtherBoardIsMaskedAndStays) {
   events().Click(cell->gameObject());
   EXPECT_EQ(g->IIDInInventory.size(), 1u);
   EXPECT_EQ(Count(PimMessageType::OnUpdateInventory), 0);
+  EXPECT_FALSE(Panel()->OnItemClick(other)) << "not even when asked directly";
+  EXPECT_EQ(other->Point, Point(999, 999));
 }
 
 TEST_F(MergeSceneUiTest, RewardSlotsAreMarkedNewOnce) {

@@ -156,3 +156,23 @@ TEST_F(ItemQueueTest, TheHandPointsAtTheWidgetForNewPlayersWhileACellIsFree) {
   hw.Advance(2);
   EXPECT_FALSE(w->goHand->ActiveSelf());
 }
+
+class SecondBoardQueueTest : public ItemQueueTest {
+ protected:
+  void Prepare() override {
+    g->Level = 93;
+    dc->CurrentBoard = 1;
+  }
+};
+
+TEST_F(SecondBoardQueueTest, TheFirstBoardsSwitchIsNeverShownOnTheSecondBoard) {
+  auto sw = Queue("901_10_1");
+  EXPECT_EQ(Widget(), nullptr) << "the switch belongs to the first board";
+  auto plain = Queue("101_1_2");
+  ASSERT_NE(Widget(), nullptr);
+  EXPECT_EQ(Widget()->iid, plain);
+  Widget()->OnClick();
+  EXPECT_EQ(g->ListItemInQueue.size(), 1u);
+  EXPECT_EQ(g->ListItemInQueue[0], sw);
+  for (const auto& r : g->IIDOnBoard1) EXPECT_NE(r->ID, "901_10_1");
+}
