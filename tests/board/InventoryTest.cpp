@@ -1,6 +1,7 @@
 // The inventory: items dragged onto the button beside the board, the panel's cells, taking
 // items back, new-slot marks and slot purchases.
 #include "engine/ui/Graphic.h"
+#include "shop/StarterPackIcon.h"
 #include "tests/board/MergeSceneFixture.h"
 
 namespace {
@@ -232,4 +233,21 @@ TEST_F(MergeSceneUiTest, NoPurchaseCellOnceThirtyTwoSlotsAreBought) {
   Panel()->OnShow();
   EXPECT_NE(dynamic_cast<InventoryItemBuySlotController*>(Cells().back()), nullptr);
   EXPECT_EQ(Panel()->BuySlotCost, InventoryPanelController::ReadBuySlotPrices().at(31));
+}
+
+TEST_F(MergeSceneUiTest, ClosingTheFullPanelOffersTheInventoryPackAndTeachesOrdersAtLevelThree) {
+  world().CreateObject("Offers")->AddComponent<StarterPackIcon>();
+  for (int i = 0; i < 3; ++i) dc->AddItemInventory(std::make_shared<IngameItemData>("101_1_1", Point(999, 999)));
+  g->Level = 3;
+  Panel()->OnShow();
+  Panel()->OnHide();
+  EXPECT_TRUE(dc->IsDoneTutorial("TutShowOrderInfo"));
+  hw.Advance(0.6);
+  EXPECT_FALSE(Panel()->gameObject()->ActiveSelf());
+  g->Level = 5;
+  logs.clear();
+  Panel()->OnShow();
+  Panel()->OnHide();
+  hw.Advance(0.6);
+  EXPECT_TRUE(Logged("inventory pack"));
 }
