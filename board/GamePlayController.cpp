@@ -218,6 +218,7 @@ void GamePlayController::RerangeIHChildIndex() {
 }
 
 void GamePlayController::InitInQueueItem() {
+  engine::Log::Debug("GamePlayController.InitInQueueItem");
   auto* dc = TryInstance<DataController>();
   if (!dc || !dc->gameData) return;
   const auto& queue = dc->gameData->ListItemInQueue;

@@ -32,10 +32,13 @@ void BuildMergeScene(engine::Scene&) {
   resources->pfInQueueItem = GamePlayController::kInQueueTemplate;
   auto* ui = root->AddComponent<UIController>();
   ui->tfInQueue = MergeSceneUi::BuildQueueAnchor(canvas, board);
+  ui->IsInGameplay = true;
   MergeSceneUi::BuildInventory(canvas, board);
   auto* state = world.CreateObject("GamePlayState", root)->AddComponent<GamePlayState>();
   MergeSceneUi::BuildStateUi(canvas, state);
   resources->GamePlayState = state;
+  // Last: the toast is drawn above the panels.
+  ui->goNotification = MergeSceneUi::BuildToast(canvas);
 }
 }  // namespace
 

@@ -224,3 +224,11 @@ void MergeSceneUi::BuildStateUi(GameObject* canvas, GamePlayState* state) {
   hand->SetActive(false);
   state->handTutorial = hand;
 }
+
+GameObject* MergeSceneUi::BuildToast(GameObject* canvas) {
+  GameObject* toast = Box(canvas, "Notification", {440, 64}, {0, 330});
+  Fill(toast, {0.2f, 0.15f, 0.2f, 0.85f})->raycastTarget = false;
+  Label(toast, "Text", {420, 56}, {0, 0}, "", 24)->color = {1, 1, 1, 1};
+  toast->SetActive(false);
+  return toast;
+}

@@ -21,4 +21,6 @@ struct MergeSceneUi {
   // The backgrounds (one per board, behind everything), the menu and task buttons with the
   // servable-order badge, the tester button and the pointing hand.
   static void BuildStateUi(engine::GameObject* canvas, GamePlayState* state);
+  // The toast strip above the board (hidden until a notification shows).
+  static engine::GameObject* BuildToast(engine::GameObject* canvas);
 };

@@ -37,7 +37,7 @@ TEST_F(MergeSceneUiTest, AFullInventoryRefusesAndTheItemGoesBackToItsOwnCell) {
   DragToInventory(3, 3);
   hw.Advance(0.7);
   EXPECT_EQ(g->IIDInInventory.size(), 3u);
-  EXPECT_TRUE(Logged("noti_inventory_full"));
+  EXPECT_EQ(Toast(), "noti_inventory_full");
   EXPECT_EQ(Count(PimMessageType::OnTutorial20000000), 1);
   EXPECT_EQ(rec->Point, Point(3, 3)) << "back home, not into the last cell the drag crossed";
   EXPECT_EQ(board->GetItemHolder(Point(3, 3))->GetIItem()->GetIngameItemData(), rec);
@@ -69,12 +69,11 @@ TEST_P(InventoryDropCases, OnlyPlainItemsAreStored) {
   hw.Advance(0.7);
   bus.received.clear();
   DragToInventory(7, 3);
+  const std::string toast = Toast();
   hw.Advance(0.7);
   EXPECT_EQ(g->IIDInInventory.size(), c.stored ? 1u : 0u);
   EXPECT_EQ(Count(PimMessageType::OnTutorial20000000), c.messages);
-  if (*c.toast) {
-    EXPECT_TRUE(Logged(c.toast));
-  }
+  EXPECT_EQ(toast, c.toast);
   if (!c.stored) {
     EXPECT_EQ(rec->Point, Point(7, 3));
     EXPECT_EQ(board->GetItemHolder(Point(7, 3))->GetIItem()->GetIngameItemData(), rec);
@@ -216,10 +215,11 @@ TEST_F(MergeSceneUiTest, BuyingASlotCostsTheListedGemsAndRaisesThePrice) {
   EXPECT_EQ(SlotText(inventory)->text, "0/4");
   EXPECT_EQ(Count(PimMessageType::OnUpdateInventory), 1);
   // Too few gems: nothing is bought, the gem shop opens.
+  g->Level = 5;
   Cells().back()->OnItemClick();
   EXPECT_EQ(g->InventorySlot, 4);
   EXPECT_EQ(dc->Gem(), prices[4] - 1);
-  EXPECT_TRUE(Logged("OnClickOpenShop(GemsShop)"));
+  EXPECT_TRUE(Logged("section \"GemsShop\""));
 }
 
 TEST_F(MergeSceneUiTest, NoPurchaseCellOnceThirtyTwoSlotsAreBought) {

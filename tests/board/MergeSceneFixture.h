@@ -17,6 +17,8 @@
 #include "services/APIController.h"
 #include "shell/SceneController.h"
 #include "shell/TopBarController.h"
+#include "shell/UIController.h"
+#include "engine/ui/Graphic.h"
 #include "tests/board/MergeBoardFixture.h"
 
 // The real merge scene "Merge" loaded on a new game's first board, with the long-lived
@@ -94,6 +96,14 @@ class MergeSceneUiTest : public HeadlessTest {
     for (const auto& r : g->IIDOnBoard)
       if (r->Point == Point(x, y)) return r;
     return nullptr;
+  }
+  // The text of the scene's toast while it shows ("" when hidden).
+  std::string Toast() {
+    auto* ui = world().FindObjectOfType<UIController>();
+    engine::GameObject* toast = ui ? ui->goNotification.Get() : nullptr;
+    if (!toast || !toast->ActiveSelf()) return "";
+    auto* t = toast->GetComponentInChildren<engine::Text>(true);
+    return t ? t->text : "";
   }
   bool Logged(const std::string& text) const {
     for (const auto& l : logs)
