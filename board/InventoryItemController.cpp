@@ -6,12 +6,18 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "foundation/DataController.h"
+#include "shell/DisplayItem.h"
 #include "shell/UIController.h"
 
 using engine::GameObject;
 
 void InventoryItemController::SetUpData(const std::string& IDItem) {
-  if (GameObject* icon = Icon.Get()) ItemVisuals::SetSprite(icon, "icon_" + IDItem);
+  GameObject* icon = Icon.Get();
+  if (!icon) return;
+  if (auto* display = icon->GetComponent<DisplayItem>())
+    display->SetUpData("icon_" + IDItem);
+  else
+    ItemVisuals::SetSprite(icon, "icon_" + IDItem);
 }
 
 void InventoryItemController::SetUpData(const std::string& IDItem, bool showCobweeb) {

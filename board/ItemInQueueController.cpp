@@ -13,6 +13,7 @@
 #include "foundation/DataController.h"
 #include "foundation/ResourceHelper.h"
 #include "services/APIController.h"
+#include "shell/DisplayItem.h"
 
 namespace {
 GamePlayState* SceneState() {
@@ -61,7 +62,12 @@ void ItemInQueueController::Update() {
 void ItemInQueueController::SetUpData(IngameItemDataPtr record) {
   iid = std::move(record);
   if (iid)
-    if (engine::GameObject* icon = Icon ? Icon.Get() : gameObject()) ItemVisuals::SetSprite(icon, "icon_" + iid->ID);
+    if (engine::GameObject* icon = Icon ? Icon.Get() : gameObject()) {
+      if (auto* display = icon->GetComponent<DisplayItem>())
+        display->SetUpData("icon_" + iid->ID);
+      else
+        ItemVisuals::SetSprite(icon, "icon_" + iid->ID);
+    }
   UpDateNumber();
 }
 

@@ -18,6 +18,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "shell/DisplayItem.h"
 
 using engine::GameObject;
 
@@ -66,6 +67,7 @@ T* CellBase(GameObject& go, engine::Color back) {
   auto* cell = go.AddComponent<T>();
   GameObject* icon = Box(&go, "Icon", {kCell - 12, kCell - 12}, {0, 0});
   ItemVisuals::SetRaycastTarget(icon, false);
+  icon->AddComponent<DisplayItem>()->image = ItemVisuals::Get(icon);
   cell->Icon = icon;
   return cell;
 }
@@ -103,6 +105,7 @@ void BuildQueueWidget(GameObject& go) {
   auto* w = go.AddComponent<ItemInQueueController>();
   GameObject* icon = Box(&go, "Icon", {84, 84}, {0, 0});
   ItemVisuals::SetRaycastTarget(icon, false);
+  icon->AddComponent<DisplayItem>()->image = ItemVisuals::Get(icon);
   w->Icon = icon;
   w->anim = icon;
   GameObject* badge = Box(&go, "Notification", {34, 34}, {38, 38});
