@@ -3,7 +3,7 @@
 #include "board/BoardTemplates.h"
 #include "board/GamePlayController.h"
 #include "board/GamePlayState.h"
-#include "board/ItemVisuals.h"
+#include "board/MergeSceneUi.h"
 #include "engine/Catalogue.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -32,22 +32,24 @@ void BuildMergeScene(engine::Scene&) {
   const float fit = 520.0f / (BoardController::MaxY * BoardTemplates::kCellSize);
   board->gameObject()->localScale = {fit, fit, 1};
   board->gameObject()->localPosition = {0, -30, 0};
-  auto* inventory = world.CreateObject("BtnInventory", canvas);
-  inventory->AddComponent<engine::RectTransform>()->sizeDelta = {80, 80};
-  inventory->localPosition = {-200, -430, 0};
-  ItemVisuals::SetSprite(inventory, "btn_inventory");
-  inventory->SetActive(false);
-  board->BtnInventory = inventory;
   board->goGamePlay = canvas;
+  resources->pfInQueueItem = GamePlayController::kInQueueTemplate;
+  auto* ui = root->AddComponent<UIController>();
+  ui->tfInQueue = MergeSceneUi::BuildQueueAnchor(canvas, board);
+  ui->IsInGameplay = true;
+  MergeSceneUi::BuildInventory(canvas, board);
+  auto* state = world.CreateObject("GamePlayState", root)->AddComponent<GamePlayState>();
+  MergeSceneUi::BuildStateUi(canvas, state);
+  resources->GamePlayState = state;
   board->NewTaskUIController = OrderTemplates::BuildStrip(canvas);
-  OrderTemplates::BuildMissionButton(canvas, false)->localPosition = {200, -430, 0};
-  // Order rewards are granted through the scene's interface controller.
-  canvas->AddComponent<UIController>();
-  resources->GamePlayState = world.CreateObject("GamePlayState", root)->AddComponent<GamePlayState>();
+  OrderTemplates::BuildMissionButton(canvas, false)->localPosition = {0, -425, 0};
+  // Last: the toast is drawn above the panels.
+  ui->goNotification = MergeSceneUi::BuildToast(canvas);
 }
 }  // namespace
 
 void MergeScene::Register(engine::Catalogue& catalogue) {
   catalogue.RegisterScene(kName, BuildMergeScene);
   OrderTemplates::Register(catalogue);
+  MergeSceneUi::RegisterTemplates(catalogue);
 }

@@ -7,6 +7,7 @@
 #include "engine/World.h"
 #include "engine/anim/Skeleton.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -232,12 +233,14 @@ NewTaskUIController* OrderTemplates::BuildStrip(GameObject* canvas) {
   if (!world.GetCatalogue().HasTemplate("TaskItem")) Register(world.GetCatalogue());
   GameObject* go = world.CreateObject("OrderStrip", canvas);
   auto* rt = go->AddComponent<engine::RectTransform>();
-  rt->anchorMin = {0, 1};
-  rt->anchorMax = {1, 1};
+  // Between the menu and task buttons, above the board; the cards are drawn at 0.8.
+  rt->anchorMin = {0.5f, 1};
+  rt->anchorMax = {0.5f, 1};
   rt->pivot = {0.5f, 1};
-  rt->sizeDelta = {0, 230};
-  rt->SetAnchoredPosition({0, -70});
+  rt->sizeDelta = {280, 176};
+  rt->SetAnchoredPosition({0, 0});
   auto* strip = go->AddComponent<NewTaskUIController>();
+  go->AddComponent<engine::RectMask2D>();
   auto* scroll = go->AddComponent<engine::ScrollRect>();
   scroll->vertical = false;
   strip->scrollRect = scroll;
@@ -246,7 +249,8 @@ NewTaskUIController* OrderTemplates::BuildStrip(GameObject* canvas) {
   crt->anchorMin = {0, 0};
   crt->anchorMax = {0, 1};
   crt->pivot = {0, 0.5f};
-  crt->sizeDelta = {540, 0};
+  crt->sizeDelta = {280, 0};
+  content->localScale = {0.8f, 0.8f, 1};
   auto* layout = content->AddComponent<engine::HorizontalLayoutGroup>();
   layout->spacing = 8;
   layout->fitWidth = true;
