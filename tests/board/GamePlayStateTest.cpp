@@ -4,6 +4,7 @@
 
 #include "engine/Prefs.h"
 #include "engine/ui/Graphic.h"
+#include "progression/InfoDailyTaskController.h"
 #include "tests/board/MergeSceneFixture.h"
 
 namespace {
@@ -31,8 +32,10 @@ class EntryTest : public MergeSceneUiTest {
   int level = 1;
   std::vector<std::string> done;
   bool storedItem = false, queuedItem = false;
+  bool dailyOrders = false;  // keep the level's daily orders (their cards are on the strip)
   void Prepare() override {
     g->Level = level;
+    if (!dailyOrders) g->ListCurrentDailyTasks.clear();
     for (const auto& t : done) g->Tutorials.push_back(t);
     if (storedItem) dc->AddItemInventory(std::make_shared<IngameItemData>("101_1_2", Point(999, 999)));
     if (queuedItem) g->ListItemInQueue.push_back(std::make_shared<IngameItemData>("101_1_1", Point(999, 999)));
@@ -89,6 +92,26 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"NoDailyWidgetNoDailyTutorial", 7, With(kEarly, {"ShopTutorial"}), false, false, "", "DailyTutorial",
                   true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class DailyEntryTest : public EntryTest {
+ protected:
+  void Prepare() override {
+    level = 7;
+    done = With(kEarly, {"ShopTutorial"});
+    dailyOrders = true;
+    EntryTest::Prepare();
+    g->ListCurrentDailyTasks = {KeyValue("90_1_1", "0")};
+  }
+};
+
+TEST_F(DailyEntryTest, ADailyCardOpensTheDailyInformationOnce) {
+  StartCollectEvent();
+  LoadingCompleted();
+  EXPECT_TRUE(dc->IsDoneTutorial("DailyTutorial"));
+  EXPECT_FALSE(g->LiveopsData.IsShowCollectTut);
+  hw.Step(1);
+  EXPECT_NE(world().FindObjectOfType<InfoDailyTaskController>(), nullptr);
+}
 
 TEST_F(EntryTest, TheFunnelStepOfTheLevelIsSentOnceEvenOnTheFirstEntry) {
   g->Level = 2;
