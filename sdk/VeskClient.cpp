@@ -360,13 +360,15 @@ engine::Routine VeskClient::CountryLookup(std::function<void(const std::string&)
   get.method = "GET";
   get.url = geoLookupUrl;
   get.timeoutSeconds = requestTimeOut;
-  CancelGuard guard{std::make_shared<Reply>(), 0, &GetWorld()};
-  auto reply = guard.reply;
+  std::shared_ptr<Reply> reply = std::make_shared<Reply>();
+  CancelGuard guard(reply, &GetWorld());
   guard.id = engine::Web::Of(GetWorld()).Send(std::move(get), [reply](const engine::WebResponse& r) {
     reply->response = r;
     reply->done = true;
   });
-  co_await engine::WaitUntil([reply] { return reply->done; });
+  // A plain pointer in the awaited predicate: g++ 12 may destroy that temporary twice.
+  Reply* pending = reply.get();
+  co_await engine::WaitUntil([pending] { return pending->done; });
   const auto& r = reply->response;
   std::string code;
   if (r.transportOk && r.status < 400) {

@@ -160,10 +160,13 @@ class VeskClient : public engine::Component {
   };
   // Cancels the transfer when the routine ends before the reply.
   struct CancelGuard {
+    CancelGuard(std::shared_ptr<Reply> r, engine::World* w) : reply(std::move(r)), world(w) {}
+    CancelGuard(const CancelGuard&) = delete;
+    CancelGuard& operator=(const CancelGuard&) = delete;
+    ~CancelGuard();
     std::shared_ptr<Reply> reply;
     int id = 0;
     engine::World* world = nullptr;
-    ~CancelGuard();
   };
   template <class T>
   void HandleReply(RequestInfo& requestInfo, const engine::WebResponse& r, SuccessCallback<T>& successCallback,
@@ -199,13 +202,16 @@ engine::Routine VeskClient::SendRequest(RequestInfo requestInfo, SuccessCallback
     co_return;
   }
   requestInfo.SetTimeout(requestTimeOut);
-  CancelGuard guard{std::make_shared<Reply>(), 0, &GetWorld()};
-  auto reply = guard.reply;
+  // (no aggregate initialisation inside coroutines: g++ 12 mishandles its temporaries)
+  std::shared_ptr<Reply> reply = std::make_shared<Reply>();
+  CancelGuard guard(reply, &GetWorld());
   guard.id = web.Send(requestInfo.ToFrameRequest(veskToken_), [reply](const engine::WebResponse& r) {
     reply->response = r;
     reply->done = true;
   });
-  co_await engine::WaitUntil([reply] { return reply->done; });
+  // A plain pointer in the awaited predicate: g++ 12 may destroy that temporary twice.
+  Reply* pending = reply.get();
+  co_await engine::WaitUntil([pending] { return pending->done; });
   HandleReply<T>(requestInfo, reply->response, successCallback, errorCallback);
 }
 
