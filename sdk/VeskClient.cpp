@@ -66,9 +66,12 @@ void VeskClient::OnDestroy() {
 }
 
 engine::Routine VeskClient::SecondsCounter() {
+  // Ticks on whole seconds from the start, so frame lengths do not add up as drift.
+  double next = GetWorld().unscaledTime() + 1.0;
   for (;;) {
-    co_await engine::WaitForSecondsRealtime(1.0);
+    co_await engine::WaitForSecondsRealtime(next - GetWorld().unscaledTime());
     ++TimeCount;
+    next += 1.0;
   }
 }
 
