@@ -24,7 +24,9 @@ std::string RemoveSpaces(std::string s) {
 }  // namespace
 
 VeskClient::VeskClient() {
-  loginTimestamp = (engine::World::HasCurrent() ? engine::Wall::UnixNow() : 0.0) - 86400.0;
+  loginTimestamp = engine::World::HasCurrent()
+                       ? engine::Wall::UnixNow() + static_cast<double>(engine::Wall::LocalOffset()) - 86400.0
+                       : -86400.0;
 }
 
 VeskClient::~VeskClient() = default;
@@ -381,4 +383,66 @@ engine::Routine VeskClient::CountryLookup(std::function<void(const std::string&)
     LogError("GetCountryCode Error: " + (r.transportOk ? "HTTP/1.1 " + std::to_string(r.status) : r.error));
   }
   if (callback) callback(code);
+}
+
+// --- asynchronous sender ---
+
+void VeskClient::SendRequestAsync(RequestInfo requestInfo, std::function<void()> errorCallback, bool forceLogin,
+                                  std::function<void(bool)> done) {
+  auto finish = [done](bool ok) {
+    if (done) done(ok);
+  };
+  auto& web = engine::Web::Of(GetWorld());
+  if (!web.IsReachable() || (forceLogin && !IsLoggedIn())) {
+    if (errorCallback) errorCallback();
+    finish(false);
+    return;
+  }
+  try {
+    requestInfo.SetTimeout(requestTimeOut);
+    engine::Ref<VeskClient> self = this;
+    auto info = std::make_shared<RequestInfo>(std::move(requestInfo));
+    engine::WebRequest message = info->ToHttpRequestMessage(veskToken_);
+    web.Send(std::move(message), [self, info, errorCallback, finish](const engine::WebResponse& r) {
+      VeskClient* c = self.Get();
+      if (!c) {
+        finish(false);
+        return;
+      }
+      try {
+        c->LogRequestInfo(*info, r.transportOk ? r.status : 0);
+        if (r.transportOk && r.status >= 200 && r.status <= 299) {
+          if (info->callback()) info->callback()(r.body);
+          finish(true);
+          return;
+        }
+        if (r.transportOk && r.status == 401) {
+          double now = engine::Wall::UnixNow() + static_cast<double>(engine::Wall::LocalOffset());
+          if (now - c->loginTimestamp > 5.0) {
+            c->loginTimestamp = now;
+            c->shouldRelogin = true;
+          }
+        } else {
+          c->LogError(r.transportOk ? r.reason : r.error);
+        }
+        if (errorCallback) errorCallback();
+        finish(false);
+      } catch (const std::exception& e) {
+        c->LogRequestInfo(*info, 0);
+        if (errorCallback) errorCallback();
+        if (c->logRuntime) c->LogException(e);
+        finish(false);
+      }
+    });
+  } catch (const std::exception& e) {
+    if (errorCallback) errorCallback();
+    if (logRuntime) LogException(e);
+    finish(false);
+  }
+}
+
+void VeskClient::SendLoginBackGround(const LoginInfo& loginData, std::function<void(bool)> done) {
+  RequestInfo request(DomainHelper::GetLoginUrl(), "POST");
+  GetRequestResolver().Resolve(request, loginData);
+  SendRequestAsync(std::move(request), nullptr, false, std::move(done));
 }

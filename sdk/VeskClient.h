@@ -123,6 +123,13 @@ class VeskClient : public engine::Component {
   void ProcessLoginInfo(const std::optional<LoginResponse>& reply);
   void GetCountryCode(std::function<void(const std::string&)> callback);
 
+  // --- the asynchronous sender (delivery runner, stored logins) ---
+  // One request outside the frame-stepped pipeline; `done` gets true for a 2xx status.
+  void SendRequestAsync(RequestInfo requestInfo, std::function<void()> errorCallback, bool forceLogin,
+                        std::function<void(bool)> done);
+  // Posts a stored login record; the reply's content is not read.
+  void SendLoginBackGround(const LoginInfo& loginData, std::function<void(bool)> done);
+
   // --- the frame-stepped pipeline ---
   template <class T>
   using SuccessCallback = std::function<void(const std::optional<T>&)>;

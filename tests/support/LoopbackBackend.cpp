@@ -64,6 +64,8 @@ LoopbackBackend::LoopbackBackend() : impl_(std::make_unique<Impl>()) {
   impl_->server.Post(".*", serve);
   impl_->server.Put(".*", serve);
   impl_->server.Delete(".*", serve);
+  // One request per connection, so stopping never waits for an idle keep-alive.
+  impl_->server.set_keep_alive_max_count(1);
   port_ = impl_->server.bind_to_any_port("127.0.0.1");
   impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
   while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
