@@ -7,7 +7,9 @@
 #include "engine/Files.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
+#include "sdk/EventFileServices.h"
 #include "sdk/LoginServices.h"
+#include "sdk/VeskDuration.h"
 #include "sdk/VeskAnalytics.h"
 #include "sdk/VeskServices.h"
 
@@ -48,7 +50,150 @@ void VeskClient::Awake() {
 }
 
 void VeskClient::Start() {
-  // The duration trackers and the delivery runner hook in here once they exist.
+  VeskTaskQuestDuration::GetInstance().OnLoadGame();
+  VeskLevelDuration::GetInstance().OnLoadGame();
+  backgroundTaskRuner = std::make_unique<ScheduledTaskRunnerService>(backgroundInterval);
+  backgroundTaskRuner->StartAsync(this, [this](std::function<void()> done) { DoWorkBackgroundAsync(std::move(done)); });
+}
+
+void VeskClient::OnApplicationPause(bool paused) {
+  if (paused) SaveEventQueueToFileSync();
+  VeskLevelDuration::GetInstance().OnPauseChanged(paused);
+  VeskTaskQuestDuration::GetInstance().OnPauseChanged(paused);
+}
+
+void VeskClient::OnApplicationQuit() {
+  VeskLevelDuration::GetInstance().OnQuit();
+  VeskTaskQuestDuration::GetInstance().OnQuit();
+  if (backgroundTaskRuner) backgroundTaskRuner->RequestStop();
+}
+
+// --- event delivery ---
+
+struct VeskClient::Drain {
+  std::vector<std::vector<EventItem>> pages;
+  size_t next = 0;
+  bool onlySaveFile = false;
+  bool sendSuccess = false;
+  std::function<void(bool)> done;
+};
+
+namespace {
+// Pages of `size` in queue order (ceiling of count / size).
+std::vector<std::vector<EventItem>> Paginate(std::vector<EventItem> batch, int size) {
+  if (size < 1) size = 1;
+  std::vector<std::vector<EventItem>> pages;
+  for (size_t i = 0; i < batch.size(); i += static_cast<size_t>(size)) {
+    size_t end = std::min(batch.size(), i + static_cast<size_t>(size));
+    pages.emplace_back(std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(i)),
+                       std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(end)));
+  }
+  return pages;
+}
+}  // namespace
+
+void VeskClient::DoWorkBackgroundAsync(std::function<void()> done) {
+  SendOrSaveEventQueueToFile(false, [this, done](bool ok) {
+    if (!ok) {
+      if (backgroundTaskRuner) backgroundTaskRuner->SetDelayMiliseconds(backgroundIntervalMax);
+      done();
+      return;
+    }
+    if (backgroundTaskRuner) backgroundTaskRuner->SetDelayMiliseconds(backgroundInterval);
+    engine::Ref<VeskClient> self = this;
+    ReadFileService::ReadFiles(
+        applicationFolder,
+        [self](const std::vector<EventItem>& batch, std::function<void(bool)> sent) {
+          if (auto* c = self.Get()) c->SendEventBatchBackgroundThread(batch, std::move(sent));
+          else sent(false);
+        },
+        fileLimitDay,
+        [self, done] {
+          auto* c = self.Get();
+          if (!c) return done();
+          ReadLoginService::ReadFile(
+              c->applicationFolder,
+              [self](const LoginInfo& info, std::function<void(bool)> sent) {
+                if (auto* c2 = self.Get()) c2->SendLoginBackGround(info, std::move(sent));
+                else sent(false);
+              },
+              [done](bool) { done(); });
+        });
+  });
+}
+
+void VeskClient::SendOrSaveEventQueueToFile(bool onlySaveFile, std::function<void(bool)> done) {
+  int queueCount = requestQueue.Count();
+  if (queueCount < 1) return done(true);
+  std::vector<EventItem> batch;
+  for (int i = 0; i < queueCount; ++i)
+    if (auto e = requestQueue.TryDequeue()) batch.push_back(std::move(*e));
+  if (batch.empty()) return done(false);
+  auto drain = std::make_shared<Drain>();
+  drain->pages = Paginate(std::move(batch), Constants::LogBatchSize());
+  drain->onlySaveFile = onlySaveFile;
+  drain->done = std::move(done);
+  SendPages(drain);
+}
+
+void VeskClient::SendPages(std::shared_ptr<Drain> drain) {
+  engine::Ref<VeskClient> self = this;
+  auto save = [self, drain](const std::vector<EventItem>& page) {
+    auto* c = self.Get();
+    std::string folder = c ? c->applicationFolder : "";
+    WriteFileService::WriteFile(folder, page, [self, drain, page](bool written) {
+      if (!written)
+        if (auto* c2 = self.Get())
+          for (const auto& e : page) c2->AddLogRequestToQueue(e);
+      if (auto* c3 = self.Get()) c3->SendPages(drain);
+    });
+  };
+  while (drain->next < drain->pages.size()) {
+    const auto& page = drain->pages[drain->next++];
+    if (drain->onlySaveFile) {
+      save(page);
+      return;
+    }
+    SendEventBatchBackgroundThread(page, [drain, page, save, self](bool result) {
+      if (result) {
+        drain->sendSuccess = true;
+        if (auto* c = self.Get()) c->SendPages(drain);
+        return;
+      }
+      drain->onlySaveFile = true;
+      save(page);
+    });
+    return;
+  }
+  if (drain->done) {
+    auto done = std::move(drain->done);
+    drain->done = nullptr;
+    done(drain->sendSuccess);
+  }
+}
+
+void VeskClient::SendEventBatchBackgroundThread(const std::vector<EventItem>& batch, std::function<void(bool)> done) {
+  if (batch.empty() || !engine::Web::Of(GetWorld()).IsReachable() || !IsLoggedIn()) {
+    if (done) done(false);
+    return;
+  }
+  RequestInfo request(DomainHelper::GetLogEventUrl(), "POST");
+  GetRequestResolver().Resolve(request, batch);
+  SendRequestAsync(std::move(request), nullptr, true, std::move(done));
+}
+
+void VeskClient::SaveEventQueueToFileSync() {
+  try {
+    int count = requestQueue.Count();
+    if (count <= 0) return;
+    std::vector<EventItem> batch;
+    for (int i = 0; i < count; ++i)
+      if (auto e = requestQueue.TryDequeue()) batch.push_back(std::move(*e));
+    for (auto& page : Paginate(std::move(batch), Constants::LogBatchSize()))
+      if (!WriteFileService::WriteFileSync(applicationFolder, page))
+        for (auto& e : page) AddLogRequestToQueue(std::move(e));
+  } catch (...) {
+  }
 }
 
 void VeskClient::FixedUpdate() {

@@ -16,6 +16,7 @@
 #include "sdk/Constants.h"
 #include "sdk/DomainHelper.h"
 #include "sdk/RequestInfo.h"
+#include "sdk/ScheduledTaskRunnerService.h"
 #include "sdk/SDKVersion.h"
 #include "sdk/VeskEvent.h"
 #include "sdk/VeskEventQueue.h"
@@ -123,6 +124,18 @@ class VeskClient : public engine::Component {
   void ProcessLoginInfo(const std::optional<LoginResponse>& reply);
   void GetCountryCode(std::function<void(const std::string&)> callback);
 
+  // --- event delivery ---
+  std::unique_ptr<ScheduledTaskRunnerService> backgroundTaskRuner;
+  // One runner pass: send the queue in pages (spilling what fails); after a good pass replay the
+  // spill files and the stored logins. `done` ends the pass.
+  void DoWorkBackgroundAsync(std::function<void()> done);
+  // `done` gets true when a page was sent or the queue was empty.
+  void SendOrSaveEventQueueToFile(bool onlySaveFile, std::function<void(bool)> done);
+  // `done` gets true when the server accepted the page.
+  void SendEventBatchBackgroundThread(const std::vector<EventItem>& batch, std::function<void(bool)> done);
+  // The pause-time save: every queued page into its own spill file, before returning.
+  void SaveEventQueueToFileSync();
+
   // --- the asynchronous sender (delivery runner, stored logins) ---
   // One request outside the frame-stepped pipeline; `done` gets true for a 2xx status.
   void SendRequestAsync(RequestInfo requestInfo, std::function<void()> errorCallback, bool forceLogin,
@@ -159,6 +172,8 @@ class VeskClient : public engine::Component {
   void Start() override;
   void FixedUpdate() override;
   void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
 
  private:
   struct Reply {
@@ -181,6 +196,8 @@ class VeskClient : public engine::Component {
   // The 500 report of an exception out of the reply handling.
   void ReportException(const RequestInfo& requestInfo, const std::exception& e, const VeskErrorCallback& errorCallback);
   void HandleFailedReply(RequestInfo& requestInfo, const engine::WebResponse& r, VeskErrorCallback& errorCallback);
+  struct Drain;
+  void SendPages(std::shared_ptr<Drain> drain);
   void SendLogin();
   void OnLoginFailed(int64_t code, const std::string& message);
   void LoginLater();

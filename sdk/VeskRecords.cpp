@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <sstream>
+#include <charconv>
 #include <stdexcept>
 #include <thread>
 
@@ -80,8 +80,7 @@ ConfigResponse ConfigResponse::FromJson(const std::string& text) {
 }
 
 Parameter::Parameter(std::string n, double v) : name(std::move(n)) {
-  std::ostringstream ss;
-  ss.precision(15);
-  ss << v;
-  value = ss.str();
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);  // shortest text that reads back the same
+  value.assign(buf, r.ptr);
 }

@@ -111,6 +111,8 @@ TEST_F(SdkTest, InstallChannelIsReportedOnlyWithASession) {
 
 TEST_F(SdkTest, NoPlayTimeHeartbeatWhilePeriodIsZero) {
   auto* core = MakeCore();
+  hw.Step();
+  core->backgroundTaskRuner->RequestStop();  // keep the queue for inspection
   hw.Advance(120);
   EXPECT_EQ(core->requestQueue.Count(), 0);
   EXPECT_FLOAT_EQ(core->timePlay, 0);
