@@ -131,3 +131,11 @@ class VeskClientTestAccess {
  public:
   static void SetToken(VeskClient& c, const std::string& token) { c.veskToken_ = token; }
 };
+
+// A core whose delivery runner is stopped after its first (empty) pass, so tests drive passes.
+inline VeskCore* QuietCore(SdkTest* t, VeskCore* core, HeadlessWorld& hw) {
+  (void)t;
+  hw.Step();
+  if (core->backgroundTaskRuner) core->backgroundTaskRuner->RequestStop();
+  return core;
+}
