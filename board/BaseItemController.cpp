@@ -320,13 +320,6 @@ void BaseItemController::DOSpawnAnimation() {
   if (EffectItemController) EffectItemController->DOSpawnAnimation();
 }
 
-void BaseItemController::DOCanMergeAnimation(Vec3 /*direction*/) {
-  if (EffectItemController) EffectItemController->PlayAnimationItemMergeOn();
-}
-
-void BaseItemController::KillCanMergeAnimation() {
-  if (EffectItemController) EffectItemController->PlayAnimationDefault();
-}
 
 void BaseItemController::DOCanDropItemAnimation() {
   if (!itemDataBase) return;

@@ -76,7 +76,7 @@ class BaseItemController : public engine::Component, public IItem, public ITimer
   void ReSetUpData() override;
   void DoResetLocalPosition() override;
   void DoMoveToCenter(bool ShowEffect) override;
-  void CalculatePriority() override {}
+  void CalculatePriority() override;
   void CheckTaskCanDone() override;
   void CheckDailyTaskCanDone() override;
   void CheckSubTypeDrop() override;
@@ -126,6 +126,14 @@ class BaseItemController : public engine::Component, public IItem, public ITimer
   bool IsSubscribedToClock() const { return subscribed_; }
   // The game clock's now (seconds since 2000-01-01).
   static double Now();
+
+  // --- drag, drop and swap (BaseItemControllerDrag.cpp) ---
+  void ChangePointAfterDrag();
+  void OnMoveToPlaceHolderParent();
+  void OnSwap();
+  void DropIntoInventory();
+  // Pointer rays pass through the item while off (the cells beneath take them).
+  void SetRayBlocking(bool on);
 
   void Awake() override;
   void OnDestroy() override;

@@ -332,11 +332,7 @@ engine::Routine BoardController::DelayCheckSubTypeDrop() {
 // ---------------------------------------------------------------- merge hint
 
 void BoardController::ResetPassiveTutorial() { passiveTutTimeStamp = static_cast<float>(GetWorld().time()); }
-void BoardController::CheckPassiveTutorial() {}
-void BoardController::CheckCanMerge(bool /*force*/) {}
-void BoardController::CheckPassiveInventory() {}
-void BoardController::ShowPassiveFocusItem(ItemController* /*item*/) {}
-void BoardController::ReSetCanMerge(IItem* /*ic*/) {}
+// The hint search and its item side: BoardControllerHints.cpp.
 
 void BoardController::CheckKillCanMergeAnimation(IItem* ic, bool force) {
   if (force || icCanMerge1 == ic || icCanMerge2 == ic) KillCanMergeAnimation();

@@ -43,6 +43,9 @@ struct IngameItemData {
   // Credit the charges / auto-drops that elapsed time has earned since the stamps.
   void SetCurrentItemCandrop(const ItemDataBase& idb);
   void SetCurrentSubTypeItemCandrop(const ItemDataBase& idb);
+  // Choose the next tap drop / auto-drop and move the counters ("" when an auto-drop draws nothing).
+  std::string GetItemCanDropID(const ItemDataBase& idb);
+  std::string GetItemSubTypeCanDropID(const ItemDataBase& idb);
 
   // 32 lowercase hexadecimal digits, fresh for every call.
   static std::string NewInstanceID();

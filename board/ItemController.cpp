@@ -98,53 +98,6 @@ void ItemController::SetUpItemStatusNone() {
   BaseItemController::SetUpItemStatusNone();
 }
 
-// ---------------------------------------------------------------- slot containers
-
-int ItemController::CanDropIntoType8(const std::string& ID) {
-  if (!itemData || !itemDataBase || itemData->ITEM_STATUS == ITEM_STATUS::DOUBLE_BUBBLE || itemDataBase->ItemType != 8)
-    return -1;
-  if (!itemType8Config) return -1;
-  return CheckType8SlotIDs(itemType8Config->Slot1, 0, ID) ? 0 : -1;
-}
-
-bool ItemController::CheckType8SlotIDs(const std::vector<std::string>& Ids, int slot, const std::string& ItemID) {
-  if (!itemData) return false;
-  if (itemData->Type8SlotIDs.empty()) itemData->Type8SlotIDs = {"", "", ""};
-  if (slot < 0 || slot >= static_cast<int>(itemData->Type8SlotIDs.size())) return false;
-  if (!itemData->Type8SlotIDs[slot].empty() || Ids.empty()) return false;
-  return std::find(Ids.begin(), Ids.end(), ItemID) != Ids.end();
-}
-
-void ItemController::OnDropIntoItemType8(int Slot) {
-  IHolder* target = GetPlaceHolderParent();
-  auto* container = target ? dynamic_cast<ItemController*>(target->GetIItem()) : nullptr;
-  if (!container || container == this || !container->itemData || !itemDataBase) return;
-  auto& slots = container->itemData->Type8SlotIDs;
-  if (slots.empty()) slots = {"", "", ""};
-  if (Slot < 0 || Slot >= static_cast<int>(slots.size())) return;
-  slots[Slot] = itemDataBase->ID;
-  container->CheckItemType8Slot();
-  if (BoardController) BoardController->CurrentMoveItem.Reset();
-  // The dragged item leaves the board; the order strip hears of it, recipe or not.
-  RemoveFromBoard();
-}
-
-void ItemController::CheckItemType8Slot() {
-  KillCanMergeAnimation();
-  if (itemData && itemType8Config && !itemData->Type8SlotIDs.empty() && !itemData->Type8SlotIDs[0].empty()) {
-    const auto& slots = itemData->Type8SlotIDs;
-    auto at = [&slots](size_t i) { return i < slots.size() ? slots[i] : std::string(); };
-    for (const auto& r : itemType8Config->Receipts) {
-      if (r.Source.empty() || r.Source[0] != at(0)) continue;
-      if (r.Source.size() >= 2 && r.Source[1] != at(1)) continue;
-      if (r.Source.size() > 2 && r.Source[2] != at(2)) continue;
-      Change2OtherItem(r.Target, true);
-      break;
-    }
-  }
-  OnReSelectItem();
-}
-
 std::string ItemController::GetInitItemID(const std::string& ItemIDRoots) {
   if (auto* gp = dynamic_cast<GamePlayController*>(BoardController.Get())) return gp->GetInitItemID(ItemIDRoots);
   return "";

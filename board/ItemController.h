@@ -8,7 +8,11 @@
 
 // The board item: adds the tap with the use of consumables, the slot-container rules and
 // the bonus drops to the base behaviour.
-class ItemController : public BaseItemController, public engine::IPointerClickHandler {
+class ItemController : public BaseItemController,
+                       public engine::IBeginDragHandler,
+                       public engine::IDragHandler,
+                       public engine::IEndDragHandler,
+                       public engine::IPointerClickHandler {
  public:
   static constexpr const char* LUCKY_GIFT_ADS_NAME = "Ad_Luckygift_Bubble";
   // At most one "209_4_1" bubble and one lucky-gift bubble come from merges at a time.
@@ -27,15 +31,26 @@ class ItemController : public BaseItemController, public engine::IPointerClickHa
   void SetUpItemStatusNone() override;
   void CheckItemType8Slot() override;
 
-  bool CheckType8SlotIDs(const std::vector<std::string>& Ids, int slot, const std::string& ItemID);
-  // The end of a drag put this item into the slot container of its target cell.
-  void OnDropIntoItemType8(int Slot);
-
   // A tap on the item (the event system's click).
   void OnPointerClick(engine::PointerEventData& eventData) override;
   void OnPointerClick();
   // Re-shows the item panel for this record.
   void CheckChangeInfoDetail();
+
+  // --- drag, merge, bonus drops, slot containers and producing (ItemControllerDrag.cpp,
+  // ItemControllerBonus.cpp, ItemControllerType8.cpp, ItemControllerProduce.cpp) ---
+  void OnBeginDrag(engine::PointerEventData& eventData) override;
+  void OnDrag(engine::PointerEventData& eventData) override;
+  void OnEndDrag(engine::PointerEventData& eventData) override;
+  // The dragged item merges with the like item of its target cell into the next of its chain.
+  void OnMerge();
+  void CheckSealCarton();
+  void CheckDropItemAfterMerge(const ItemDataBase& newItemDataBase);
+  bool CheckType8SlotIDs(const std::vector<std::string>& Ids, int slot, const std::string& ItemID);
+  void OnDropIntoItemType8(int Slot);
+  void DropItemWhenClick() override;
+  // The world point under a screen point (through the main camera), z 0.
+  engine::Vec3 PointerToWorld(engine::Vec2 screen);
 
  private:
   // The second tap on a consumable: its effect by item type id, then it leaves the board.

@@ -6,8 +6,8 @@
 
 class EffectItemController;
 
-// The producer part of a board item (producers, and chests and timed items once they open).
-// Its charge rules come with the producers; until then it keeps the record and row only.
+// The producer part of a board item (producers, and chests and timed items once they open):
+// credits charges by item type and shows the recharge clock. State lives in the record.
 class ItemSourceController : public engine::Component {
  public:
   static constexpr const char* kTemplate = "ItemSourceController";
@@ -20,4 +20,7 @@ class ItemSourceController : public engine::Component {
   // True: the dropper's look must be refreshed.
   bool SetCurrentItemCandrop();
   bool OnTick();
+
+  // The game clock's now (seconds since 2000-01-01).
+  static double Now();
 };

@@ -6,9 +6,10 @@
 
 class EffectItemController;
 class BoardController;
+class IHolder;
 
-// The auto-producer part of a board item (rows with SubType 1). Its drops come with the
-// producers; until then it keeps the record and row only and drops nothing.
+// The auto-producer part of a board item (rows with SubType 1): drops items into the empty
+// neighbour cells by itself and recharges on its own timer. State lives in the record.
 class SubTypeController : public engine::Component {
  public:
   static constexpr const char* kTemplate = "SubTypeController";
@@ -24,4 +25,8 @@ class SubTypeController : public engine::Component {
   bool DropItem();
   // True: a recharge interval was due.
   bool OnTick();
+
+ private:
+  // A neighbour cell that no record on the board claims.
+  bool IsFreeCell(IHolder* cell) const;
 };

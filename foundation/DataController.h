@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,6 +146,10 @@ class DataController : public Singleton<DataController>, public ITimer {
   void AddItemInventory(const IngameItemDataPtr& item);
   void RemoveItemInventory(const IngameItemDataPtr& item);
 
+  // The open merge scene's board: its reward-queue head and its chests' can-open marks
+  // (set by the board while it exists).
+  static inline std::function<void()> BoardInitInQueueItem;
+  static inline std::function<void(bool)> BoardEnableAllChestCanOpen;
   void AddItemInQueue(const IngameItemDataPtr& item, bool autoInit);
   void RemoveItemInQueue(const IngameItemDataPtr& item);
   int CountItemInQueue();

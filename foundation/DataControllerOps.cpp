@@ -242,14 +242,14 @@ void DataController::RemoveItemInQueue(const IngameItemDataPtr& item) {
 int DataController::CountItemInQueue() { return static_cast<int>(Data().ListItemInQueue.size()); }
 
 void DataController::RefreshQueueHead() {
-  // The board scene's controller refreshes its queue head; it is not built yet.
+  if (BoardInitInQueueItem) BoardInitInQueueItem();
 }
 
 // ---- chest being opened ----
 
 void DataController::SetCurrentUnlockChest(const std::string& instanceId) {
   Data().CurrentUnlockChest = instanceId;
-  // The board scene enables the chests' can-open state when the id is empty (board not built yet).
+  if (BoardEnableAllChestCanOpen) BoardEnableAllChestCanOpen(instanceId.empty());
 }
 
 void DataController::CheckCurrentUnlockChest(const std::string& instanceId) {

@@ -31,4 +31,5 @@ void DailyTasksManager::ResetNewDayData() {
 void DailyTasksManager::ResetDailyTask() { engine::Log::Info("DailyTasksManager.ResetDailyTask"); }
 void DailyTasksManager::CheckDailyTaskTimeOut() { engine::Log::Info("daily orders: time-out check requested"); }
 bool DailyTasksManager::DailyTaskConditionContainItem(const std::string& /*itemId*/) { return false; }
+bool DailyTasksManager::IsMainTaskRequiredItemTypeID(int /*itemTypeId*/) { return false; }
 void DailyTasksManager::CheckNewDailyUnlock() { engine::Log::Debug("daily orders: unlock check requested"); }

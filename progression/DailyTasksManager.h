@@ -20,6 +20,8 @@ class DailyTasksManager : public engine::Component {
   static void CheckNewDailyUnlock();
   // Some current daily order names the item id (none until the orders are built).
   static bool DailyTaskConditionContainItem(const std::string& itemId);
+  // The main tasks still need an item of this item type id (none until the orders are built).
+  static bool IsMainTaskRequiredItemTypeID(int itemTypeId);
 
   void Awake() override;
   void OnDestroy() override;

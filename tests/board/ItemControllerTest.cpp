@@ -233,6 +233,7 @@ TEST_F(BoardTest, EmptiedChestOrTimedItemRefusesTaps) {
       asked |= m.find("DropItemWhenClick") != std::string::npos;
     });
     g->IIDOnBoard.clear();
+    dc->GetCollectibleById(DataController::ID_ENERGY).amount = 10;  // a timed item's tap costs one
     auto rec = std::make_shared<IngameItemData>(c.id, Point(4, 3));
     rec->UnlockStart = 2;
     rec->CurrentItemCandrop = c.charges;
@@ -241,11 +242,14 @@ TEST_F(BoardTest, EmptiedChestOrTimedItemRefusesTaps) {
     chest->OnPointerClick();
     chest->OnPointerClick();
     engine::Log::RemoveListener(listener);
-    // A charged one goes on to its drop; an emptied one drops nothing and keeps its count.
-    EXPECT_EQ(asked || g->IIDOnBoard.size() > 1, c.drops);
+    // A charged one goes on to its drop; an emptied one drops nothing and keeps its count
+    // (one of exactly 0 charges has already followed its DropItemLastID at set-up).
+    bool dropped = false;
+    for (const auto& r : g->IIDOnBoard) dropped |= r->Point != Point(4, 3);
+    EXPECT_EQ(asked || dropped, c.drops);
     if (!c.drops) {
       EXPECT_EQ(rec->CurrentItemCandrop, c.charges);
-      EXPECT_EQ(g->IIDOnBoard.size(), 1u);
+      EXPECT_EQ(g->IIDOnBoard.size(), c.charges == 0 ? 0u : 1u);
     }
     board->DestroyItem(rec);
     hw.Step();

@@ -1,0 +1,41 @@
+#include "board/MergeScene.h"
+
+#include "board/BoardTemplates.h"
+#include "board/GamePlayController.h"
+#include "board/GamePlayState.h"
+#include "board/ItemVisuals.h"
+#include "engine/Catalogue.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "foundation/ResourceHelper.h"
+
+namespace {
+void BuildMergeScene(engine::Scene&) {
+  auto& world = engine::World::Current();
+  auto* root = world.CreateObject("MergeScene");
+  auto* resources = root->AddComponent<ResourceHelper>();
+  auto* canvas = world.CreateObject("MergeCanvas", root);
+  canvas->AddComponent<engine::Canvas>();
+  auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
+  scaler->referenceResolution = {540, 960};
+  scaler->matchWidthOrHeight = 0.5f;
+  auto* board = BoardTemplates::BuildBoard<GamePlayController>(canvas);
+  // Seven columns fill the reference width with a small margin.
+  const float fit = 520.0f / (BoardController::MaxY * BoardTemplates::kCellSize);
+  board->gameObject()->localScale = {fit, fit, 1};
+  board->gameObject()->localPosition = {0, -30, 0};
+  auto* inventory = world.CreateObject("BtnInventory", canvas);
+  inventory->AddComponent<engine::RectTransform>()->sizeDelta = {80, 80};
+  inventory->localPosition = {-200, -430, 0};
+  ItemVisuals::SetSprite(inventory, "btn_inventory");
+  inventory->SetActive(false);
+  board->BtnInventory = inventory;
+  board->goGamePlay = canvas;
+  resources->GamePlayState = world.CreateObject("GamePlayState", root)->AddComponent<GamePlayState>();
+}
+}  // namespace
+
+void MergeScene::Register(engine::Catalogue& catalogue) { catalogue.RegisterScene(kName, BuildMergeScene); }

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace engine {
+class Catalogue;
+class GameObject;
+}  // namespace engine
+class SceneController;
+
+// The interface shell's scenes and shared UI pieces.
+struct ShellScenes {
+  // The curtain scene "Loading", the stepping-stone scene "Reset" and the flying-icon templates.
+  static void Register(engine::Catalogue& catalogue);
+  // A screen canvas root (540 x 960 reference) with a sorting order.
+  static engine::GameObject* MakeCanvas(const char* name, int sortingOrder, engine::GameObject* parent = nullptr);
+  // The loader's loading canvas with its progress bar, on the loader's own object.
+  static engine::GameObject* BuildLoadCanvas(SceneController& loader);
+};

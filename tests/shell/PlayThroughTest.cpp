@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "app/App.h"
+#include "board/GamePlayController.h"
+#include "engine/GameObject.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Screen.h"
+#include "shell/SceneController.h"
+#include "tests/shell/ShellFixture.h"
+
+namespace {
+
+class PlayThrough : public HeadlessTest {};
+
+// Boot, the hub stand-in, a tap on its play button, and the merge board behind the curtain.
+TEST_F(PlayThrough, BootReachesTheHubAndItsPlayButtonOpensTheBoard) {
+  engine::Screen::SetSize(540, 960);
+  RegisterGameContent(world());
+  world().LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
+  world().GetSceneByName(kBootSceneName)->persistent = true;
+  BusRecorder bus;
+  MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &bus);
+
+  for (int i = 0; i < 60 * 15 && bus.got.empty(); ++i) hw.Step(1);
+  ASSERT_EQ(bus.got.size(), 1u);
+  EXPECT_NE(world().GetSceneByName("Decoration"), nullptr);
+  EXPECT_EQ(world().GetSceneByName(kBootSceneName), nullptr);
+  auto* sc = SceneController::Instance();
+  ASSERT_NE(sc, nullptr);
+  EXPECT_FALSE(sc->loadCanvas->ActiveSelf());
+
+  // A tap in the middle of the screen lands on the play button.
+  engine::EventSystem::current().Click(engine::Vec2{270, 480});
+  EXPECT_TRUE(sc->isLoading);
+  for (int i = 0; i < 60 * 15 && bus.got.size() < 2; ++i) hw.Step(1);
+  ASSERT_EQ(bus.got.size(), 2u);
+  EXPECT_NE(world().GetSceneByName("Merge"), nullptr);
+  EXPECT_EQ(world().GetSceneByName("Decoration"), nullptr);
+  EXPECT_TRUE(sc->isMergeSceneInit);
+  EXPECT_LT(sc->MergeChecks(), 100);
+  EXPECT_NE(GamePlayController::instance.Get(), nullptr);
+  MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &bus);
+}
+
+}  // namespace
