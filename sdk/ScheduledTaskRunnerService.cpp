@@ -10,6 +10,7 @@ ScheduledTaskRunnerService::~ScheduledTaskRunnerService() {
 
 void ScheduledTaskRunnerService::StartAsync(engine::Component* owner, Work work) {
   owner_ = owner;
+  world_ = owner ? &owner->GetWorld() : nullptr;
   work_ = std::move(work);
   running_ = true;
   busy_ = std::make_shared<bool>(false);
@@ -18,7 +19,7 @@ void ScheduledTaskRunnerService::StartAsync(engine::Component* owner, Work work)
 
 void ScheduledTaskRunnerService::RequestStop() {
   running_ = false;
-  if (pending_ && engine::World::HasCurrent()) engine::World::Current().CancelDelayCall(pending_);
+  if (pending_ && world_ && !world_->TearingDown()) world_->CancelDelayCall(pending_);
   pending_ = 0;
 }
 

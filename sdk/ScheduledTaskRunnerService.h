@@ -4,6 +4,7 @@
 
 namespace engine {
 class Component;
+class World;
 }
 
 // Runs an asynchronous piece of work now and then again `delay` ms of real time after each
@@ -27,6 +28,7 @@ class ScheduledTaskRunnerService {
   void Round();
   int _delayMilliseconds;
   engine::Component* owner_ = nullptr;
+  engine::World* world_ = nullptr;
   Work work_;
   bool running_ = false;
   int pending_ = 0;                 // the scheduled next round
