@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/Log.h"
+
 namespace engine {
 
 namespace {
@@ -196,7 +198,12 @@ void Web::Drain() {
       c.erase(std::remove(c.begin(), c.end(), t->id), c.end());
       continue;
     }
-    if (t->done) t->done(t->response);
+    if (!t->done) continue;
+    try {
+      t->done(t->response);
+    } catch (const std::exception& e) {
+      Log::Error(std::string("web completion failed: ") + e.what());
+    }
   }
 }
 

@@ -164,3 +164,16 @@ TEST_F(AnalyticsTest, NullTextParameterTravelsAsEmptyString) {
   auto& params = oh.get().via.array.ptr[1].via.array;
   EXPECT_EQ(params.ptr[params.size - 1].via.array.ptr[1].type, msgpack::type::STR);
 }
+
+TEST_F(AnalyticsTest, TimeInTheBackgroundIsNotCounted) {
+  VeskAnalytics::LevelLog("3", LevelTrackingStatus::start);
+  hw.Advance(10.05);
+  world().SendApplicationPause(true);
+  EXPECT_EQ(engine::Prefs::GetString("vesk_level_duration"), "{\"3\":10.0}") << "folded and saved at pause";
+  hw.Advance(3600, 0.5);
+  world().SendApplicationPause(false);
+  hw.Advance(5.05);
+  Drain();
+  VeskAnalytics::LevelLog("3", LevelTrackingStatus::win);
+  EXPECT_EQ(Own(Only())[2], "duration=15");
+}
