@@ -5,6 +5,10 @@
 #include "board/BaseItemController.h"
 #include "board/BoardLinks.h"
 #include "board/ItemController.h"
+#include "board/InventoryHolder.h"
+#include "board/ItemInQueueController.h"
+#include "liveops/LiveopsController.h"
+#include "shell/UIController.h"
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -214,8 +218,77 @@ void GamePlayController::RerangeIHChildIndex() {
 }
 
 void GamePlayController::InitInQueueItem() {
-  // The reward queue's widget belongs to the queue; the board only asks for it.
   engine::Log::Debug("GamePlayController.InitInQueueItem");
+  auto* dc = TryInstance<DataController>();
+  if (!dc || !dc->gameData) return;
+  const auto& queue = dc->gameData->ListItemInQueue;
+  // Records this board may hold; the priority records too (a switch of the other board
+  // never lands here).
+  auto here = [dc](const IngameItemDataPtr& rec) {
+    return rec && ItemInQueueController::BelongsToBoard(*rec, dc->CurrentBoard);
+  };
+  IngameItemDataPtr priority;
+  const int level = dc->Level();
+  if (level >= 92 && level <= 94)
+    for (const auto& rec : queue)
+      if (here(rec) && rec->ID == "901_10_1") {
+        priority = rec;
+        break;
+      }
+  if (!priority) {
+    auto* lo = TryInstance<LiveopsController>();
+    const std::string collect = lo && lo->IsInCollectEvent ? lo->CollectItem : std::string();
+    for (const auto& rec : queue)
+      if (here(rec) && (rec->ID == "5001_4_1" || (!collect.empty() && rec->ID == collect))) {
+        priority = rec;
+        break;
+      }
+  }
+  if (GameObject* shown = goInQueue.Get()) {
+    auto* widget = shown->GetComponent<ItemInQueueController>();
+    if (widget) {
+      if (priority)
+        widget->SetUpData(priority);
+      else
+        widget->UpDateNumber();
+      return;
+    }
+  }
+  IngameItemDataPtr head = priority;
+  if (!head)
+    for (const auto& rec : queue)
+      if (here(rec)) {
+        head = rec;
+        break;
+      }
+  GameObject* anchor = InQueueAnchor();
+  if (!head) {
+    if (anchor) anchor->SetActive(false);
+    return;
+  }
+  if (!anchor) {
+    engine::Log::Error("merge scene has no reward-queue anchor");
+    return;
+  }
+  anchor->SetActive(true);
+  auto* rh = TryInstance<ResourceHelper>();
+  const std::string address = rh && !rh->pfInQueueItem.empty() ? rh->pfInQueueItem : std::string(kInQueueTemplate);
+  GameObject* go = GetWorld().Instantiate(address, anchor);
+  auto* widget = go ? go->GetComponent<ItemInQueueController>() : nullptr;
+  if (!widget) {
+    engine::Log::Error("reward-queue template \"" + address + "\" has no queue widget");
+    if (go) GetWorld().Destroy(go);
+    return;
+  }
+  go->localPosition = {1, 1, 1};
+  goInQueue = go;
+  widget->SetUpData(head);
+}
+
+GameObject* GamePlayController::InQueueAnchor() const {
+  if (auto* ui = TryInstance<UIController>())
+    if (GameObject* a = ui->tfInQueue.Get()) return a;
+  return tfInQueue.Get();
 }
 
 void GamePlayController::EnableAllChestCanOpen(bool enable) {
@@ -294,7 +367,7 @@ IItem* GamePlayController::SpawnItemController(IngameItemDataPtr iid, IHolder* i
   }
   SendBoardMessage(PimMessageType::OnItemOnBoardChange);
   if (dc && dc->Level() <= 5 && goInQueue && (BuildFreeCells(), IndexDefault.empty()))
-    engine::Log::Info("ItemInQueueController.SetHandTutOff");
+    if (auto* widget = goInQueue->GetComponent<ItemInQueueController>()) widget->SetHandTutOff();
   return item;
 }
 
@@ -318,7 +391,7 @@ void GamePlayController::CheckPassiveInventoryTutorial() {
   if (!any) return;
   engine::Log::Info("Need sthm in to inventory: " + std::to_string(items.size()));
   StartTutorial("20000000", tutorial20000000Template);
-  engine::Log::Info("InventoryHolder.CanClick = false");
+  if (auto* holder = GetWorld().FindObjectOfType<InventoryHolder>()) holder->CanClick = false;
 }
 
 void GamePlayController::Spawn202_4_5() { StartTutorial("202_4_5", tutorial202_4_5Template); }

@@ -28,6 +28,9 @@ class GamePlayController : public BoardController, public ITimer {
   engine::Ref<engine::GameObject> FloatNotification;
   engine::Ref<engine::GameObject> goGamePlay;
   engine::Ref<engine::GameObject> goInQueue;
+  // The queue widget's anchor when the scene's interface controller has none.
+  engine::Ref<engine::GameObject> tfInQueue;
+  static constexpr const char* kInQueueTemplate = "InQueueItem";
   std::string tutorial20000000Template = "Tutorial/20000000";
   std::string tutorial204_4_1Template = "Tutorial/204_4_1";
   std::string tutorial202_4_5Template = "Tutorial/202_4_5";
@@ -71,6 +74,7 @@ class GamePlayController : public BoardController, public ITimer {
 
  private:
   void UpdateUserProperties();
+  engine::GameObject* InQueueAnchor() const;
   void RegenerateEnergy();
   // Marks a tutorial done and clones its template.
   void StartTutorial(const std::string& tutorialId, const std::string& templateAddress);

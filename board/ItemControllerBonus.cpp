@@ -4,6 +4,7 @@
 #include "board/BoardRoll.h"
 #include "board/GamePlayController.h"
 #include "board/ItemController.h"
+#include "board/ItemInQueueController.h"
 #include "engine/GameObject.h"
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
@@ -55,6 +56,7 @@ void ItemController::CheckDropItemAfterMerge(const ItemDataBase& row) {
       auto token = std::make_shared<IngameItemData>(live->CollectItem, ::Point(999, 999));
       token->ITEM_STATUS = ITEM_STATUS::NONE;
       dc->AddItemInQueue(token, true);
+      ItemInQueueController::PulseShown();
       if (auto* ui = TryInstance<UIController>()) ui->SpawnItemRewardPoolAjust(live->CollectItem, 1, gameObject());
     }
   }

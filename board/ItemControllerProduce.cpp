@@ -3,6 +3,7 @@
 #include "board/BoardRoll.h"
 #include "board/EffectItemController.h"
 #include "board/ItemController.h"
+#include "board/ItemInQueueController.h"
 #include "engine/GameObject.h"
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
@@ -60,6 +61,7 @@ void ItemController::DropItemWhenClick() {
     if (live->CollectSpawnPercent > static_cast<float>(r) && !live->CollectItem.empty()) {
       auto token = std::make_shared<IngameItemData>(live->CollectItem, ::Point(999, 999));
       dc->AddItemInQueue(token, true);
+      ItemInQueueController::PulseShown();
       if (auto* ui = TryInstance<UIController>()) ui->SpawnItemRewardPoolAjust(live->CollectItem, 1, gameObject());
     }
   }

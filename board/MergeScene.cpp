@@ -3,7 +3,7 @@
 #include "board/BoardTemplates.h"
 #include "board/GamePlayController.h"
 #include "board/GamePlayState.h"
-#include "board/ItemVisuals.h"
+#include "board/MergeSceneUi.h"
 #include "engine/Catalogue.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/ResourceHelper.h"
+#include "shell/UIController.h"
 
 namespace {
 void BuildMergeScene(engine::Scene&) {
@@ -27,15 +28,21 @@ void BuildMergeScene(engine::Scene&) {
   const float fit = 520.0f / (BoardController::MaxY * BoardTemplates::kCellSize);
   board->gameObject()->localScale = {fit, fit, 1};
   board->gameObject()->localPosition = {0, -30, 0};
-  auto* inventory = world.CreateObject("BtnInventory", canvas);
-  inventory->AddComponent<engine::RectTransform>()->sizeDelta = {80, 80};
-  inventory->localPosition = {-200, -430, 0};
-  ItemVisuals::SetSprite(inventory, "btn_inventory");
-  inventory->SetActive(false);
-  board->BtnInventory = inventory;
   board->goGamePlay = canvas;
-  resources->GamePlayState = world.CreateObject("GamePlayState", root)->AddComponent<GamePlayState>();
+  resources->pfInQueueItem = GamePlayController::kInQueueTemplate;
+  auto* ui = root->AddComponent<UIController>();
+  ui->tfInQueue = MergeSceneUi::BuildQueueAnchor(canvas, board);
+  ui->IsInGameplay = true;
+  MergeSceneUi::BuildInventory(canvas, board);
+  auto* state = world.CreateObject("GamePlayState", root)->AddComponent<GamePlayState>();
+  MergeSceneUi::BuildStateUi(canvas, state);
+  resources->GamePlayState = state;
+  // Last: the toast is drawn above the panels.
+  ui->goNotification = MergeSceneUi::BuildToast(canvas);
 }
 }  // namespace
 
-void MergeScene::Register(engine::Catalogue& catalogue) { catalogue.RegisterScene(kName, BuildMergeScene); }
+void MergeScene::Register(engine::Catalogue& catalogue) {
+  catalogue.RegisterScene(kName, BuildMergeScene);
+  MergeSceneUi::RegisterTemplates(catalogue);
+}

@@ -11,6 +11,8 @@ class DailyMissionsController : public engine::Component {
 
   static void ReSetDailyMissions();
   static void OnAddDailyMissionsDataValue(int id, int value);
+  // Refreshes the missions badge (the missions panel is not built yet).
+  static bool CheckNotification() { return false; }
 
   void Start() override;
   void OnDestroy() override;

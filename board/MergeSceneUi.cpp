@@ -1,0 +1,237 @@
+#include "board/MergeSceneUi.h"
+
+#include <string>
+
+#include "board/GamePlayController.h"
+#include "board/GamePlayState.h"
+#include "board/InventoryHolder.h"
+#include "board/InventoryItemBuySlotController.h"
+#include "board/InventoryItemController.h"
+#include "board/InventoryPanelController.h"
+#include "board/ItemInQueueController.h"
+#include "board/ItemVisuals.h"
+#include "engine/Catalogue.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/anim/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "shell/DisplayItem.h"
+
+using engine::GameObject;
+
+namespace {
+constexpr float kCell = 84;
+
+GameObject* Box(GameObject* parent, const std::string& name, engine::Vec2 size, engine::Vec2 at) {
+  GameObject* go = parent->GetWorld().CreateObject(name, parent);
+  auto* rt = go->AddComponent<engine::RectTransform>();
+  rt->sizeDelta = size;
+  rt->SetAnchoredPosition(at);
+  return go;
+}
+
+engine::Image* Fill(GameObject* go, engine::Color c) {
+  auto* img = ItemVisuals::Get(go);
+  img->color = c;
+  return img;
+}
+
+engine::Text* Label(GameObject* parent, const std::string& name, engine::Vec2 size, engine::Vec2 at,
+                    const std::string& text, int fontSize) {
+  GameObject* go = Box(parent, name, size, at);
+  auto* t = go->AddComponent<engine::Text>();
+  t->text = text;
+  t->fontSize = fontSize;
+  t->bold = true;
+  t->color = {0.3f, 0.15f, 0.2f, 1};
+  return t;
+}
+
+// A small round mark in a corner of its parent (hidden).
+GameObject* Mark(GameObject* parent, const std::string& name, const std::string& sprite, engine::Vec2 at) {
+  GameObject* go = Box(parent, name, {26, 26}, at);
+  ItemVisuals::SetSprite(go, sprite);
+  ItemVisuals::SetRaycastTarget(go, false);
+  go->SetActive(false);
+  return go;
+}
+
+template <class T>
+T* CellBase(GameObject& go, engine::Color back) {
+  auto* rt = go.AddComponent<engine::RectTransform>();
+  rt->sizeDelta = {kCell, kCell};
+  Fill(&go, back);
+  auto* cell = go.AddComponent<T>();
+  GameObject* icon = Box(&go, "Icon", {kCell - 12, kCell - 12}, {0, 0});
+  ItemVisuals::SetRaycastTarget(icon, false);
+  icon->AddComponent<DisplayItem>()->image = ItemVisuals::Get(icon);
+  cell->Icon = icon;
+  return cell;
+}
+
+void BuildItemCell(GameObject& go) {
+  auto* cell = CellBase<InventoryItemController>(go, {0.98f, 0.93f, 0.84f, 1});
+  GameObject* web = Box(&go, "Cobweb", {kCell - 12, kCell - 12}, {0, 0});
+  ItemVisuals::SetSprite(web, "fx_cobweb");
+  ItemVisuals::SetRaycastTarget(web, false);
+  web->SetActive(false);
+  cell->Cobweeb = web;
+  GameObject* mask = Box(&go, "Mask", {kCell, kCell}, {0, 0});
+  Fill(mask, {0.2f, 0.2f, 0.2f, 0.55f})->raycastTarget = false;
+  mask->SetActive(false);
+  cell->mask = mask;
+  cell->newTag = Mark(&go, "NewTag", "mark_new", {kCell / 2 - 12, kCell / 2 - 12});
+}
+
+void BuildEmptyCell(GameObject& go) {
+  auto* cell = CellBase<InventoryItemController>(go, {0.9f, 0.84f, 0.74f, 1});
+  cell->Icon->SetActive(false);
+  cell->newTag = Mark(&go, "NewTag", "mark_new", {kCell / 2 - 12, kCell / 2 - 12});
+}
+
+void BuildBuySlotCell(GameObject& go) {
+  auto* cell = CellBase<InventoryItemBuySlotController>(go, {0.75f, 0.9f, 0.8f, 1});
+  ItemVisuals::SetSprite(cell->Icon.Get(), "btn_buy_slot");
+  cell->txtCost = Label(&go, "Cost", {kCell, 26}, {0, -kCell / 2 + 14}, "", 20);
+}
+
+void BuildQueueWidget(GameObject& go) {
+  auto* rt = go.AddComponent<engine::RectTransform>();
+  rt->sizeDelta = {96, 96};
+  Fill(&go, {1, 0.95f, 0.8f, 1});
+  auto* w = go.AddComponent<ItemInQueueController>();
+  GameObject* icon = Box(&go, "Icon", {84, 84}, {0, 0});
+  ItemVisuals::SetRaycastTarget(icon, false);
+  icon->AddComponent<DisplayItem>()->image = ItemVisuals::Get(icon);
+  w->Icon = icon;
+  w->anim = icon;
+  GameObject* badge = Box(&go, "Notification", {34, 34}, {38, 38});
+  Fill(badge, {0.85f, 0.2f, 0.25f, 1})->raycastTarget = false;
+  badge->SetActive(false);
+  w->notification = badge;
+  w->txtNumber = Label(badge, "Number", {34, 34}, {0, 0}, "", 20);
+  w->txtNumber->color = {1, 1, 1, 1};
+  GameObject* hand = Box(&go, "Hand", {56, 56}, {30, -30});
+  ItemVisuals::SetSprite(hand, "hand_tutorial");
+  ItemVisuals::SetRaycastTarget(hand, false);
+  hand->SetActive(false);
+  w->goHand = hand;
+}
+
+engine::Button* ButtonOn(GameObject* go) { return go->AddComponent<engine::Button>(); }
+}  // namespace
+
+void MergeSceneUi::RegisterTemplates(engine::Catalogue& catalogue) {
+  InventoryPanelController defaults;
+  catalogue.RegisterTemplate(defaults.pfItemInventory, BuildItemCell);
+  catalogue.RegisterTemplate(defaults.pfItemInventoryEmpty, BuildEmptyCell);
+  catalogue.RegisterTemplate(defaults.pfItemInventoryBuySlot, BuildBuySlotCell);
+  catalogue.RegisterTemplate(GamePlayController::kInQueueTemplate, BuildQueueWidget);
+}
+
+InventoryHolder* MergeSceneUi::BuildInventory(GameObject* canvas, GamePlayController* board) {
+  GameObject* btn = Box(canvas, "BtnInventory", {88, 88}, {-200, -415});
+  ItemVisuals::SetSprite(btn, "btn_inventory");
+  auto* holder = btn->AddComponent<InventoryHolder>();
+  holder->txtSlot = Label(btn, "TxtSlot", {88, 28}, {0, -32}, "", 22);
+  holder->txtSlot->color = {1, 1, 1, 1};
+  holder->newTag = Mark(btn, "NewTag", "mark_new", {34, 34});
+  GameObject* effect = Box(btn, "Effect", {104, 104}, {0, 0});
+  Fill(effect, {1, 1, 0.6f, 0.45f})->raycastTarget = false;
+  effect->SetActive(false);
+  holder->effect = effect;
+  btn->SetActive(false);
+  if (board) board->BtnInventory = btn;
+
+  GameObject* panel = Box(canvas, "InventoryPanel", {500, 560}, {0, 0});
+  Fill(panel, {0.99f, 0.96f, 0.9f, 0.98f});
+  auto* anim = panel->AddComponent<engine::Animator>();
+  engine::AnimatorState gone;
+  gone.name = "Disappear";
+  gone.clip = engine::AnimationClip::Empty("Disappear", 0.5f, false);
+  anim->AddState(gone);
+  auto* ipc = panel->AddComponent<InventoryPanelController>();
+  ipc->animator = panel;
+  ipc->BtnInventory = btn;
+  Label(panel, "Title", {300, 50}, {0, 245}, "Inventory", 34);
+  GameObject* content = Box(panel, "TaskContent", {460, 400}, {0, 10});
+  auto* grid = content->AddComponent<engine::GridLayoutGroup>();
+  grid->cellSize = {kCell, kCell};
+  grid->spacing = {8, 8};
+  grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+  grid->constraintCount = 5;
+  grid->childAlignment = engine::TextAnchor::UpperCenter;
+  ipc->TaskContent = content;
+  ipc->scroll = content;
+  GameObject* mini = Box(panel, "MiniPack", {200, 60}, {-100, -240});
+  mini->SetActive(false);
+  ipc->miniPack = mini;
+  GameObject* close = Box(panel, "BtnClose", {120, 56}, {150, -240});
+  Fill(close, {0.85f, 0.45f, 0.4f, 1});
+  Label(close, "Text", {120, 56}, {0, 0}, "Close", 24)->color = {1, 1, 1, 1};
+  engine::Ref<InventoryPanelController> ref(ipc);
+  ButtonOn(close)->onClick.AddListener([ref] {
+    if (ref) ref->OnHide();
+  });
+  panel->SetActive(false);
+  holder->ipc = ipc;
+  return holder;
+}
+
+GameObject* MergeSceneUi::BuildQueueAnchor(GameObject* canvas, GamePlayController* board) {
+  GameObject* anchor = Box(canvas, "InQueue", {96, 96}, {200, -415});
+  anchor->SetActive(false);
+  if (board) board->tfInQueue = anchor;
+  return anchor;
+}
+
+void MergeSceneUi::BuildStateUi(GameObject* canvas, GamePlayState* state) {
+  for (int i = 0; i < 2; ++i) {
+    GameObject* bg = canvas->GetWorld().CreateObject("Background" + std::to_string(i), canvas);
+    bg->AddComponent<engine::RectTransform>()->Stretch();
+    Fill(bg, i == 0 ? engine::Color{0.96f, 0.86f, 0.7f, 1} : engine::Color{0.78f, 0.88f, 0.93f, 1})->raycastTarget = false;
+    bg->SetAsFirstSibling();
+    bg->SetActive(false);
+    state->Background.emplace_back(bg);
+  }
+  engine::Ref<GamePlayState> ref(state);
+  GameObject* menu = Box(canvas, "BtnMenu", {110, 60}, {-200, 400});
+  Fill(menu, {0.55f, 0.35f, 0.45f, 1});
+  Label(menu, "Text", {110, 60}, {0, 0}, "Home", 24)->color = {1, 1, 1, 1};
+  ButtonOn(menu)->onClick.AddListener([ref] {
+    if (ref) ref->OnClickMenuBtn();
+  });
+  GameObject* task = Box(canvas, "BtnTask", {110, 60}, {200, 400});
+  Fill(task, {0.45f, 0.55f, 0.35f, 1});
+  Label(task, "Text", {110, 60}, {0, 0}, "Orders", 24)->color = {1, 1, 1, 1};
+  ButtonOn(task)->onClick.AddListener([ref] {
+    if (ref) ref->OnClickTaskBtn();
+  });
+  state->taskBtn = task;
+  GameObject* badge = Box(task, "TaskNotification", {34, 34}, {50, 26});
+  Fill(badge, {0.85f, 0.2f, 0.25f, 1})->raycastTarget = false;
+  badge->SetActive(false);
+  state->taskNotification = badge;
+  state->totalTask = Label(badge, "TotalTask", {34, 34}, {0, 0}, "0", 20);
+  state->totalTask->color = {1, 1, 1, 1};
+  GameObject* cheat = Box(canvas, "BtnCheat", {60, 40}, {0, 400});
+  Fill(cheat, {0.3f, 0.3f, 0.3f, 1});
+  cheat->SetActive(false);
+  state->cheat = cheat;
+  GameObject* hand = Box(canvas, "HandTutorial", {64, 64}, {0, 0});
+  ItemVisuals::SetSprite(hand, "hand_tutorial");
+  ItemVisuals::SetRaycastTarget(hand, false);
+  hand->SetActive(false);
+  state->handTutorial = hand;
+}
+
+GameObject* MergeSceneUi::BuildToast(GameObject* canvas) {
+  GameObject* toast = Box(canvas, "Notification", {440, 64}, {0, 330});
+  Fill(toast, {0.2f, 0.15f, 0.2f, 0.85f})->raycastTarget = false;
+  Label(toast, "Text", {420, 56}, {0, 0}, "", 24)->color = {1, 1, 1, 1};
+  toast->SetActive(false);
+  return toast;
+}

@@ -1,0 +1,5 @@
+#include "progression/DailytaskUIController.h"
+
+#include "engine/Log.h"
+
+void DailytaskUIController::OnBtnInfoClick() { engine::Log::Info("DailytaskUIController.OnBtnInfoClick"); }
