@@ -1,0 +1,160 @@
+#include "sdk/EventFileServices.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/Clock.h"
+#include "engine/Files.h"
+#include "engine/JsonUtility.h"
+#include "engine/Log.h"
+#include "sdk/Constants.h"
+
+namespace fs = std::filesystem;
+
+std::string WriteFileService::FileNameFor(double unixSeconds) {
+  auto d = engine::DateTime::FromSeconds(unixSeconds);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d_%02d%02d%02d_%03d.jsonl", d.year, d.month, d.day, d.hour, d.minute,
+                d.second, d.millisecond);
+  return buf;
+}
+
+bool WriteFileService::Write(const std::string& applicationFolder, const std::vector<EventItem>& items,
+                             const char* successLog) {
+  if (items.empty()) return false;
+  try {
+    std::string folder = engine::Files::Join(applicationFolder, Constants::EventFolder);
+    if (!engine::Files::EnsureDirectory(folder)) throw std::runtime_error("cannot create " + folder);
+    std::string path = engine::Files::Join(folder, FileNameFor(engine::Wall::UnixNow()));
+    currentFilePath = path;
+    std::string text;
+    for (const auto& item : items) text += engine::JsonUtility::ToJson(item) + "\n";
+    // A file of the same millisecond is extended, as an append would.
+    if (auto old = engine::Files::Read(path)) text = *old + text;
+    if (!engine::Files::WriteAtomic(path, text)) throw std::runtime_error("cannot write " + path);
+    engine::Log::Info(std::string(successLog) + path);
+    currentFilePath.clear();
+    return true;
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("Write file error: ") + e.what());
+    return false;
+  }
+}
+
+void WriteFileService::WriteFile(const std::string& applicationFolder, const std::vector<EventItem>& items,
+                                 std::function<void(bool)> done) {
+  bool ok = Write(applicationFolder, items, "WriteFile Success: ");
+  if (done) done(ok);
+}
+
+bool WriteFileService::WriteFileSync(const std::string& applicationFolder, const std::vector<EventItem>& items) {
+  return Write(applicationFolder, items, "WriteFileSync Success: ");
+}
+
+bool ReadFileService::ParseFileTime(const std::string& stem, double& unixSeconds) {
+  if (stem.size() != 19 || stem[8] != '_' || stem[15] != '_') return false;
+  for (size_t i = 0; i < stem.size(); ++i)
+    if (i != 8 && i != 15 && (stem[i] < '0' || stem[i] > '9')) return false;
+  auto num = [&](size_t at, size_t n) { return std::stoi(stem.substr(at, n)); };
+  engine::DateTime d{num(0, 4), num(4, 2), num(6, 2), num(9, 2), num(11, 2), num(13, 2), num(16, 3)};
+  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 || d.hour > 23 || d.minute > 59 || d.second > 59)
+    return false;
+  double s = d.ToSeconds();
+  if (engine::DateTime::FromSeconds(s).day != d.day) return false;  // 31 April and the like
+  unixSeconds = s;
+  return true;
+}
+
+namespace {
+
+struct EventReplay : std::enable_shared_from_this<EventReplay> {
+  std::vector<std::string> files;
+  size_t next = 0;
+  double now = 0;
+  int limitDay = 15;
+  ReadFileService::Sender sender;
+  std::function<void()> done;
+
+  void Finish() {
+    if (done) done();
+  }
+
+  void Step() {
+    try {
+      while (next < files.size()) {
+        const std::string path = files[next++];
+        double stamp = 0;
+        if (ReadFileService::ParseFileTime(fs::path(path).stem().string(), stamp) &&
+            (now - stamp) / 86400.0 > static_cast<double>(limitDay)) {
+          std::error_code ec;
+          fs::remove(path, ec);
+          continue;
+        }
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw std::runtime_error("cannot open " + path);
+        std::vector<EventItem> events;
+        std::string line;
+        while (std::getline(in, line)) {
+          if (line.find_first_not_of(" \t\r\n\v\f") == std::string::npos) continue;
+          try {
+            auto j = engine::OrderedJson::parse(line);
+            if (j.is_null()) {
+              engine::Log::Warning("Not DeserializeObject");
+              continue;
+            }
+            if (!j.is_object()) throw std::runtime_error("not a JSON object");
+            EventItem e;
+            engine::JsonUtility::FromJsonValue(j, e);
+            events.push_back(std::move(e));
+          } catch (const std::exception& err) {
+            engine::Log::Warning("Deserialize line failed in file " + path + ": " + err.what());
+          }
+        }
+        if (in.bad()) throw std::runtime_error("cannot read " + path);
+        if (events.empty()) continue;
+        auto self = shared_from_this();
+        sender(events, [self, path](bool accepted) {
+          if (accepted) {
+            std::error_code ec;
+            fs::remove(path, ec);
+            if (ec) engine::Log::Error("Failed to delete file " + path + ": " + ec.message());
+          }
+          self->Step();
+        });
+        return;
+      }
+      Finish();
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("Read file error: ") + e.what());
+      Finish();
+    }
+  }
+};
+
+}  // namespace
+
+void ReadFileService::ReadFiles(const std::string& applicationFolder, Sender sender, int limitDay,
+                                std::function<void()> done) {
+  std::string folder = engine::Files::Join(applicationFolder, Constants::EventFolder);
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    engine::Log::Warning("Folder not found: " + folder);
+    if (done) done();
+    return;
+  }
+  auto replay = std::make_shared<EventReplay>();
+  replay->sender = std::move(sender);
+  replay->limitDay = limitDay;
+  replay->done = std::move(done);
+  replay->now = engine::Wall::UnixNow();
+  for (const auto& e : fs::directory_iterator(folder, ec))
+    if (e.is_regular_file()) replay->files.push_back(e.path().string());
+  if (ec) {
+    engine::Log::Error("Read file error: " + ec.message());
+    replay->Finish();
+    return;
+  }
+  replay->Step();
+}

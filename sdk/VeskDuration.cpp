@@ -1,0 +1,113 @@
+#include "sdk/VeskDuration.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/JsonUtility.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "sdk/VeskClient.h"
+
+float VeskDuration::Now() {
+  auto* c = VeskClient::GetInstance();
+  return c ? static_cast<float>(c->TimeCount) : 0.0f;
+}
+
+void VeskDuration::LoadDataFromCache() {
+  if (!hasSave) return;
+  std::string text = engine::Prefs::GetString(keyData, "");
+  if (text.empty()) return;
+  try {
+    auto j = engine::OrderedJson::parse(text);
+    if (!j.is_object()) throw std::runtime_error("not a JSON object");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      duration[it.key()] = it.value().get<float>();
+      if (!Exist(it.key())) keys.push_back(it.key());
+    }
+    InitStartTime();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("VeskDuration From Cache: ") + e.what());
+  }
+}
+
+void VeskDuration::InitStartTime() {
+  for (const auto& k : keys) InitStartTime(k);
+}
+
+void VeskDuration::InitStartTime(const std::string& key) { dictStartTime[key] = Now(); }
+
+bool VeskDuration::Exist(const std::string& key) const {
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+void VeskDuration::ClearAll() {
+  duration.clear();
+  keys.clear();
+  dictStartTime.clear();
+}
+
+void VeskDuration::Start(const std::string& key) {
+  if (mode == VeskDurationMode::SingleKey) {
+    lastKey = key;
+    ClearAll();
+  }
+  duration[key] = 0;
+  if (!Exist(key)) keys.push_back(key);
+  dictStartTime[key] = Now();
+}
+
+int VeskDuration::GetDuration(const std::string& key) {
+  auto it = duration.find(key);
+  if (it == duration.end()) return 0;
+  auto st = dictStartTime.find(key);
+  float running = st == dictStartTime.end() ? 0.0f : Now() - st->second;
+  return static_cast<int>(std::nearbyint(running + it->second));  // halves to even
+}
+
+int VeskDuration::End(const std::string& key) {
+  int d = GetDuration(key);
+  RemoveKey(key);
+  return d;
+}
+
+void VeskDuration::RemoveKey(const std::string& key) {
+  keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
+  duration.erase(key);
+  dictStartTime.erase(key);
+}
+
+void VeskDuration::SaveData() {
+  if (!hasSave) return;
+  try {
+    engine::OrderedJson j = engine::OrderedJson::object();
+    for (const auto& [k, v] : duration) j[k] = v;
+    engine::Prefs::SetString(keyData, j.dump());
+  } catch (...) {
+  }
+}
+
+void VeskDuration::Set(const std::string& key, int value) {
+  duration[key] = static_cast<float>(value);
+  InitStartTime(key);
+}
+
+void VeskDuration::SaveAllData() {
+  for (const auto& k : std::vector<std::string>(keys)) Set(k, GetDuration(k));
+  dictStartTime.clear();
+  SaveData();
+}
+
+void VeskDuration::OnPauseChanged(bool pause) {
+  if (pause) SaveAllData();
+  else InitStartTime();
+}
+
+VeskLevelDuration& VeskLevelDuration::GetInstance() {
+  static VeskLevelDuration instance;
+  return instance;
+}
+
+VeskTaskQuestDuration& VeskTaskQuestDuration::GetInstance() {
+  static VeskTaskQuestDuration instance;
+  return instance;
+}

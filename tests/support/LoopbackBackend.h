@@ -1,0 +1,62 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// One request as the loopback backend received it.
+struct RecordedRequest {
+  std::string method;
+  std::string path;
+  std::map<std::string, std::string> params;   // decoded query parameters
+  std::map<std::string, std::string> headers;  // names as sent
+  std::string body;
+  std::string Header(const std::string& name) const;
+  std::string Param(const std::string& name) const;
+};
+
+// A reply of the loopback backend.
+struct CannedReply {
+  int status = 200;
+  std::string body;
+  std::string contentType = "application/json";
+  double delaySeconds = 0;  // real time before answering (time-out tests)
+};
+
+// An HTTP backend on 127.0.0.1 (an ephemeral port) that records every request and answers
+// from per-route handlers; unknown routes get 404. Runs on its own thread.
+class LoopbackBackend {
+ public:
+  using Handler = std::function<CannedReply(const RecordedRequest&)>;
+  LoopbackBackend();
+  ~LoopbackBackend();
+  LoopbackBackend(const LoopbackBackend&) = delete;
+  LoopbackBackend& operator=(const LoopbackBackend&) = delete;
+
+  int Port() const { return port_; }
+  std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  // Route by method and path (the query is not part of the path).
+  void On(const std::string& method, const std::string& path, Handler handler);
+  void Reply(const std::string& method, const std::string& path, CannedReply reply);
+
+  std::vector<RecordedRequest> Requests() const;
+  std::vector<RecordedRequest> RequestsTo(const std::string& path) const;
+  int CountTo(const std::string& path) const { return static_cast<int>(RequestsTo(path).size()); }
+  void ClearRequests();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  int port_ = 0;
+};
+
+// The Vesk API's answers: configuration (Production, echoing the hosts), login with a token
+// (MessagePack), country lookup "/geo", event batches, SDK-version report ("1").
+struct VeskBackendReplies {
+  static std::string LoginReplyBytes(const std::string& token, int64_t utcTicks, int logBatchSize = 0,
+                                     bool isTest = false);
+  static void ServeDefaults(LoopbackBackend& backend, const std::string& token = "tok-1");
+};
