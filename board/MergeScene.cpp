@@ -13,6 +13,7 @@
 #include "foundation/ResourceHelper.h"
 #include "progression/NewTaskUIController.h"
 #include "progression/OrderTemplates.h"
+#include "progression/PanelLevelController.h"
 #include "shell/UIController.h"
 
 namespace {
@@ -51,5 +52,6 @@ void BuildMergeScene(engine::Scene&) {
 void MergeScene::Register(engine::Catalogue& catalogue) {
   catalogue.RegisterScene(kName, BuildMergeScene);
   OrderTemplates::Register(catalogue);
+  PanelLevelController::Register(catalogue);
   MergeSceneUi::RegisterTemplates(catalogue);
 }

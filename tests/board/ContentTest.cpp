@@ -323,3 +323,23 @@ TEST_F(ContentTest, DailyOrdersAndMissionsNameKnownItems) {
     EXPECT_TRUE(Has(chest)) << "milestone chest " << chest;
   }
 }
+
+TEST_F(ContentTest, MilestonesRunDayByDayWithKnownRewards) {
+  auto table = Table("Milestones_Data");
+  ASSERT_FALSE(table.empty());
+  int day = 1;
+  for (auto& r : table) {
+    EXPECT_EQ(r["ID"].get<int>(), day++) << "milestones are numbered from day 1 without gaps";
+    EXPECT_FALSE(r["LevelRequire"].empty());
+    int last = 0;
+    for (auto& lv : r["LevelRequire"]) {
+      EXPECT_GT(lv.get<int>(), last) << "levels rise within a milestone";
+      last = lv.get<int>();
+    }
+    ASSERT_FALSE(r["Rewards"].empty());
+    for (auto& kv : r["Rewards"]) {
+      EXPECT_TRUE(Has(kv["Key"])) << kv["Key"];
+      EXPECT_GT(ToInt(kv["Value"]), 0);
+    }
+  }
+}
