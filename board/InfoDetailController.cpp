@@ -156,6 +156,7 @@ void InfoDetailController::ResetData() {
   const double now = Now();
   bool removeState = false;
   bool sellShown = false;
+  bool onlyChestText = false;
 
   if (iid->ITEM_STATUS == ITEM_STATUS::COBWEBBED) {
     add("txt_info_cowebb");
@@ -220,6 +221,7 @@ void InfoDetailController::ResetData() {
     } else if (t == 6 && iid->UnlockStart == 0) {
       if (dc->gameData && !dc->gameData->CurrentUnlockChest.empty()) {
         des = Loc("txt_info_open_1_chest") + " ";
+        onlyChestText = true;
       } else {
         Show(BtnOpenChest, true);
         SetText(txtOpenTime, std::to_string(row.StackRecharge / 60) + "m");
@@ -242,7 +244,9 @@ void InfoDetailController::ResetData() {
       SetupBtnAds("Ad_ItemRecharge");
     }
     // h. merge
-    if (row.MergeID != "0")
+    if (onlyChestText) {
+      // the one-chest text stands alone
+    } else if (row.MergeID != "0")
       add("txt_info_can_merge");
     else
       des += Loc("txt_info_cannot_merge");
