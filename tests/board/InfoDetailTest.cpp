@@ -352,3 +352,31 @@ TEST_F(InfoDetailTest, OrderConsumingTheShownItemClearsThePanel) {
   EXPECT_EQ(panel->iid, nullptr);
   EXPECT_TRUE(On(panel->IntroduceText));
 }
+
+TEST_F(InfoDetailTest, AdRechargeMovesTheClockAndAutoProducerSpeedUpRefillsItsSubCharges) {
+  auto producer = Place("21_2_1");
+  const double now = timer->GetUnixTimeStampNow(false);
+  producer->CurrentItemCandrop = 0;
+  producer->DropItemTimeStamp = now;
+  panel->SetUpData(producer);
+  panel->OnEarnReward();
+  hw.Step(1);
+  EXPECT_DOUBLE_EQ(producer->DropItemTimeStamp, now - 120);
+  EXPECT_DOUBLE_EQ(g->AdsSpeedUpTimeStamp, now);
+  EXPECT_FALSE(On(panel->btnRechargeOrSpeedUp));
+
+  auto autoProducer = Place("41_1_2");  // 2 per sub-stack, 600 s
+  autoProducer->CurrentSubTypeItemCandrop = 0;
+  autoProducer->SubTypeDropTimeStamp = now;
+  dc->SetGem(3);
+  panel->SetUpData(autoProducer);
+  ASSERT_TRUE(On(panel->btnRechargeOrSpeedUp));
+  EXPECT_EQ(panel->Cost, 1);
+  panel->OnClickBtnRechargeOrBtnSpeedUp();
+  EXPECT_EQ(dc->Gem(), 2);
+  EXPECT_EQ(autoProducer->StackSubType, 1);
+  // The auto-producer pass right after may already have dropped one of the two.
+  EXPECT_TRUE(autoProducer->CurrentSubTypeItemCandrop == 2 || autoProducer->CurrentSubTypeItemCandrop == 1);
+  panel->OnClickBtnRechargeOrBtnSpeedUp();
+  EXPECT_EQ(dc->Gem(), 2);
+}
