@@ -47,6 +47,13 @@ const char* TrackingName(APIController::EEvent1001Tracking t) {
 
 }  // namespace
 
+UpdateProfileRequest::UpdateProfileRequest(std::string name_, std::string facebookId_)
+    : name(std::move(name_)), facebookId(std::move(facebookId_)) {
+  auto* dc = TryInstance<DataController>();
+  if (dc && dc->UseFBAvatar() && !facebookId.empty()) avatar = facebookId;
+  else if (dc) avatar = dc->PlayerAvatar();
+}
+
 void APIController::Awake() {
   Singleton<APIController>::Awake();
   if (avatars.empty()) {

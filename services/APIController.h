@@ -17,8 +17,8 @@ struct UpdateProfileRequest {
   std::string avatar;
   std::string facebookId;
   UpdateProfileRequest() = default;
-  UpdateProfileRequest(std::string name_, std::string facebookId_)
-      : name(std::move(name_)), facebookId(std::move(facebookId_)) {}
+  // avatar: the social id when the player uses the social picture and has one, else the avatar id.
+  UpdateProfileRequest(std::string name_, std::string facebookId_);
 };
 
 // The tester part of the server configuration's data text.

@@ -58,3 +58,13 @@ TEST_F(BridgeData, WrappersCarryTheLevelAndTheDiceZone) {
   EXPECT_EQ(VeskEventTap::Param(counters[0], "group"), "zone_3");
   EXPECT_EQ(VeskEventTap::Param(counters[0], "mainLevel"), "7");
 }
+
+TEST_F(BridgeData, ProfileAvatarIsTheSocialIdOnlyWhenThePlayerUsesIt) {
+  dc->PlayerAvatar("4");
+  dc->UseFBAvatar(false);
+  EXPECT_EQ(UpdateProfileRequest("Ann", "fb123").avatar, "4");
+  dc->UseFBAvatar(true);
+  EXPECT_EQ(UpdateProfileRequest("Ann", "fb123").avatar, "fb123");
+  EXPECT_EQ(UpdateProfileRequest("Ann", "").avatar, "4");
+  EXPECT_EQ(UpdateProfileRequest("Ann", "fb123").facebookId, "fb123");
+}
