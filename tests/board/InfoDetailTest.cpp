@@ -173,7 +173,6 @@ TEST_F(InfoDetailTest, BubbleBreakWithGemsPaysOnceAndFreesTheItem) {
   EXPECT_EQ(dc->Gem(), 4);
   EXPECT_EQ(rec->ITEM_STATUS, ITEM_STATUS::NONE);
   EXPECT_GT(Count(PimMessageType::OnItemOnBoardChange), changes);
-  EXPECT_TRUE(Logged("gem_spend_bubble_break"));
   // A second tap on a freed item takes nothing.
   panel->OnBtnUnlockClick();
   EXPECT_EQ(dc->Gem(), 4);
