@@ -379,3 +379,22 @@ TEST_F(InfoDetailTest, AdRechargeMovesTheClockAndAutoProducerSpeedUpRefillsItsSu
   panel->OnClickBtnRechargeOrBtnSpeedUp();
   EXPECT_EQ(dc->Gem(), 2);
 }
+
+TEST_F(InfoDetailTest, ItemWithoutSalePriceOffersRemoveFromLevelFive) {
+  auto producer = Place("21_2_1");
+  producer->CurrentItemCandrop = 5;
+  g->Level = 4;
+  panel->SetUpData(producer);
+  EXPECT_FALSE(On(panel->BtnRemove));
+  g->Level = 5;
+  panel->SetUpData(producer);
+  ASSERT_TRUE(On(panel->BtnRemove));
+  EXPECT_FALSE(On(panel->BtnSell) || On(panel->BtnSell2));
+  const int gold = dc->Gold();
+  ASSERT_TRUE(Press(panel->BtnRemove));
+  EXPECT_FALSE(OnBoard(producer));
+  EXPECT_EQ(dc->Gold(), gold);
+  panel->OnBtnUndoSellClick();
+  EXPECT_TRUE(OnBoard(producer));
+  EXPECT_EQ(dc->Gold(), gold);
+}
