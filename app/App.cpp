@@ -14,6 +14,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Screen.h"
+#include "sdk/VeskSettings.h"
 
 namespace {
 
@@ -203,6 +204,7 @@ int RunApp(const AppOptions& options) {
     debug.Init(window, renderer);
   }
 
+  VeskInitialization::Install(world);
   world.LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
   if (auto* boot = world.GetSceneByName(kBootSceneName)) boot->persistent = true;
 

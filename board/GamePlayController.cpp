@@ -1,4 +1,6 @@
 #include "board/GamePlayController.h"
+
+#include "board/InfoDetailController.h"
 #include "progression/NewTaskUIController.h"
 
 #include <algorithm>
@@ -404,11 +406,15 @@ void GamePlayController::Spawn207_7_1() { StartTutorial("207_7_1", tutorial207_7
 // ---------------------------------------------------------------- panels and first drops
 
 void GamePlayController::OnShowInfo(IngameItemDataPtr iid) {
-  engine::Log::Debug(std::string("InfoDetailController.SetUpData ") + (iid ? iid->ID : "none"));
+  if (auto* ui = TryInstance<UIController>())
+    ui->OnShowInfo(iid);
+  else
+    engine::Log::Debug(std::string("InfoDetailController.SetUpData ") + (iid ? iid->ID : "none"));
 }
 
 void GamePlayController::OnReShowInfo(IngameItemDataPtr iid) {
-  (void)iid;  // the item panel refreshes itself once it exists
+  auto* ui = TryInstance<UIController>();
+  if (auto* panel = ui ? ui->InfoDetailController.Get() : nullptr) panel->ReSetUpData(iid);
 }
 
 std::string GamePlayController::GetInitItemID(const std::string& RootID) {

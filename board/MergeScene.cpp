@@ -43,7 +43,8 @@ void BuildMergeScene(engine::Scene&) {
   MergeSceneUi::BuildStateUi(canvas, state);
   resources->GamePlayState = state;
   board->NewTaskUIController = OrderTemplates::BuildStrip(canvas);
-  OrderTemplates::BuildMissionButton(canvas, false)->localPosition = {0, -425, 0};
+  OrderTemplates::BuildMissionButton(canvas, false)->localPosition = {-232, 335, 0};
+  MergeSceneUi::BuildInfoPanel(canvas, ui, board);
   // Last: the toast is drawn above the panels.
   ui->goNotification = MergeSceneUi::BuildToast(canvas);
 }

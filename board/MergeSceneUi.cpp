@@ -4,6 +4,7 @@
 
 #include "board/GamePlayController.h"
 #include "board/GamePlayState.h"
+#include "board/InfoDetailController.h"
 #include "board/InventoryHolder.h"
 #include "board/InventoryItemBuySlotController.h"
 #include "board/InventoryItemController.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "shell/DisplayItem.h"
+#include "shell/UIController.h"
 
 using engine::GameObject;
 
@@ -234,4 +236,72 @@ GameObject* MergeSceneUi::BuildToast(GameObject* canvas) {
   Label(toast, "Text", {420, 56}, {0, 0}, "", 24)->color = {1, 1, 1, 1};
   toast->SetActive(false);
   return toast;
+}
+
+InfoDetailController* MergeSceneUi::BuildInfoPanel(GameObject* canvas, UIController* ui, GamePlayController* board) {
+  GameObject* root = Box(canvas, "InfoDetail", {290, 104}, {0, -425});
+  Fill(root, {0.99f, 0.95f, 0.86f, 0.97f});
+  auto* p = root->AddComponent<InfoDetailController>();
+  p->BoardController = board;
+  engine::Ref<InfoDetailController> ref(p);
+  GameObject* intro = Box(root, "IntroduceText", {280, 96}, {0, 0});
+  Label(intro, "Text", {280, 96}, {0, 0}, "Tap an item to see what it does", 20);
+  p->IntroduceText = intro;
+  GameObject* info = Box(root, "Info", {290, 104}, {0, 0});
+  p->Info = info;
+  p->txtInfoName = Label(info, "txtInfoName", {190, 30}, {-45, 34}, "", 20);
+  p->txtInfoDes = Label(info, "txtInfoDes", {190, 64}, {-45, -14}, "", 15);
+  GameObject* undo = Box(root, "UndoSell", {190, 64}, {-45, -14});
+  Label(undo, "Text", {190, 64}, {0, 0}, "Sold", 18);
+  p->UndoSell = undo;
+  // Every button sits in the right column; the panel shows one or two at a time.
+  auto button = [&](const char* name, engine::Vec2 at, engine::Color c, const char* caption,
+                    void (InfoDetailController::*op)()) {
+    GameObject* b = Box(root, name, {86, 40}, at);
+    Fill(b, c);
+    Label(b, "Caption", {86, 40}, {0, 0}, caption, 16)->color = {1, 1, 1, 1};
+    ButtonOn(b)->onClick.AddListener([ref, op] {
+      if (auto* panel = ref.Get()) (panel->*op)();
+    });
+    b->SetActive(false);
+    return b;
+  };
+  const engine::Vec2 top{95, 24}, bottom{95, -24};
+  const engine::Color green{0.35f, 0.65f, 0.35f, 1}, blue{0.3f, 0.5f, 0.8f, 1}, gold{0.85f, 0.6f, 0.2f, 1};
+  p->BtnSell = button("BtnSell", bottom, gold, "Sell", &InfoDetailController::OnBtnSellClick);
+  p->BtnSell2 = button("BtnSell2", bottom, gold, "Sell", &InfoDetailController::OnBtnSellClick);
+  p->BtnRemove = button("BtnRemove", bottom, gold, "Remove", &InfoDetailController::OnBtnConfirmSellClick);
+  p->BtnSellConfirm = button("BtnSellConfirm", bottom, gold, "Sell", &InfoDetailController::OnBtnConfirmSellClick);
+  p->BtnUndo = button("BtnUndo", bottom, gold, "Undo", &InfoDetailController::OnBtnUndoSellClick);
+  p->btnRechargeOrSpeedUp =
+      button("btnRechargeOrSpeedUp", bottom, green, "", &InfoDetailController::OnClickBtnRechargeOrBtnSpeedUp);
+  p->btnRechargeAds = button("btnRechargeAds", top, blue, "Ad", &InfoDetailController::OnBtnSpeedAdsClick);
+  p->btnWaitRechargeAds = button("btnWaitRechargeAds", top, blue, "Wait", &InfoDetailController::OnUserClosedAds);
+  p->btnUnlock = button("btnUnlock", bottom, green, "", &InfoDetailController::OnBtnUnlockClick);
+  p->btnUnlockBubbleAds = button("btnUnlockBubbleAds", top, blue, "Ad", &InfoDetailController::OnBtnUnlockBubbleAdsClick);
+  p->btnUnlockWaitBubbleAds = button("btnUnlockWaitBubbleAds", top, blue, "", &InfoDetailController::OnUserClosedAds);
+  p->btnUnlockLuckyGifGem = button("btnUnlockLuckyGifGem", bottom, green, "", &InfoDetailController::OnBtnUnlockClick);
+  p->BtnAdsUnlockLuckyGift = button("BtnAdsUnlockLuckyGift", top, blue, "", &InfoDetailController::OnClickUnlockLuckyGift);
+  p->BtnOpenChest = button("BtnOpenChest", bottom, green, "Open", &InfoDetailController::OnBtnBtnOpenChestClick);
+  p->BtnUseType4 = button("BtnUseType4", top, green, "Use", &InfoDetailController::OnBtnUseType4Click);
+  p->BtnInfoDetail = button("BtnInfoDetail", {125, 34}, blue, "i", &InfoDetailController::OnBtnInfoClick);
+  p->BtnInfoDetail->GetComponent<engine::RectTransform>()->sizeDelta = {30, 30};
+  auto caption = [](GameObject* b, const char* name, engine::Vec2 at) {
+    return Label(b, name, {86, 20}, at, "", 14);
+  };
+  p->txtSellPreice = caption(p->BtnSell.Get(), "txtSellPreice", {0, -12});
+  p->txtSellPreice1 = caption(p->BtnSell2.Get(), "txtSellPreice1", {0, -12});
+  p->txtSpeedUpCost = caption(p->btnRechargeOrSpeedUp.Get(), "txtSpeedUpCost", {0, -12});
+  p->txtBtnSpeedUpTitle = caption(p->btnRechargeOrSpeedUp.Get(), "txtBtnSpeedUpTitle", {0, 10});
+  p->txtUnlockCost = caption(p->btnUnlock.Get(), "txtUnlockCost", {0, -12});
+  p->txtbtnUnlockCooldown = caption(p->btnUnlock.Get(), "txtbtnUnlockCooldown", {0, 10});
+  p->bubbleAdsCountDownText = caption(p->btnUnlockBubbleAds.Get(), "bubbleAdsCountDownText", {0, -12});
+  p->txtOpenTime = caption(p->BtnOpenChest.Get(), "txtOpenTime", {0, -12});
+  p->txtUnlockLuckyGiftCost = caption(p->btnUnlockLuckyGifGem.Get(), "txtUnlockLuckyGiftCost", {0, 0});
+  p->txtAdsUnlockLuckyGiftCountDown =
+      caption(p->BtnAdsUnlockLuckyGift.Get(), "txtAdsUnlockLuckyGiftCountDown", {0, 0});
+  undo->SetActive(false);
+  info->SetActive(false);
+  if (ui) ui->InfoDetailController = p;
+  return p;
 }

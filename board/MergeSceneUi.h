@@ -7,6 +7,8 @@ class GameObject;
 class GamePlayController;
 class GamePlayState;
 class InventoryHolder;
+class InfoDetailController;
+class UIController;
 
 // The merge scene's interface beside the board: the inventory button and panel, the reward
 // queue's anchor and widget, and the scene state's buttons, badge, backgrounds and hand.
@@ -21,6 +23,8 @@ struct MergeSceneUi {
   // The backgrounds (one per board, behind everything), the menu and task buttons with the
   // servable-order badge, the tester button and the pointing hand.
   static void BuildStateUi(engine::GameObject* canvas, GamePlayState* state);
+  // The item panel below the board (introduction shown until an item is selected).
+  static InfoDetailController* BuildInfoPanel(engine::GameObject* canvas, UIController* ui, GamePlayController* board);
   // The toast strip above the board (hidden until a notification shows).
   static engine::GameObject* BuildToast(engine::GameObject* canvas);
 };

@@ -1,9 +1,15 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/Routine.h"
 #include "foundation/Singleton.h"
+#include "sdk/VeskAnalytics.h"
+#include "sdk/VeskRecords.h"
+#include "shop/Pack.h"
+#include "sdk/VeskTypes.h"
 
 // Player fields sent to the backend as user properties.
 struct UpdateProfileRequest {
@@ -11,12 +17,15 @@ struct UpdateProfileRequest {
   std::string avatar;
   std::string facebookId;
   UpdateProfileRequest() = default;
-  UpdateProfileRequest(std::string name_, std::string facebookId_)
-      : name(std::move(name_)), facebookId(std::move(facebookId_)) {}
+  // avatar: the social id when the player uses the social picture and has one, else the avatar id.
+  UpdateProfileRequest(std::string name_, std::string facebookId_);
 };
 
-// Backend task-quest status.
-enum class TaskQuestStatus { start = 0, candone = 1, done = 2 };
+// The tester part of the server configuration's data text.
+struct VeskConfigRespone {
+  int CheatDay = 0;
+  PV_FIELDS(CheatDay)
+};
 
 // The running event's leaderboard as far as the game core reads it.
 struct LeaderboardData {
@@ -29,11 +38,21 @@ struct AvatarEntry {
   std::string sprite;
 };
 
-// The game's bridge to the backend SDK. Until the SDK is in, the backend calls are logged
-// and nothing is sent; no login happens, so no ranking event ever arrives.
+// The game's bridge to the backend SDK: starts it from the server configuration, waits for the
+// login and wraps the SDK's analytics with the game's values. Ranking events, leaderboards,
+// user properties, server time and gift codes are logged until those SDK services exist.
 class APIController : public Singleton<APIController> {
  public:
+  // Counters of the dice-board event.
+  enum class EEvent1001Tracking { Start = 0, Complete = 1, Point_overload = 2, Energy_spend = 3, Gem_spend = 4, IAP = 5 };
+
   int64_t DiffTime = 0;          // server clock minus the device's UTC clock, seconds
+  int CheatDay = 0;              // day shift from the tester configuration
+  bool HasEventRanking = false;
+  bool HasEventRush = false;
+  float eventTimeStamp = -100000;  // unscaled time of the last event fetch
+  std::vector<int> LBRunningMileStones{1, 2, 3, 10, 20};
+  Environment environment = Environment::Production;
   bool IsLoadedLBData = false;   // the running ranking/rush event and its board have arrived
   std::string ScoreType;         // "TR01" ranking, "RU01".."RU04" rush
   LeaderboardData LeaderboardRunningData;
@@ -44,11 +63,27 @@ class APIController : public Singleton<APIController> {
   std::vector<AvatarEntry> avatars;
   std::string defaultAvatar = "avatar_default";
 
+  bool IsTester() const { return isTester; }
+
+  // On every game-data load: avatar id, event flags, fetch throttle, a new login watch.
   void Init();
-  // Backend logs: fire and forget, logged until the SDK is in.
   // Refreshes the ranking events: above level 5 only; unless forced, once per 300 s of play.
   void GetListEventRanking(bool force);
+  void GetEventsRunning();
+  void GetEventsFinish();
+  void GetLeaderboardAndPostScore();
   void PostScore(int score);
+  // Stores server minus device (UTC seconds); a device up to ten minutes ahead counts as exact.
+  void ApplyServerTime(double serverUtcUnixSeconds);
+  void RedeemGiftCode(const std::string& code, std::function<void(const Pack&)> onSuccess,
+                      std::function<void(const std::string&)> onFail);
+  void LoadProfilePicture(const std::string& facebookId);
+  // 1-based milestone position of a place; the count when the place is beyond the last one.
+  int GetRewardIndex(int top) const;
+  // The server configuration reply (the start sequence's callback).
+  void OnConfig(const ConfigResponse& reply);
+
+  // Analytics wrappers (the SDK's VeskAnalytics with the game's fixed values).
   static void TrackTask(const std::string& task, TaskQuestStatus status);
   static void TrackingFunnel(int priority, const std::string& key);
   static void TrackingLevel(int level);
@@ -58,7 +93,9 @@ class APIController : public Singleton<APIController> {
   static void LogResourceEarn(const std::string& name, const std::string& source, int amount);
   static void LogResourceSpend(const std::string& name, const std::string& source, int amount);
   // Counters of the dice event (gems and energy spent).
-  static void CounterLogEvent1001(const std::string& counter, int amount);
+  static void CounterLogEvent1001(EEvent1001Tracking type, int value = 1);
+  static void CounterLogEvent1001(const std::string& counter, int amount);  // by the counter's name
+  static void TrackInApp(const std::string& packId, int status);
   static void UpdateProfile(const UpdateProfileRequest& rq);
 
   // Avatar sprites (sprite names).
@@ -69,11 +106,16 @@ class APIController : public Singleton<APIController> {
 
   bool IsInitCalled() const { return initCalled_; }
   int rankingFetches = 0;
+  int LoginWatches() const { return watches_; }
+  bool SawLogin() const { return sawLogin_; }
 
  protected:
   void Awake() override;
+  void Start() override;
 
  private:
+  engine::Routine LoginWatch();
   bool initCalled_ = false;
-  double lastRankingFetch_ = -1;
+  bool sawLogin_ = false;
+  int watches_ = 0;
 };

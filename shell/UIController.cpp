@@ -1,5 +1,7 @@
 #include "shell/UIController.h"
 
+#include "board/InfoDetailController.h"
+
 #include <algorithm>
 #include <random>
 
@@ -249,7 +251,10 @@ void UIController::ShowNotification(const std::string& text) {
 }
 
 void UIController::OnShowInfo(const IngameItemDataPtr& iid) {
-  engine::Log::Info("UIController.OnShowInfo(" + (iid ? iid->ID : std::string()) + "): the item panel is not built yet");
+  if (auto* panel = InfoDetailController.Get())
+    panel->SetUpData(iid);
+  else
+    engine::Log::Info("UIController.OnShowInfo(" + (iid ? iid->ID : std::string()) + "): no item panel in this scene");
 }
 
 void UIController::ShowLisItemByItemTypeID(const std::string& ID) {

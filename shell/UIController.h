@@ -13,6 +13,7 @@ class Animator;
 class GameObject;
 }  // namespace engine
 struct GameTask;
+class InfoDetailController;
 
 // The per-scene entry point of the interface: grants and flies single rewards and order
 // rewards, flies event and pooled icons, shows the toast, opens the item panels and plays the
@@ -25,6 +26,8 @@ class UIController : public Singleton<UIController> {
               DiscoveryRewardsTemplate = "DiscoveryRewardsPanel", pfItemProp = "ItemDoneTask",
               pfItemPropPool = "ItemDoneTask";
   engine::Ref<engine::GameObject> GridObject, goNotification;
+  // The merge scene's item panel (absent in the hub).
+  engine::Ref<::InfoDetailController> InfoDetailController;
   bool IsInGameplay = false;
   bool IsInEvent1001 = false;
   engine::Ref<engine::GameObject> TfCoin1001;

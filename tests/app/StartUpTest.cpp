@@ -11,6 +11,7 @@
 #include "shell/SceneController.h"
 #include "tests/support/AnalyticsLog.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/VeskEventTap.h"
 
 namespace {
 
@@ -22,7 +23,9 @@ class StartUp : public HeadlessTest {
     listener = engine::Log::AddListener([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
   }
   void TearDown() override { engine::Log::RemoveListener(listener); }
+  std::unique_ptr<VeskEventTap> tap;
   void Boot() {
+    tap = std::make_unique<VeskEventTap>(world());
     RegisterGameContent(world());
     world().LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
   }
@@ -61,7 +64,9 @@ TEST_F(StartUp, AnEmptyDataFolderStartsANewGameTwoSecondsAfterBoot) {
   EXPECT_TRUE(sc->Requests()[0].nextAddressable);
   EXPECT_EQ(Count("SceneController.LoadScene(\"Decoration\", false, true)"), 1);
   EXPECT_EQ(AnalyticsEventsNamed("level_start_day").size(), 1u);
-  EXPECT_EQ(Count("lv0_open_game"), 1);
+  auto funnels = tap->Named("funnel_log");
+  ASSERT_EQ(funnels.size(), 1u);
+  EXPECT_EQ(VeskEventTap::Param(funnels[0], "actionName"), "lv0_open_game");
 
   // The load runs once, also past the 5 s step.
   hw.Advance(6);

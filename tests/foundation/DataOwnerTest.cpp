@@ -9,6 +9,7 @@
 #include "shell/TopBarController.h"
 #include "tests/foundation/OwnerFixture.h"
 #include "tests/support/AnalyticsLog.h"
+#include "tests/support/VeskEventTap.h"
 
 namespace {
 
@@ -221,13 +222,14 @@ TEST_F(OwnerTest, TutorialAndTrackingFlagsAreSavedOnce) {
 TEST_F(OwnerTest, LoadDataPicksTheBoardByTutorialAndAsksForTheHub) {
   EXPECT_EQ(dc->CurrentBoard, 0);
   auto* sc = world().CreateObject("Scenes")->AddComponent<SceneController>();
+  VeskEventTap tap(world());
   dc->AddDoneTutorial("901_10_1_3");
   dc->AddDoneTutorial("10000000");
   dc->LoadData(true);
   EXPECT_EQ(dc->CurrentBoard, 1);
   ASSERT_EQ(sc->Requests().size(), 1u);
   EXPECT_EQ(sc->Requests()[0].sceneName, "Decoration");
-  EXPECT_EQ(CountLogs("lv0_open_game"), 0);  // the opening funnel step is done
+  EXPECT_TRUE(tap.Named("funnel_log").empty());  // the opening funnel step is done
 }
 
 IngameItemDataPtr Item(const std::string& id) { return std::make_shared<IngameItemData>(id, Point(999, 999)); }

@@ -5,6 +5,7 @@
 #include "liveops/LiveopsController.h"
 #include "services/APIController.h"
 #include "tests/progression/OrdersFixture.h"
+#include "tests/support/VeskEventTap.h"
 
 namespace {
 
@@ -179,11 +180,14 @@ TEST_F(OrdersTest, ReadyCardsSortFirstKeepingTheirOrderAndTheCandoneReportGoesOu
   SetMainTasks({Task("1_1_1", KVs({{"101_1_4", 1}})), Task("1_1_2", KVs({{"102_1_2", 1}})),
                 Task("1_1_3", KVs({{"101_1_3", 1}}))});
   engine::Prefs::DeleteKey("1_1_3CheckTask");
+  VeskEventTap tap(world());
   Build();
-  std::vector<std::string> reports;
-  int listener = engine::Log::AddListener([&](engine::LogLevel, const std::string& m) {
-    if (m.find("TrackTask 1_1_3 status 1") != std::string::npos) reports.push_back(m);
-  });
+  auto reports = [&] {
+    int n = 0;
+    for (const auto& e : tap.Named("task_quest_log"))
+      if (VeskEventTap::Param(e, "taskName") == "1_1_3" && VeskEventTap::Param(e, "status") == "candone") ++n;
+    return n;
+  };
   // Two cards turn ready in one pass.
   PutOther("101_1_3", 0, 0);
   PutOther("102_1_2", 0, 1);
@@ -201,8 +205,7 @@ TEST_F(OrdersTest, ReadyCardsSortFirstKeepingTheirOrderAndTheCandoneReportGoesOu
   EXPECT_EQ(Card("1_1_3")->CustomerAnimation(), "idle");
   Put("101_1_3", 0, 0);
   Settle();
-  engine::Log::RemoveListener(listener);
-  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports(), 1);
   EXPECT_TRUE(engine::Prefs::HasKey("1_1_3CheckTask"));
 }
 

@@ -4,13 +4,16 @@
 #include "services/APIController.h"
 #include "tests/foundation/OwnerFixture.h"
 #include "tests/support/AnalyticsLog.h"
+#include "tests/support/VeskEventTap.h"
 
 namespace {
 
 class AnalyticsEvents : public OwnerTest {
  protected:
   FirebaseServiceController* fs = nullptr;
+  std::unique_ptr<VeskEventTap> tap;
   void AddBeforeStart() override {
+    tap = std::make_unique<VeskEventTap>(world());
     fs = world().CreateObject("Services")->AddComponent<FirebaseServiceController>();
     fs->isLoadedGame = true;
   }
@@ -46,12 +49,19 @@ TEST_F(AnalyticsEvents, ATaskStartIsReportedOncePerDevice) {
   ASSERT_EQ(starts.size(), before + 1);
   EXPECT_EQ(starts.back()["params"]["TaskID"], "0_1_1");
   EXPECT_EQ(starts.back()["params"]["Level"], 1);
-  EXPECT_EQ(CountLogs("TrackTask 0_1_1"), 1);
+  auto starts011 = [&] {
+    int n = 0;
+    for (const auto& e : tap->Named("task_quest_log"))
+      if (VeskEventTap::Param(e, "taskName") == "0_1_1" && VeskEventTap::Param(e, "status") == "start") ++n;
+    return n;
+  };
+  EXPECT_EQ(starts011(), 1);
   // Also after a new game on the same device.
   dc->ResetData();
   dc->ReSetListGameCurrentTasks();
   FirebaseServiceController::LogEventTaskStart("0_1_1");
   EXPECT_EQ(AnalyticsEventsNamed("level_start").size(), before + 1);
+  EXPECT_EQ(starts011(), 1);
 }
 
 TEST_F(AnalyticsEvents, EnergySpendsAreBatchedPerFifteenSeconds) {
@@ -76,12 +86,15 @@ TEST_F(AnalyticsEvents, EnergySpendsAreBatchedPerFifteenSeconds) {
 
 TEST_F(AnalyticsEvents, GemSpendsFeedTheDiceCounterOnlyWhileItRuns) {
   FirebaseServiceController::LogSpend("gem", 5, "gem_spend_speedUp");
-  EXPECT_EQ(CountLogs("CounterLogEvent1001"), 0);
+  EXPECT_TRUE(tap->Named("counter_log").empty());
   Data().LiveopsData.Event1001.Zone = 2;
   FirebaseServiceController::LogSpend("gem", 5, "gem_spend_speedUp");
   FirebaseServiceController::LogSpend("coin", 5, "coin_spend_box_buy");
-  EXPECT_EQ(CountLogs("CounterLogEvent1001 Gem_spend 5"), 1);
-  EXPECT_EQ(CountLogs("CounterLogEvent1001"), 1);
+  auto counters = tap->Named("counter_log");
+  ASSERT_EQ(counters.size(), 1u);
+  EXPECT_EQ(VeskEventTap::Param(counters[0], "4.Gem_spend"), "5");
+  EXPECT_EQ(VeskEventTap::Param(counters[0], "group"), "zone_2");
+  EXPECT_EQ(VeskEventTap::Param(counters[0], "counterType"), "liveops_dice");
   FirebaseServiceController::LogEarn("coin", 50, "coin_earn_Task");
   auto earn = AnalyticsEventsNamed("earn_virtual_currency");
   ASSERT_EQ(earn.size(), 1u);
