@@ -27,27 +27,34 @@ std::optional<std::string> Resources::LoadText(const std::string& name) {
 }
 
 namespace {
-nlohmann::json LoadSettings() {
-  auto text = Files::Read(Files::Join(Paths::DataPath(), "settings.json"));
-  if (!text) return nlohmann::json::object();
-  auto j = nlohmann::json::parse(*text, nullptr, false);
-  if (!j.is_object()) {
-    Log::Error("data/settings.json is not a JSON object");
-    return nlohmann::json::object();
+// data/settings.json, read once per world.
+class SettingsCache : public WorldService {
+ public:
+  explicit SettingsCache(World& world) {
+    auto text = Files::Read(Files::Join(world.Config().dataPath, "settings.json"));
+    if (!text) return;
+    auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (!j.is_object()) {
+      Log::Error("data/settings.json is not a JSON object");
+      return;
+    }
+    values = std::move(j);
   }
-  return j;
-}
+  nlohmann::json values = nlohmann::json::object();
+};
+
+const nlohmann::json& LoadSettings() { return World::Current().GetService<SettingsCache>().values; }
 }  // namespace
 
 std::string Settings::GetString(const std::string& key, const std::string& def) {
-  auto j = LoadSettings();
+  const auto& j = LoadSettings();
   auto it = j.find(key);
   if (it == j.end() || !it->is_string()) return def;
   return it->get<std::string>();
 }
 
 int Settings::GetInt(const std::string& key, int def) {
-  auto j = LoadSettings();
+  const auto& j = LoadSettings();
   auto it = j.find(key);
   if (it == j.end() || !it->is_number_integer()) return def;
   return it->get<int>();
