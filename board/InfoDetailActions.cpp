@@ -197,7 +197,8 @@ void InfoDetailController::OnClickBtnRechargeOrBtnSpeedUp() {
   if (opening) {
     item->DoAddTimeAnimation(1);
     iid->CurrentItemCandrop = row.MaxItemCanDrop();
-    dc->SetCurrentUnlockChest("");
+    // The one-chest slot is freed only by the chest that holds it (a timed item holds none).
+    dc->CheckCurrentUnlockChest(iid->InstanceID);
     iid->UnlockStart = 2;
     item->CheckCanDropItem();
   }

@@ -327,6 +327,31 @@ TEST_F(InfoDetailTest, ChestOpensOnceAndItsSpeedUpTurnsFreeAtTheEnd) {
   EXPECT_EQ(g->CurrentUnlockChest, "");
 }
 
+// The one-chest slot belongs to the opening chest: speeding up a timed item leaves it held.
+TEST_F(InfoDetailTest, TimedItemSpeedUpKeepsTheOpeningChestsSlot) {
+  auto chest = Place("61_6_2");
+  auto closed = Place("61_6_1");
+  auto timed = Place("91_9_1");  // opens by itself when placed
+  ASSERT_EQ(timed->UnlockStart, 1);
+  panel->SetUpData(chest);
+  ASSERT_TRUE(Press(panel->BtnOpenChest));
+  ASSERT_EQ(g->CurrentUnlockChest, chest->InstanceID);
+  dc->SetGem(100);
+  panel->SetUpData(timed);
+  panel->OnClickBtnRechargeOrBtnSpeedUp();
+  EXPECT_EQ(timed->UnlockStart, 2);
+  EXPECT_EQ(g->CurrentUnlockChest, chest->InstanceID);
+  panel->SetUpData(closed);
+  EXPECT_FALSE(On(panel->BtnOpenChest)) << "a second chest must not start while the first opens";
+  // The chest's own speed-up frees the slot.
+  panel->SetUpData(chest);
+  panel->OnClickBtnRechargeOrBtnSpeedUp();
+  EXPECT_EQ(chest->UnlockStart, 2);
+  EXPECT_EQ(g->CurrentUnlockChest, "");
+  panel->SetUpData(closed);
+  EXPECT_TRUE(On(panel->BtnOpenChest));
+}
+
 TEST_F(InfoDetailTest, BubbleAdRewardFreesOneBubbleOnce) {
   auto rec = Place("101_1_3", ITEM_STATUS::DOUBLE_BUBBLE);
   Select(rec);
