@@ -157,8 +157,10 @@ class DataController : public Singleton<DataController>, public ITimer {
   void SetCurrentUnlockChest(const std::string& instanceId);
   void CheckCurrentUnlockChest(const std::string& instanceId);
 
-  // True when the discovery reward was granted (and is to be shown).
+  // True when the id is a discovery not yet paid; it is handed to the discovery panel.
   bool CheckGetReward(const std::string& itemId, int level);
+  // Marks a discovery paid; the discovery panel calls it in the same step as its grant.
+  void RecordDiscovery(const std::string& itemId);
 
   void AddListBubbleID(const std::string& itemId);
   void RemoveListBubbleID(const std::string& itemId);

@@ -272,6 +272,8 @@ void UIController::ShowBuyEnergy() {
 }
 
 void UIController::ShowDiscoveryReward(const std::string& ItemID, int Level) {
+  // The panel grants through RewardPanelController::SetUpData and, in the same step, records
+  // the id (DataController::RecordDiscovery). Until it exists nothing is paid or recorded.
   engine::Log::Info("UIController.ShowDiscoveryReward(" + ItemID + ", " + std::to_string(Level) +
                     "): the discovery panel is not built yet");
 }
