@@ -1,8 +1,11 @@
 #include <algorithm>
 
 #include "board/InfoDetailController.h"
+#include "engine/Files.h"
 #include "engine/Localization.h"
+#include "engine/Resources.h"
 #include "engine/Prefs.h"
+#include "foundation/SaveFile.h"
 #include "shop/StarterPackIcon.h"
 #include "tests/board/MergeSceneFixture.h"
 
@@ -266,6 +269,24 @@ TEST_F(InfoDetailTest, LuckyGiftOddsFollowTheRoad) {
     EXPECT_EQ(InQueue("209_4_1") - skip, g == "209_4_1" ? 1 : 0);
   }
   BoardRoll::Override = nullptr;
+}
+
+// The lucky gift's save holds its whole grant, the event dice included.
+TEST_F(InfoDetailTest, LuckyGiftSavesAfterGrantingTheEventDice) {
+  engine::Prefs::SetInt("first_lucky_gift", 1);
+  liveops->IsInEvent1001 = true;
+  BoardRoll::Override = [](int lo, int hi) { return lo == 0 && hi == 99 ? 20 : hi; };  // coins; 3 dice
+  const int dice = dc->LiveopsData().Event1001.GetDiceAmount(EEvent1001Dice::White);
+  panel->isAdsUnlockLuckyGift = true;
+  panel->StartRoutine(panel->DelayEarnLuckyGift());
+  hw.Step(2);
+  BoardRoll::Override = nullptr;
+  ASSERT_EQ(dc->LiveopsData().Event1001.GetDiceAmount(EEvent1001Dice::White), dice + 3);
+  auto raw = engine::Files::Read(engine::Files::Join(hw.PersistentDir(), "data.dat"));
+  ASSERT_TRUE(raw);
+  auto saved = SaveFile::Decode(*raw, engine::Settings::GetString("save_key"));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->LiveopsData.Event1001.GetDiceAmount(EEvent1001Dice::White), dice + 3);
 }
 
 TEST_F(InfoDetailTest, ProducerRechargeByGemsRefillsOnceAndNeedsLevelFour) {
