@@ -275,7 +275,6 @@ void NewTaskUIItemController::OnBtnFinishClick() {
   Show(BtnFinish.Get(), false);
   auto* ads = TryInstance<AdsController>();
   if (ads) ads->currentToMapCount += 1;
-  DailyMissionsController::OnAddDailyMissionsDataValue(5, 1);
   if (ads && ads->IsInterstitialReady()) {
     engine::Ref<NewTaskUIItemController> self(this);
     ads->ShowInterstitial([self] {
@@ -358,6 +357,8 @@ engine::Routine NewTaskUIItemController::FinishMain() {
     CheckCanCompleteTask();
     co_return;
   }
+  // Counted only once the items are taken: an aborted serve is no order served.
+  DailyMissionsController::OnAddDailyMissionsDataValue(5, 1);
   std::shared_ptr<const GameTask> task = gameTask;
   dc->OnFinishTask(*task);
   PayEventRewards();

@@ -176,6 +176,37 @@ TEST_F(OrdersTest, AnOrderNoLongerReadyWhenTheServeRunsIsNotServed) {
   EXPECT_EQ(OnBoard("101_1_2", g->IIDOnBoard), 0);
 }
 
+// The orders-served mission counts serves that took their items, on main and daily cards.
+TEST_F(OrdersTest, OnlyAServeThatTookItsItemsCountsTheOrdersMission) {
+  g->Level = 6;
+  DailyMissionsController::ReSetDailyMissions();
+  SetMainTasks({Task("1_1_1", KVs({{"101_1_2", 1}}))});
+  SetDailyTable({Daily("90_1_1", 1, 1, KVs({{"101_1_3", 1}})), Daily("90_1_2", 1, 2, KVs({{"101_1_4", 1}}))});
+  AddDailyEntry("90_1_1");
+  auto* item = Put("101_1_2", 0, 0);
+  Put("101_1_3", 0, 1);
+  Build();
+  Settle();
+  auto mission = [] { return DailyMissionsController::GetDailyMissionsSave(5)->Value; };
+  auto* card = Card("1_1_1");
+  ASSERT_TRUE(card->isFinish);
+  card->OnBtnFinishClick();
+  board->DestroyItem(item->GetIngameItemData());  // gone before the serve runs
+  hw.Advance(0.3);
+  EXPECT_FALSE(dc->IsDoneTask("1_1_1"));
+  EXPECT_EQ(mission(), "0") << "an aborted serve is no order served";
+  Put("101_1_2", 0, 0);
+  Settle();
+  Serve(card);
+  EXPECT_TRUE(dc->IsDoneTask("1_1_1"));
+  EXPECT_EQ(mission(), "1");
+  auto* daily = Card("90_1_1");
+  ASSERT_NE(daily, nullptr);
+  ASSERT_TRUE(daily->isFinish);
+  Serve(daily);
+  EXPECT_EQ(mission(), "2");
+}
+
 TEST_F(OrdersTest, ReadyCardsSortFirstKeepingTheirOrderAndTheCandoneReportGoesOutOnce) {
   SetMainTasks({Task("1_1_1", KVs({{"101_1_4", 1}})), Task("1_1_2", KVs({{"102_1_2", 1}})),
                 Task("1_1_3", KVs({{"101_1_3", 1}}))});
