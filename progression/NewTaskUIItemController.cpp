@@ -4,6 +4,7 @@
 
 #include "ads/AdsController.h"
 #include "board/GamePlayController.h"
+#include "devtools/CheatController.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -83,7 +84,7 @@ void NewTaskUIItemController::Handle(const Message& message) {
 
 void NewTaskUIItemController::SetUpData(std::shared_ptr<const GameTask> task) {
   if (!task) return;
-  Show(BtnFastFinish.Get(), engine::Prefs::GetString("IsCheatActive", "false") == "true");
+  Show(BtnFastFinish.Get(), CheatController::IsCheatActive());
   gameTask = std::move(task);
   FillCard(*gameTask);
 }

@@ -207,6 +207,26 @@ TEST_F(OrdersTest, OnlyAServeThatTookItsItemsCountsTheOrdersMission) {
   EXPECT_EQ(mission(), "2");
 }
 
+// The fast-finish button is a tester tool: the device preference alone does not show it.
+TEST_F(OrdersTest, FastFinishShowsOnlyForAnActiveTester) {
+  auto* api = world().CreateObject("Api")->AddComponent<APIController>();
+  hw.Step(1);
+  struct Case {
+    const char* pref;
+    bool tester, shown;
+  } cases[] = {{"true", false, false}, {"true", true, true}, {"false", true, false}, {"false", false, false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    engine::Prefs::SetString("IsCheatActive", c.pref);
+    api->isTester = c.tester;
+    auto* card = world().Instantiate("TaskItem", strip->TaskContainer.Get())->GetComponent<NewTaskUIItemController>();
+    card->SetUpData(std::make_shared<const GameTask>(Task("1_1_" + std::to_string(++n), KVs({{"101_1_2", 1}}))));
+    ASSERT_TRUE(card->BtnFastFinish);
+    EXPECT_EQ(card->BtnFastFinish->ActiveSelf(), c.shown) << c.pref << (c.tester ? " tester" : " player");
+  }
+  engine::Prefs::DeleteKey("IsCheatActive");
+}
+
 TEST_F(OrdersTest, ReadyCardsSortFirstKeepingTheirOrderAndTheCandoneReportGoesOutOnce) {
   SetMainTasks({Task("1_1_1", KVs({{"101_1_4", 1}})), Task("1_1_2", KVs({{"102_1_2", 1}})),
                 Task("1_1_3", KVs({{"101_1_3", 1}}))});
