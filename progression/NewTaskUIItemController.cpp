@@ -222,6 +222,8 @@ bool NewTaskUIItemController::ComputeReady(bool updateCells) {
     if (updateCells && i < TaskRequireItems.size())
       if (auto* cell = TaskRequireItems[i].Get()) cell->SetActiveSub(met);
   }
+  // A level-condition task also needs its unlock requirements.
+  if (ready && !IsDailyTask && IsLevelConditionTask(*gameTask)) ready = dc->IsCompleteTask(gameTask->TaskID);
   return ready;
 }
 

@@ -133,6 +133,49 @@ TEST_F(OrdersTest, ServingTheLastOrderShowsFinishAll) {
   EXPECT_TRUE(strip->isFinishAllTask);
 }
 
+// Level-condition tasks (types 4 and 5) reach the strip only once complete, and pay when served.
+TEST_F(OrdersTest, LevelConditionTasksShowOnlyWhenCompleteAndPayWhenServed) {
+  g->Level = 5;
+  g->DoneTasks.push_back("0_9_9");
+  auto levelTask = [](const char* id, int type, std::vector<KeyValue> needs, std::vector<KeyValue> pays = {}) {
+    GameTask t = Task(id, {}, std::move(pays));
+    t.TaskType = type;
+    t.UnlockRequirements = std::move(needs);
+    return t;
+  };
+  struct Case {
+    GameTask task;
+    bool onStrip;
+  };
+  const Case cases[] = {
+      {Task("1_1_1", KVs({{"101_1_2", 1}})), true},
+      {levelTask("1_4_1", 4, {{"1", "1_1_1"}}), false},  // its task is not done
+      {levelTask("1_4_2", 4, {{"2", "6"}}), false},      // level 5 is below 6
+      {levelTask("1_5_2", 5, {{"1", "1_1_1"}, {"2", "5"}}), false},
+      {levelTask("1_5_1", 5, {{"1", "0_9_9"}, {"2", "5"}},
+                 {{"Coin", "7"}, {"Gem", "2"}, {"Energy", "3"}, {"204_4_1", "2"}, {"101_1_2", "1"}}),
+       true},
+  };
+  std::vector<GameTask> tasks;
+  for (const Case& c : cases) tasks.push_back(c.task);
+  SetMainTasks(tasks);
+  Build();
+  strip->UpdateGameTask();  // the tester panel's refresh keeps the same rule
+  for (const Case& c : cases) EXPECT_EQ(Card(c.task.TaskID) != nullptr, c.onStrip) << c.task.TaskID;
+  auto* card = Card("1_5_1");
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(card->isFinish);
+  const int gold = dc->Gold(), gem = dc->Gem(), energy = dc->Energy();
+  const size_t queued = g->ListItemInQueue.size();
+  Serve(card);
+  EXPECT_TRUE(dc->IsDoneTask("1_5_1"));
+  EXPECT_EQ(dc->Gold(), gold + 7 + 2) << "two level-1 coin items pay one coin each";
+  EXPECT_EQ(dc->Gem(), gem + 2);
+  EXPECT_EQ(dc->Energy(), energy + 3);
+  ASSERT_EQ(g->ListItemInQueue.size(), queued + 1);
+  EXPECT_EQ(g->ListItemInQueue.back()->ID, "101_1_2");
+}
+
 // A second tap during the serve's wait must not take the items and pay the rewards twice.
 TEST_F(OrdersTest, ADoubleTapServesOnce) {
   SetMainTasks({Task("1_1_1", KVs({{"101_1_2", 1}}), KVs({{"Coin", 10}}))});
