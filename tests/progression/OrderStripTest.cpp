@@ -1,4 +1,6 @@
 // The order strip: cards per order, readiness over both boards, serving, tokens and dice.
+#include <limits>
+
 #include "engine/ui/DrawList.h"
 #include "engine/ui/RectTransform.h"
 #include "liveops/EventTaskButtons.h"
@@ -384,6 +386,81 @@ TEST_F(OrdersTest, EventTokensAndDiceFollowTheLevelSum) {
   mainCard->SetUpData(std::make_shared<const GameTask>(Task("1_9_9", KVs({{"101_1_4", 1}}))));
   EXPECT_EQ(mainCard->DiceAmount, 8);
   EXPECT_TRUE(mainCard->tagDice->gameObject()->ActiveSelf());
+}
+
+// Item levels and counts at the ends of the int range: the cards' sums saturate, never wrap,
+// and what they show and pay stays within 0 and the int maximum.
+TEST_F(OrdersTest, ExtremeTableValuesSaturateTheCardsSums) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  for (auto [id, level] : {std::pair{"950_1_1", kMax}, {"951_1_1", kMax}, {"952_1_1", kMin}}) {
+    ItemDataBase row;
+    row.ID = id;
+    row.ItemType = 1;
+    row.ItemLevel = level;
+    row.MergeID = "0";
+    AddRow(row);
+  }
+  auto* api = world().CreateObject("Api")->AddComponent<APIController>();
+  auto* live = world().CreateObject("Live")->AddComponent<LiveopsController>();
+  hw.Step(1);
+  dc->MultiplierConfig.Event_1001_Task_Reward = 1;
+  dc->MultiplierConfig.Event_1001_DailyTask_Reward = 1;
+  const auto high = KVs({{"950_1_1", 1}, {"951_1_1", 1}});
+  const auto low = KVs({{"952_1_1", 1}, {"952_1_1", 1}});
+  struct Case {
+    const char* scoreType;
+    std::vector<KeyValue> wants;
+    int mainTokens, dailyTokens, mainDice, dailyDice;
+  };
+  const int dailyDice = static_cast<int>(static_cast<float>(kMax / 5));  // the multipliers are floats
+  const Case cases[] = {
+      {"TR01", high, kMax / 3, kMax / 4, kMax, dailyDice},
+      {"RU01", high, kMax, kMax, kMax, dailyDice},
+      {"TR01", low, 0, 0, 0, 1},
+      {"RU01", low, 0, 0, 0, 1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scoreType) + " case " + std::to_string(++n));
+    api->IsLoadedLBData = true;
+    api->ScoreType = c.scoreType;
+    live->IsInLBEvent = true;
+    live->IsInEvent1001 = true;
+    // The customer index adds the task id's last number to the player level.
+    auto* mainCard = world().Instantiate("TaskItem", strip->TaskContainer.Get())->GetComponent<NewTaskUIItemController>();
+    mainCard->SetUpData(std::make_shared<const GameTask>(Task("1_1_2147483647", c.wants)));
+    auto daily = Daily("90_1_" + std::to_string(n), 1, 1, c.wants);
+    SetDailyTable({daily});
+    auto* dailyCard = world().Instantiate("DailyTaskItem", strip->TaskContainer.Get())->GetComponent<DailytaskUIController>();
+    dailyCard->SetUpData(KeyValue(daily->GameTask.TaskID, "0"));
+    EXPECT_EQ(mainCard->TokenAmount, c.mainTokens);
+    EXPECT_EQ(dailyCard->TokenAmount, c.dailyTokens);
+    EXPECT_EQ(mainCard->DiceAmount, c.mainDice);
+    EXPECT_EQ(dailyCard->DiceAmount, c.dailyDice);
+  }
+  // Counts at the maximum: the running need does not wrap into a met order.
+  Put("101_1_2", 0, 0);
+  auto* greedy = world().Instantiate("TaskItem", strip->TaskContainer.Get())->GetComponent<NewTaskUIItemController>();
+  greedy->SetUpData(std::make_shared<const GameTask>(Task("1_1_9", KVs({{"101_1_2", kMax}, {"101_1_2", kMax}}))));
+  greedy->CheckCanCompleteTask();
+  EXPECT_FALSE(greedy->isFinish);
+  EXPECT_EQ(greedy->Score, 0);
+  // A served order pays the saturated amounts.
+  api->ScoreType = "RU01";
+  live->IsInLBEvent = false;
+  live->IsInRushEvent = true;
+  SetMainTasks({Task("1_2_1", high)});
+  Put("950_1_1", 1, 0);
+  Put("951_1_1", 1, 1);
+  Build();
+  Settle();
+  auto* card = Card("1_2_1");
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(card->isFinish);
+  Serve(card);
+  EXPECT_TRUE(dc->IsDoneTask("1_2_1"));
+  EXPECT_EQ(g->LiveopsData.LBPoint, kMax);
+  EXPECT_EQ(dc->LiveopsData().Event1001.GetDiceAmount(EEvent1001Dice::White), kMax);
 }
 
 TEST_F(OrdersTest, ServingPaysTokensAndDiceAndAnEndedRushDropsThem) {
