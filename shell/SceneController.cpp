@@ -124,10 +124,20 @@ std::shared_ptr<engine::AsyncOperation> SceneController::LoadAdditive(const std:
   return op;
 }
 
-std::shared_ptr<engine::AsyncOperation> SceneController::LoadCurtain() {
+std::shared_ptr<engine::AsyncOperation> SceneController::LoadCurtain(bool& reused) {
   for (auto& s : loaded_)
-    if (s.name == kLoadingScene) return s.op;
+    if (s.name == kLoadingScene) {
+      reused = true;
+      return s.op;
+    }
+  reused = false;
   return LoadAdditive(kLoadingScene);
+}
+
+void SceneController::CloseReusedCurtain(bool reused) {
+  // A fresh curtain closes by itself; one left by a cut-off move may be opening.
+  if (!reused) return;
+  if (auto* c = FindCurtain()) c->FadeIn();
 }
 
 void SceneController::UnloadCurtain() {
@@ -177,8 +187,10 @@ void SceneController::Finish(bool completed) {
 engine::Routine SceneController::_LoadAddressableScene(std::string sceneName) {
   const bool isMerge = sceneName == kMergeScene;
   if (isMerge) isMergeSceneInit = false;
-  auto curtainOp = LoadCurtain();
+  bool reusedCurtain = false;
+  auto curtainOp = LoadCurtain(reusedCurtain);
   while (!Done(curtainOp)) co_await NextFrame();
+  CloseReusedCurtain(reusedCurtain);
   co_await WaitForSecondsRealtime(0.4);
   LoadingSceneController* curtain = FindCurtain();
   engine::Ref<LoadingSceneController> curtainRef(curtain);
@@ -249,8 +261,10 @@ engine::Routine SceneController::_LoadAddressableSceneFromNormal(std::string sce
 }
 
 engine::Routine SceneController::_LoadNormalFromAddressable(std::string sceneName) {
-  auto curtainOp = LoadCurtain();
+  bool reusedCurtain = false;
+  auto curtainOp = LoadCurtain(reusedCurtain);
   while (!Done(curtainOp)) co_await NextFrame();
+  CloseReusedCurtain(reusedCurtain);
   co_await WaitForSecondsRealtime(0.4);
   engine::Ref<LoadingSceneController> curtainRef(FindCurtain());
   co_await UnloadShownScenes();

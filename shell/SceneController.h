@@ -74,7 +74,8 @@ class SceneController : public Singleton<SceneController> {
   std::shared_ptr<engine::AsyncOperation> LoadAdditive(const std::string& name);
   std::shared_ptr<engine::AsyncOperation> Unload(const std::string& name);
   // The curtain scene's load: the one already loaded (by a move that was cut off) or a new one.
-  std::shared_ptr<engine::AsyncOperation> LoadCurtain();
+  std::shared_ptr<engine::AsyncOperation> LoadCurtain(bool& reused);
+  void CloseReusedCurtain(bool reused);
   // Unloads every scene this loader loaded except the curtain, and the shown scene, each once;
   // then puts the time scale back to 1 (a pause left by an unloaded scene must not hold).
   engine::Routine UnloadShownScenes();

@@ -187,15 +187,25 @@ TEST_F(ShellTest, AForcedMoveCutsTheRunningRoad) {
 TEST_F(ShellTest, AForcedMoveMidMoveLeavesOnlyItsTarget) {
   BootIntoHub();
   FakeBoard::framesToBuild = -1;
-  // Frames into the move: curtain loading, curtain up, hub unloading, board loading, board up,
-  // board checks, curtain opening.
-  for (int frames : {1, 20, 29, 31, 40, 120, 660}) {
+  auto curtainAnimation = [this]() -> std::string {
+    auto* c = world().FindObjectOfType<LoadingSceneController>();
+    return c ? c->loadingAnimation->GetCurrent(0)->animation : "";
+  };
+  // Frames into the move, from the curtain's load through the hub's unload and the board's load
+  // to the board checks; 0: once the curtain has begun to open.
+  for (int frames : {1, 20, 29, 31, 40, 120, 0}) {
     SCOPED_TRACE(frames);
     bus.got.clear();
     sc->LoadScene("Merge", true, true);
     hw.Step(frames);
+    if (frames == 0) {
+      while (curtainAnimation() != "open" && sc->isLoading) hw.Step(1);
+      hw.Step(2);
+    }
     ASSERT_TRUE(sc->isLoading);
     sc->ForceLoadScene("Reset", true, false);
+    hw.Step(3);
+    EXPECT_EQ(curtainAnimation(), "close");  // one left opening closes again
     RunUntilFree();
     hw.Step(3);  // the curtain's unload, which the road does not wait for
     std::vector<std::string> names;
