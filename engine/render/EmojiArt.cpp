@@ -109,15 +109,17 @@ void DrawShape(Canvas& cv, const Look& look) {
     for (int x = 0; x < cv.w; ++x) {
       float fx = x + 0.5f, fy = y + 0.5f;
       if (s == "round" || s == "frame") {
-        float d = RoundRectDistance(fx, fy, 3, 3, n - 3, n - 3, 26);
+        // Tiles leave a margin in which the selection frame (drawn behind them) shows.
+        float in = s == "round" ? 10.f : 1.f;
+        float d = RoundRectDistance(fx, fy, in, in, n - in, n - in, s == "round" ? 20.f : 28.f);
         float cover = Cover(d);
         if (cover <= 0) continue;
         if (s == "frame") {
           // Only the outline: a bright band with a dark outer edge.
-          float band = Cover(-d - 9) * cover;
-          float in = cover - band;
-          cv.Paint(x, y, dark, a * std::min(1.f, in) * Cover(d + 3.5f));
-          cv.Paint(x, y, c, a * in * (1 - Cover(d + 3.5f)));
+          float ring = cover * (1 - Cover(d + 12));
+          float rim = 1 - Cover(d + 3);  // the outermost pixels, darker
+          cv.Paint(x, y, c, a * ring * (1 - rim));
+          cv.Paint(x, y, dark, a * ring * rim);
           continue;
         }
         float shade = 1.06f - 0.12f * fy / n;  // light from above
@@ -284,7 +286,7 @@ void DrawBadge(Canvas& cv, const Look& look, TTF_Font* badgeFont) {
   if (look.badge.empty()) return;
   const float n = static_cast<float>(cv.w);
   bool text = std::all_of(look.badge.begin(), look.badge.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
-  const float r = text ? 19.f : 24.f, inset = 5.f;
+  const float r = text ? 18.f : 22.f, inset = 7.f;
   bool left = look.corner.size() == 2 && look.corner[1] == 'l';
   bool top = !look.corner.empty() && look.corner[0] == 't';
   float cx = left ? inset + r : n - inset - r, cy = top ? inset + r : n - inset - r;
