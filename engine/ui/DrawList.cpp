@@ -33,6 +33,163 @@ struct Ctx {
   Rect clip;
 };
 
+// One active object of the tree as the layout pass and the draw list see it, with its parts
+// looked up once per shape of the tree. Values (positions, sizes, colours, flags other than
+// the enabled ones) are read afresh on every pass.
+struct UiNode {
+  GameObject* go = nullptr;
+  int parent = -1;            // index of the parent node (-1: a root)
+  Canvas* canvas = nullptr;   // the first canvas, enabled
+  Canvas* fitCanvas = nullptr;  // a root canvas the layout pass fits to the screen
+  CanvasGroup* group = nullptr;
+  RectTransform* rt = nullptr;
+  bool mask = false;
+  struct Part {
+    DrawItem::Kind kind;
+    Component* comp;
+    RectTransform* rt;  // graphics: their rectangle
+  };
+  std::vector<Part> parts;
+  std::vector<LayoutController*> layouts;
+  std::vector<Collider2D*> colliders;
+};
+
+// The parts of one object that the tree cache cares about, in component order, kept on the
+// object until its component list changes.
+struct UiParts {
+  enum Kind : unsigned short { kCanvas = 1, kGroup = 2, kRect = 4, kMask = 8, kGraphic = 16, kSprite = 32,
+                               kParticles = 64, kCollider = 128, kCamera = 256 };
+  struct Entry {
+    unsigned short kind = 0;
+    Component* comp = nullptr;
+    LayoutController* layout = nullptr;
+  };
+  unsigned stamp = 0;
+  std::vector<Entry> entries;
+
+  static const UiParts& Of(GameObject* go) {
+    auto& slot = go->CacheSlot();
+    auto* p = static_cast<UiParts*>(slot.get());
+    if (p && p->stamp == go->ComponentsStamp()) return *p;
+    auto fresh = std::make_shared<UiParts>();
+    fresh->stamp = go->ComponentsStamp();
+    for (auto& c : go->Components()) {
+      Component* comp = c.get();
+      Entry e;
+      e.comp = comp;
+      if (dynamic_cast<Canvas*>(comp)) e.kind |= kCanvas;
+      if (dynamic_cast<CanvasGroup*>(comp)) e.kind |= kGroup;
+      if (dynamic_cast<RectTransform*>(comp)) e.kind |= kRect;
+      if (dynamic_cast<RectMask2D*>(comp)) e.kind |= kMask;
+      if (dynamic_cast<Graphic*>(comp)) e.kind |= kGraphic;
+      else if (dynamic_cast<SpriteRenderer*>(comp)) e.kind |= kSprite;
+      else if (dynamic_cast<ParticleSystem*>(comp)) e.kind |= kParticles;
+      if (dynamic_cast<Collider2D*>(comp)) e.kind |= kCollider;
+      if (dynamic_cast<Camera*>(comp)) e.kind |= kCamera;
+      e.layout = dynamic_cast<LayoutController*>(comp);
+      if (e.kind || e.layout) fresh->entries.push_back(e);
+    }
+    p = fresh.get();
+    slot = std::move(fresh);
+    return *p;
+  }
+};
+
+void LayoutVisit(GameObject* go) {
+  if (!go->ActiveInHierarchy() || go->IsDestroying()) return;
+  if (auto* c = go->GetComponent<Canvas>(); c && c->isRootCanvas()) c->Fit();
+  if (auto* rt = go->GetComponent<RectTransform>()) rt->Sync();
+  for (auto& c : go->Components())
+    if (c->IsActiveAndEnabled())
+      if (auto* l = dynamic_cast<LayoutController*>(c.get())) l->ApplyLayout();
+  for (size_t i = 0; i < go->Children().size(); ++i) LayoutVisit(go->Children()[i].get());
+}
+
+}  // namespace
+
+// The flat tree of the loaded scenes in visiting order, rebuilt when the tree changes shape.
+class UiTreeCache : public WorldService {
+ public:
+  explicit UiTreeCache(World& world) : world_(world) {}
+
+  const std::vector<UiNode>& Nodes() {
+    if (version_ != world_.TreeVersion()) Rebuild();
+    return nodes_;
+  }
+  bool Fresh() const { return version_ == world_.TreeVersion(); }
+  // Nodes that carry 2D colliders, in order (valid with Nodes()).
+  const std::vector<int>& WithColliders() const { return withColliders_; }
+  // Cameras on active objects, in tree order.
+  const std::vector<Camera*>& Cameras() {
+    Nodes();
+    return cameras_;
+  }
+  // Counts the rebuilds, so a walk over Nodes() can tell that a step rebuilt them under it.
+  unsigned long long Generation() const { return generation_; }
+
+ private:
+  void Rebuild() {
+    nodes_.clear();
+    withColliders_.clear();
+    cameras_.clear();
+    for (auto* s : world_.LoadedScenes())
+      for (auto* root : s->RootObjects()) Add(root, -1, false);
+    version_ = world_.TreeVersion();
+    ++generation_;
+  }
+  void Add(GameObject* go, int parent, bool inCanvas) {
+    if (!go->ActiveInHierarchy() || go->IsDestroying()) return;
+    UiNode n;
+    n.go = go;
+    n.parent = parent;
+    const UiParts& parts = UiParts::Of(go);
+    // As GetComponent would find them: the first of each kind not being destroyed.
+    Canvas* canvas = nullptr;
+    CanvasGroup* group = nullptr;
+    for (const auto& e : parts.entries) {
+      Component* comp = e.comp;
+      if (comp->IsDestroying()) continue;
+      if ((e.kind & UiParts::kCanvas) && !canvas) canvas = static_cast<Canvas*>(comp);
+      if ((e.kind & UiParts::kGroup) && !group) group = static_cast<CanvasGroup*>(comp);
+      if ((e.kind & UiParts::kRect) && !n.rt) n.rt = static_cast<RectTransform*>(comp);
+      if (e.kind & UiParts::kMask) n.mask = true;
+      if (e.kind & UiParts::kCollider) n.colliders.push_back(static_cast<Collider2D*>(comp));
+      if (e.kind & UiParts::kCamera) cameras_.push_back(static_cast<Camera*>(comp));
+    }
+    if (canvas) {
+      if (canvas->Enabled()) n.canvas = canvas;
+      if (!inCanvas) n.fitCanvas = canvas;  // no canvas above it: a root canvas
+      inCanvas = true;
+    }
+    if (group && group->Enabled()) n.group = group;
+    for (const auto& e : parts.entries) {
+      Component* comp = e.comp;
+      if (!comp->Enabled() || comp->IsDestroying()) continue;
+      if (e.layout) n.layouts.push_back(e.layout);
+      if (e.kind & UiParts::kGraphic) {
+        if (n.rt) n.parts.push_back({DrawItem::Kind::Graphic, comp, n.rt});
+      } else if (e.kind & UiParts::kSprite) {
+        n.parts.push_back({DrawItem::Kind::Sprite, comp, nullptr});
+      } else if (e.kind & UiParts::kParticles) {
+        n.parts.push_back({DrawItem::Kind::Particles, comp, nullptr});
+      }
+    }
+    int self = static_cast<int>(nodes_.size());
+    if (!n.colliders.empty()) withColliders_.push_back(self);
+    nodes_.push_back(std::move(n));
+    for (auto& ch : go->Children()) Add(ch.get(), self, inCanvas);
+  }
+
+  World& world_;
+  unsigned long long version_ = 0;
+  unsigned long long generation_ = 0;
+  std::vector<UiNode> nodes_;
+  std::vector<int> withColliders_;
+  std::vector<Camera*> cameras_;
+};
+
+namespace {
+
 struct Builder {
   std::vector<std::unique_ptr<Batch>> batches;
   int seq = 0;
@@ -58,9 +215,20 @@ struct Builder {
     return batches.back().get();
   }
 
-  void Visit(GameObject* go, Ctx ctx) {
-    if (!go->ActiveInHierarchy() || go->IsDestroying()) return;
-    if (auto* canvas = go->GetComponent<Canvas>(); canvas && canvas->Enabled()) {
+  // Visits the nodes in order; each node's context comes from its parent's.
+  void Run(const std::vector<UiNode>& nodes) {
+    std::vector<Ctx> ctxs(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      const UiNode& n = nodes[i];
+      Ctx ctx = n.parent >= 0 ? ctxs[static_cast<size_t>(n.parent)] : Ctx{};
+      Visit(n, ctx);
+      ctxs[i] = ctx;
+    }
+  }
+
+  void Visit(const UiNode& n, Ctx& ctx) {
+    GameObject* go = n.go;
+    if (Canvas* canvas = n.canvas) {
       bool root = !ctx.batch;
       if (root || canvas->overrideSorting) {
         bool overlay = root ? canvas->renderMode == RenderMode::ScreenSpaceOverlay || !canvas->RenderCamera()
@@ -70,7 +238,7 @@ struct Builder {
         if (root) ctx.camera = overlay ? nullptr : canvas->RenderCamera();
       }
     }
-    if (auto* g = go->GetComponent<CanvasGroup>(); g && g->Enabled()) {
+    if (CanvasGroup* g = n.group) {
       if (g->ignoreParentGroups) {
         ctx.alpha = g->alpha;
         ctx.blocks = g->blocksRaycasts;
@@ -81,17 +249,15 @@ struct Builder {
         ctx.interactable = ctx.interactable && g->interactable;
       }
     }
-    for (auto& c : go->Components()) {
-      Component* comp = c.get();
-      if (!comp->Enabled() || comp->IsDestroying()) continue;
-      if (auto* g = dynamic_cast<Graphic*>(comp); g && ctx.batch) {
-        auto* rt = g->rectTransform();
-        if (!rt) continue;
-        DrawItem it{DrawItem::Kind::Graphic, g, go, ToScreen(rt->WorldRect(), ctx.camera), ctx.clipped, ctx.clip,
-                    ctx.alpha, ctx.blocks, ctx.interactable, true, ctx.overlay};
+    for (const auto& part : n.parts) {
+      if (part.kind == DrawItem::Kind::Graphic) {
+        if (!ctx.batch) continue;
+        DrawItem it{DrawItem::Kind::Graphic, part.comp, go, ToScreen(part.rt->WorldRect(), ctx.camera), ctx.clipped,
+                    ctx.clip, ctx.alpha, ctx.blocks, ctx.interactable, true, ctx.overlay};
         ctx.batch->items.push_back(it);
-      } else if (auto* s = dynamic_cast<SpriteRenderer*>(comp)) {
+      } else if (part.kind == DrawItem::Kind::Sprite) {
         if (!mainCam) continue;
+        auto* s = static_cast<SpriteRenderer*>(part.comp);
         Vec3 p = go->WorldPosition();
         Vec3 sc = go->WorldScale();
         float w = std::abs(s->size.x * sc.x), h = std::abs(s->size.y * sc.y);
@@ -99,11 +265,12 @@ struct Builder {
         DrawItem it{DrawItem::Kind::Sprite, s, go, ToScreen({p.x - w / 2, p.y - h / 2, w, h}, mainCam), ctx.clipped,
                     ctx.clip, ctx.alpha, ctx.blocks, ctx.interactable, ctx.batch != nullptr, ctx.overlay};
         b->items.push_back(it);
-      } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
+      } else {
+        auto* ps = static_cast<ParticleSystem*>(part.comp);
         if (!ps->IsAlive()) continue;
         Rect r;
-        if (auto* rt = go->GetComponent<RectTransform>(); rt && ctx.batch) {
-          r = ToScreen(rt->WorldRect(), ctx.camera);
+        if (n.rt && ctx.batch) {
+          r = ToScreen(n.rt->WorldRect(), ctx.camera);
         } else if (mainCam) {
           Vec3 p = go->WorldPosition();
           r = ToScreen({p.x - 0.5f, p.y - 0.5f, 1, 1}, mainCam);
@@ -115,26 +282,13 @@ struct Builder {
                             ctx.interactable, ctx.batch != nullptr, ctx.overlay});
       }
     }
-    if (ctx.batch && go->GetComponent<RectMask2D>()) {
-      if (auto* rt = go->GetComponent<RectTransform>()) {
-        Rect r = ToScreen(rt->WorldRect(), ctx.camera);
-        ctx.clip = ctx.clipped ? ctx.clip.Intersect(r) : r;
-        ctx.clipped = true;
-      }
+    if (ctx.batch && n.mask && n.rt) {
+      Rect r = ToScreen(n.rt->WorldRect(), ctx.camera);
+      ctx.clip = ctx.clipped ? ctx.clip.Intersect(r) : r;
+      ctx.clipped = true;
     }
-    for (auto& ch : go->Children()) Visit(ch.get(), ctx);
   }
 };
-
-void LayoutVisit(GameObject* go) {
-  if (!go->ActiveInHierarchy() || go->IsDestroying()) return;
-  if (auto* c = go->GetComponent<Canvas>(); c && c->isRootCanvas()) c->Fit();
-  if (auto* rt = go->GetComponent<RectTransform>()) rt->Sync();
-  for (auto& c : go->Components())
-    if (c->IsActiveAndEnabled())
-      if (auto* l = dynamic_cast<LayoutController*>(c.get())) l->ApplyLayout();
-  for (size_t i = 0; i < go->Children().size(); ++i) LayoutVisit(go->Children()[i].get());
-}
 
 }  // namespace
 
@@ -142,8 +296,7 @@ std::vector<DrawItem> BuildDrawList(World& world) {
   Builder b;
   b.mainCam = Camera::main();
   if (b.mainCam) b.axis = b.mainCam->transparencySortAxis;
-  for (auto* s : world.LoadedScenes())
-    for (auto* root : s->RootObjects()) b.Visit(root, Ctx{});
+  b.Run(world.GetService<UiTreeCache>().Nodes());
   std::vector<Batch*> order;
   for (auto& bt : b.batches) order.push_back(bt.get());
   std::stable_sort(order.begin(), order.end(), [](const Batch* x, const Batch* y) {
@@ -153,6 +306,9 @@ std::vector<DrawItem> BuildDrawList(World& world) {
     return x->seq < y->seq;
   });
   std::vector<DrawItem> out;
+  size_t total = 0;
+  for (auto* bt : order) total += bt->items.size();
+  out.reserve(total);
   for (auto* bt : order) out.insert(out.end(), bt->items.begin(), bt->items.end());
   return out;
 }
@@ -167,7 +323,33 @@ UiSystem::~UiSystem() {
   world_.RemoveFrameHook(late_);
 }
 
+const std::vector<Camera*>& ActiveCameras(World& world) { return world.GetService<UiTreeCache>().Cameras(); }
+
+std::vector<Collider2D*> ActiveColliders(World& world) {
+  auto& cache = world.GetService<UiTreeCache>();
+  const auto& nodes = cache.Nodes();
+  std::vector<Collider2D*> out;
+  for (int i : cache.WithColliders())
+    for (Collider2D* c : nodes[static_cast<size_t>(i)].colliders) out.push_back(c);
+  return out;
+}
+
 void RunLayout(World& world) {
+  // The known tree in order; a step that changes its shape hands over to the full walk.
+  auto& cache = world.GetService<UiTreeCache>();
+  const auto& nodes = cache.Nodes();
+  const auto gen = cache.Generation();
+  auto same = [&] { return cache.Fresh() && cache.Generation() == gen; };
+  size_t i = 0;
+  // Each step may rebuild the nodes under this walk: re-read them only while they are the same.
+  for (; i < nodes.size() && same(); ++i) {
+    Canvas* fit = nodes[i].fitCanvas;
+    RectTransform* rt = nodes[i].rt;
+    if (fit) fit->Fit();
+    if (rt && same()) rt->Sync();
+    for (size_t k = 0; same() && k < nodes[i].layouts.size(); ++k) nodes[i].layouts[k]->ApplyLayout();
+  }
+  if (i == nodes.size() && same()) return;
   for (auto* s : world.LoadedScenes())
     for (auto* root : s->RootObjects()) LayoutVisit(root);
 }

@@ -8,6 +8,7 @@
 namespace engine {
 
 class Camera;
+class Collider2D;
 class Component;
 class GameObject;
 class World;
@@ -32,6 +33,11 @@ struct DrawItem {
 // order, then tree order), then the overlay canvases by sorting order. Nested canvases with
 // override sorting are sorted as their own canvases; others draw in their parent's.
 std::vector<DrawItem> BuildDrawList(World& world);
+
+// The cameras on active objects, in tree order (valid until the tree changes shape).
+const std::vector<Camera*>& ActiveCameras(World& world);
+// The 2D colliders on active objects, in tree order.
+std::vector<Collider2D*> ActiveColliders(World& world);
 
 // Runs the layout pass: root canvases fit the screen, rectangles follow their parents,
 // layout groups, scroll views and lists place their children.

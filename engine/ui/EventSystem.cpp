@@ -53,7 +53,7 @@ std::vector<GameObject*> EventSystem::RaycastAll(Vec2 p) {
   // Colliders without a sprite come last, nearest (lowest z) first.
   if (cam) {
     std::vector<Collider2D*> rest;
-    for (auto* c : world_.FindObjectsOfType<Collider2D>()) {
+    for (auto* c : ActiveColliders(world_)) {
       if (!c->IsActiveAndEnabled() || !c->raycastTarget) continue;
       if (std::find(withSprite.begin(), withSprite.end(), c->gameObject()) != withSprite.end()) continue;
       if (c->OverlapPoint({wp.x, wp.y})) rest.push_back(c);

@@ -1,14 +1,22 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/GameObject.h"
+#include "engine/World.h"
 
 namespace engine {
 
 void RectTransform::Awake() { Sync(); }
 
 RectTransform* RectTransform::ParentRect() const {
-  GameObject* p = gameObject() ? gameObject()->Parent() : nullptr;
-  return p ? p->GetComponent<RectTransform>() : nullptr;
+  GameObject* go = gameObject();
+  if (!go) return nullptr;
+  unsigned long long v = go->GetWorld().TreeVersion();
+  if (parentRectVersion_ != v) {
+    GameObject* p = go->Parent();
+    parentRect_ = p ? p->GetComponent<RectTransform>() : nullptr;
+    parentRectVersion_ = v;
+  }
+  return parentRect_;
 }
 
 Vec2 RectTransform::ParentSize() const {

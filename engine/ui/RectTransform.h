@@ -48,6 +48,9 @@ class RectTransform : public Component {
   Vec2 lastLocal_{};
   const GameObject* lastParent_ = nullptr;
   bool synced_ = false;
+  // The parent's rectangle as of a shape of the tree.
+  mutable RectTransform* parentRect_ = nullptr;
+  mutable unsigned long long parentRectVersion_ = 0;
 };
 
 }  // namespace engine
