@@ -204,36 +204,69 @@ struct Builder {
 
   Vec3 axis{0, 0, 1};
 
-  Batch* NewBatch(bool overlay, int order, const GameObject* go) {
+  Batch* NewBatch(bool overlay, int order, Vec3 p) {
     auto b = std::make_unique<Batch>();
     b->overlay = overlay;
     b->order = order;
-    Vec3 p = go->WorldPosition();
     b->depth = p.x * axis.x + p.y * axis.y + p.z * axis.z;
     b->seq = seq++;
     batches.push_back(std::move(b));
     return batches.back().get();
   }
 
+  // Only what the pointer can hit: graphics that are raycast targets under blocking groups.
+  bool forRaycast = false;
+
+  // World place, scale and rectangle size of each node, from its parent's (the same sums as
+  // GameObject::WorldPosition, WorldScale and RectTransform::rect, done once per node).
+  struct Place {
+    Vec3 pos, scale;
+    Vec2 size;
+  };
+  std::vector<Place> places;
+
+  Rect WorldRectOf(const RectTransform* rt, size_t i) const {
+    const Place& pl = places[i];
+    const Vec2 ps = pl.size;
+    Rect r{-rt->pivot.x * ps.x, -rt->pivot.y * ps.y, ps.x, ps.y};
+    float x0 = pl.pos.x + r.x * pl.scale.x, x1 = pl.pos.x + r.xMax() * pl.scale.x;
+    float y0 = pl.pos.y + r.y * pl.scale.y, y1 = pl.pos.y + r.yMax() * pl.scale.y;
+    return {std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+  }
+
   // Visits the nodes in order; each node's context comes from its parent's.
   void Run(const std::vector<UiNode>& nodes) {
     std::vector<Ctx> ctxs(nodes.size());
+    places.resize(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
       const UiNode& n = nodes[i];
+      Place& pl = places[i];
+      const GameObject* go = n.go;
+      if (n.parent >= 0) {
+        const Place& pp = places[static_cast<size_t>(n.parent)];
+        pl.pos = pp.pos + go->localPosition.Scale(pp.scale);
+        pl.scale = go->localScale.Scale(pp.scale);
+        Vec2 ps = nodes[static_cast<size_t>(n.parent)].rt ? pp.size : Vec2{};
+        pl.size = n.rt ? n.rt->RectFor(ps).size() : Vec2{};
+      } else {
+        pl.pos = go->localPosition;
+        pl.scale = go->localScale;
+        pl.size = n.rt ? n.rt->RectFor({}).size() : Vec2{};
+      }
       Ctx ctx = n.parent >= 0 ? ctxs[static_cast<size_t>(n.parent)] : Ctx{};
-      Visit(n, ctx);
+      Visit(n, i, ctx);
       ctxs[i] = ctx;
     }
   }
 
-  void Visit(const UiNode& n, Ctx& ctx) {
+  void Visit(const UiNode& n, size_t index, Ctx& ctx) {
     GameObject* go = n.go;
     if (Canvas* canvas = n.canvas) {
       bool root = !ctx.batch;
       if (root || canvas->overrideSorting) {
         bool overlay = root ? canvas->renderMode == RenderMode::ScreenSpaceOverlay || !canvas->RenderCamera()
                             : ctx.overlay;
-        ctx.batch = NewBatch(overlay, canvas->sortingOrder, go);
+        ctx.batch = NewBatch(overlay, canvas->sortingOrder, places[index].pos);
         ctx.overlay = overlay;
         if (root) ctx.camera = overlay ? nullptr : canvas->RenderCamera();
       }
@@ -252,38 +285,39 @@ struct Builder {
     for (const auto& part : n.parts) {
       if (part.kind == DrawItem::Kind::Graphic) {
         if (!ctx.batch) continue;
-        DrawItem it{DrawItem::Kind::Graphic, part.comp, go, ToScreen(part.rt->WorldRect(), ctx.camera), ctx.clipped,
+        if (forRaycast && (!ctx.blocks || !static_cast<Graphic*>(part.comp)->raycastTarget)) continue;
+        DrawItem it{DrawItem::Kind::Graphic, part.comp, go, ToScreen(WorldRectOf(part.rt, index), ctx.camera), ctx.clipped,
                     ctx.clip, ctx.alpha, ctx.blocks, ctx.interactable, true, ctx.overlay};
         ctx.batch->items.push_back(it);
       } else if (part.kind == DrawItem::Kind::Sprite) {
         if (!mainCam) continue;
         auto* s = static_cast<SpriteRenderer*>(part.comp);
-        Vec3 p = go->WorldPosition();
-        Vec3 sc = go->WorldScale();
+        Vec3 p = places[index].pos;
+        Vec3 sc = places[index].scale;
         float w = std::abs(s->size.x * sc.x), h = std::abs(s->size.y * sc.y);
-        Batch* b = ctx.batch ? ctx.batch : NewBatch(false, s->sortingOrder, go);
+        Batch* b = ctx.batch ? ctx.batch : NewBatch(false, s->sortingOrder, p);
         DrawItem it{DrawItem::Kind::Sprite, s, go, ToScreen({p.x - w / 2, p.y - h / 2, w, h}, mainCam), ctx.clipped,
                     ctx.clip, ctx.alpha, ctx.blocks, ctx.interactable, ctx.batch != nullptr, ctx.overlay};
         b->items.push_back(it);
       } else {
         auto* ps = static_cast<ParticleSystem*>(part.comp);
-        if (!ps->IsAlive()) continue;
+        if (forRaycast || !ps->IsAlive()) continue;  // particles never block the pointer
         Rect r;
         if (n.rt && ctx.batch) {
-          r = ToScreen(n.rt->WorldRect(), ctx.camera);
+          r = ToScreen(WorldRectOf(n.rt, index), ctx.camera);
         } else if (mainCam) {
-          Vec3 p = go->WorldPosition();
+          Vec3 p = places[index].pos;
           r = ToScreen({p.x - 0.5f, p.y - 0.5f, 1, 1}, mainCam);
         } else {
           continue;
         }
-        Batch* b = ctx.batch ? ctx.batch : NewBatch(false, 0, go);
+        Batch* b = ctx.batch ? ctx.batch : NewBatch(false, 0, places[index].pos);
         b->items.push_back({DrawItem::Kind::Particles, ps, go, r, ctx.clipped, ctx.clip, ctx.alpha, false,
                             ctx.interactable, ctx.batch != nullptr, ctx.overlay});
       }
     }
     if (ctx.batch && n.mask && n.rt) {
-      Rect r = ToScreen(n.rt->WorldRect(), ctx.camera);
+      Rect r = ToScreen(WorldRectOf(n.rt, index), ctx.camera);
       ctx.clip = ctx.clipped ? ctx.clip.Intersect(r) : r;
       ctx.clipped = true;
     }
@@ -292,8 +326,9 @@ struct Builder {
 
 }  // namespace
 
-std::vector<DrawItem> BuildDrawList(World& world) {
+std::vector<DrawItem> BuildDrawList(World& world, bool raycastOnly) {
   Builder b;
+  b.forRaycast = raycastOnly;
   b.mainCam = Camera::main();
   if (b.mainCam) b.axis = b.mainCam->transparencySortAxis;
   b.Run(world.GetService<UiTreeCache>().Nodes());
@@ -341,13 +376,19 @@ void RunLayout(World& world) {
   const auto gen = cache.Generation();
   auto same = [&] { return cache.Fresh() && cache.Generation() == gen; };
   size_t i = 0;
+  // Each node's rectangle once its own layout is done, for its children's anchors: a step
+  // changes only its own object and the ones below it, which come later in the walk.
+  std::vector<Rect> rects(nodes.size());
   // Each step may rebuild the nodes under this walk: re-read them only while they are the same.
   for (; i < nodes.size() && same(); ++i) {
     Canvas* fit = nodes[i].fitCanvas;
     RectTransform* rt = nodes[i].rt;
+    int parent = nodes[i].parent;
+    const Rect* parentRect = parent >= 0 && nodes[static_cast<size_t>(parent)].rt ? &rects[static_cast<size_t>(parent)] : nullptr;
     if (fit) fit->Fit();
-    if (rt && same()) rt->Sync();
+    if (rt && same()) rt->SyncWithParentRect(parentRect);
     for (size_t k = 0; same() && k < nodes[i].layouts.size(); ++k) nodes[i].layouts[k]->ApplyLayout();
+    if (rt) rects[i] = rt->RectFor(parentRect ? parentRect->size() : Vec2{});
   }
   if (i == nodes.size() && same()) return;
   for (auto* s : world.LoadedScenes())

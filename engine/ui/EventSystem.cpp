@@ -29,7 +29,7 @@ EventSystem& EventSystem::current() { return World::Current().GetService<EventSy
 
 std::vector<GameObject*> EventSystem::RaycastAll(Vec2 p) {
   RunLayout(world_);
-  auto list = BuildDrawList(world_);
+  auto list = BuildDrawList(world_, true);
   std::vector<GameObject*> hits;
   overUi_.clear();
   Camera* cam = Camera::main();
