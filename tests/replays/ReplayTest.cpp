@@ -8,7 +8,7 @@
 #include "tests/support/Replay.h"
 
 // Every script in this folder is one replay; its golden save is golden/<script>.json.
-// To record the goldens again after a meant change: PLUMVALE_RECORD_GOLDENS=1 ctest -R Replay
+// To record the goldens again after a meant change: scripts/record-replays
 
 namespace {
 

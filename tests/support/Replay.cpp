@@ -130,7 +130,7 @@ bool Replay::Recording() {
 }
 
 std::string Replay::RecordCommand() {
-  return std::string("cd build/test && ") + kRecordVar + "=1 ctest -R Replay && git diff tests/replays/golden";
+  return std::string("scripts/record-replays  (or, in build/test: ") + kRecordVar + "=1 ctest -R Replays)";
 }
 
 void Replay::Mask(ordered_json& record) {
