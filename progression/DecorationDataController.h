@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,10 @@
 #include "progression/DecorationState.h"
 
 struct GameTask;
-namespace engine { class GameObject; }
+namespace engine {
+class GameObject;
+struct Template;
+}  // namespace engine
 
 // One row of the furniture table "decoration_data".
 struct DecorationData {
@@ -56,6 +60,10 @@ class DecorationDataController : public Singleton<DecorationDataController>, pub
   // Applies a skin, sends OnChangeFurnitureSkin [id, skin, true, isTaskDecoration] and saves
   // with the cloud-copy request. False (logged, nothing changed) for an unknown id or skin.
   bool SetDecorationSkin(int id, int skin, bool isTaskDecoration);
+  // The two halves of SetDecorationSkin without its save, for a caller that saves once for a
+  // whole change (the level-up).
+  bool ApplySkin(int id, int skin);
+  void SendSkinChanged(int id, int skin, bool isTaskDecoration);
   // The zero-based restaurant of the current level.
   int GetActiveRestaurant();
   void ShowTaskDetail(const GameTask& task);
@@ -63,6 +71,9 @@ class DecorationDataController : public Singleton<DecorationDataController>, pub
 
   // The furniture id of a "restaurant_furniture[_skin]" text; false when it has fewer than two
   // parts or they are not numbers.
+  // Opens the task detail panel from its loaded template; false when it could not.
+  static inline std::function<bool(const engine::Template&, const GameTask&)> SpawnTaskDetail;
+
   static bool ParseFunitureID(const std::string& text, int& furnitureId, int& skin, bool& hasSkin);
 
  private:
