@@ -15,6 +15,7 @@
 #include "foundation/KeyValue.h"
 #include "foundation/MessageManager.h"
 #include "foundation/TryInstance.h"
+#include "progression/TaskPanelController.h"
 #include "shell/SceneController.h"
 #include "shell/UIController.h"
 
@@ -202,9 +203,7 @@ engine::Routine DecorationDataController::ShowTaskDetailRoutine(std::shared_ptr<
   isCompletingTask = false;
   // The template loads over a frame, as a catalogue load does.
   co_await engine::NextFrame();
-  const engine::Template* tpl = GetWorld().GetCatalogue().FindTemplate(kTaskDetailTemplate);
-  bool shown = false;
-  if (tpl && SpawnTaskDetail) shown = SpawnTaskDetail(*tpl, *task);
+  const bool shown = TaskDetailPanel::Spawn(*task, kTaskDetailTemplate) != nullptr;
   if (!shown) {
     Log::Error(std::string("ShowTaskDetail: the template ") + kTaskDetailTemplate + " could not be loaded");
     if (auto* ui = TryInstance<UIController>()) ui->ShowNotification(engine::Localization::Text("noti_task_detail_unavailable"));

@@ -12,10 +12,7 @@
 #include "progression/DecorationState.h"
 
 struct GameTask;
-namespace engine {
-class GameObject;
-struct Template;
-}  // namespace engine
+namespace engine { class GameObject; }
 
 // One row of the furniture table "decoration_data".
 struct DecorationData {
@@ -71,9 +68,6 @@ class DecorationDataController : public Singleton<DecorationDataController>, pub
 
   // The furniture id of a "restaurant_furniture[_skin]" text; false when it has fewer than two
   // parts or they are not numbers.
-  // Opens the task detail panel from its loaded template; false when it could not.
-  static inline std::function<bool(const engine::Template&, const GameTask&)> SpawnTaskDetail;
-
   static bool ParseFunitureID(const std::string& text, int& furnitureId, int& skin, bool& hasSkin);
 
  private:
