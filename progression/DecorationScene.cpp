@@ -99,7 +99,8 @@ void BuildBlockCanvas(GameObject& go) {
 
 GameObject* TaskBubble(GameObject* item, const DecorationScene::Piece& p) {
   GameObject* b = item->GetWorld().CreateObject("TaskBubble", item);
-  b->localPosition = {0, p.size.y / 2 + 0.45f, 0};
+  const Vec2 at = p.bubble ? *p.bubble : Vec2{0, p.size.y / 2 + 0.45f};
+  b->localPosition = {at.x, at.y, 0};
   auto* r = b->AddComponent<engine::SpriteRenderer>();
   r->sprite = "bubble_task";
   r->size = {0.9f, 0.9f};
@@ -352,9 +353,9 @@ void BuildDecorationScene(engine::Scene&) {
 const std::vector<DecorationScene::Piece>& DecorationScene::Layout() {
   // Restaurant 1, back wall to front: the wall and floor first, then what stands on them.
   static const std::vector<Piece> pieces = {
-      {102, "wallpaper", {0, 4.6f}, {9, 4.4f}, -20},
-      {101, "floor tiles", {0, -1.5f}, {9, 8}, -21},
-      {116, "rug", {0, -2.4f}, {4.4f, 2}, -15},
+      {102, "wallpaper", {0, 4.6f}, {9, 4.4f}, -20, Vec2{1.2f, 1.4f}},
+      {101, "floor tiles", {0, -1.5f}, {9, 8}, -21, Vec2{0, 0.2f}},
+      {116, "rug", {0, -2.4f}, {4.4f, 2}, -15, Vec2{0, 0}},
       {104, "window", {-2.6f, 4.9f}, {2.2f, 1.8f}, -10},
       {114, "painting", {2.3f, 5.1f}, {1.6f, 1.3f}, -10},
       {109, "ceiling lamp", {0, 6}, {1.2f, 1.2f}, -5},
