@@ -18,6 +18,7 @@
 #include "progression/NewTaskUIItemController.h"
 #include "progression/PanelLevelController.h"
 #include "shell/SceneController.h"
+#include "shell/TopBarController.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
@@ -101,6 +102,12 @@ TEST_F(HubSession, ASaveWithLevelOneDoneLevelsUpInTheHubAndServesALevelTwoOrderO
   EXPECT_EQ(disk->Level, 2);
   EXPECT_EQ(Skin(*disk, furniture), hasSkin ? skin : 0);
   EXPECT_GT(Skin(*disk, furniture), 0);
+  // The top bar shows the new level.
+  auto levelShown = [this] {
+    auto* bar = world().FindObjectOfType<TopBarController>();
+    return bar && bar->levelText ? bar->levelText->text : std::string("no top bar");
+  };
+  EXPECT_EQ(levelShown(), "2");
   // The furniture shows its built look.
   hw.Advance(3);
   DecorationItem* piece = nullptr;
@@ -125,6 +132,7 @@ TEST_F(HubSession, ASaveWithLevelOneDoneLevelsUpInTheHubAndServesALevelTwoOrderO
   }
   WaitForArrival(2);
   ASSERT_NE(world().GetSceneByName("Merge"), nullptr);
+  EXPECT_EQ(levelShown(), "2");  // the board has its own top bar
   auto* board = GamePlayController::instance.Get();
   ASSERT_NE(board, nullptr);
   ASSERT_NE(board->NewTaskUIController.Get(), nullptr);
