@@ -142,6 +142,7 @@ TEST_F(TaskDetailFromHub, AFailedLoadRemovesTheOverlayAndSaysSo) {
   hw.Advance(0.7);
   EXPECT_FALSE(Blocked());
   EXPECT_TRUE(ui->goNotification->ActiveSelf());
+  EXPECT_EQ(ui->goNotification->GetComponentInChildren<engine::Text>(true)->text, "This task cannot be shown right now");
   EXPECT_FALSE(deco->isCompletingTask);
 }
 
