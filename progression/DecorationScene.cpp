@@ -191,12 +191,12 @@ void BuildCamera(GameObject* root) {
   GameObject* inner = w.CreateObject("DragArea", root);
   inner->localPosition = kCameraHome;
   auto* innerBox = inner->AddComponent<engine::BoxCollider2D>();
-  innerBox->size = {7, 9};
+  innerBox->size = {9.5f, 14};  // every furniture and bubble lies inside
   innerBox->raycastTarget = false;
   GameObject* outer = w.CreateObject("ReturnArea", root);
   outer->localPosition = kCameraHome;
   auto* outerBox = outer->AddComponent<engine::BoxCollider2D>();
-  outerBox->size = {5, 7};
+  outerBox->size = {6, 10};
   outerBox->raycastTarget = false;
   auto* move = target->AddComponent<VirtualCameraMovement>();
   move->virtualCameraTarget = target;
