@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,10 @@ class DecorationDataController : public Singleton<DecorationDataController>, pub
   // Applies a skin, sends OnChangeFurnitureSkin [id, skin, true, isTaskDecoration] and saves
   // with the cloud-copy request. False (logged, nothing changed) for an unknown id or skin.
   bool SetDecorationSkin(int id, int skin, bool isTaskDecoration);
+  // The two halves of SetDecorationSkin without its save, for a caller that saves once for a
+  // whole change (the level-up).
+  bool ApplySkin(int id, int skin);
+  void SendSkinChanged(int id, int skin, bool isTaskDecoration);
   // The zero-based restaurant of the current level.
   int GetActiveRestaurant();
   void ShowTaskDetail(const GameTask& task);

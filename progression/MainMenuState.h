@@ -7,6 +7,7 @@
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/anim/StateMachine.h"
+#include "engine/tween/Tween.h"
 #include "foundation/KeyValue.h"
 #include "foundation/Message.h"
 
@@ -16,6 +17,7 @@ class GameObject;
 class Text;
 }  // namespace engine
 class VirtualCameraPinchScale;
+class DailyMissionBtn;
 
 // The restaurant hub's main state on the "MainCanvas" state machine: the arrival (level-up
 // check, then at most one pending popup) and the hub's buttons.
@@ -35,7 +37,7 @@ class MainMenuState : public engine::State, public IMessageHandle {
   engine::Ref<engine::GameObject> itemInQueuePosition;
   engine::Ref<engine::GameObject> goBtnFreeGift, goNotifFreeGift;
   std::vector<engine::Ref<engine::GameObject>> bottomRegions;
-  engine::Ref<engine::GameObject> DailyMissionBtn;
+  engine::Ref<::DailyMissionBtn> DailyMissionBtn;
   engine::Ref<engine::GameObject> goTutPlay;
   // Where level-reward bursts start (the restaurant character; none: the play button).
   engine::Ref<engine::GameObject> characterPosition;
@@ -84,11 +86,14 @@ class MainMenuState : public engine::State, public IMessageHandle {
   static bool ValidateLevelRow(const PlayerLevelData& row, std::string& reason);
 
  private:
-  engine::Routine CheckFinishAllTaskRoutine(std::function<void(bool)> done);
-  void RunArrivalChain(bool levelUp);
+  // The waits after the level-up; they run on the run-long dispatcher.
+  static engine::Routine CheckFinishAllTaskTail(engine::Ref<MainMenuState> self, bool isFinishAll, int furnitureId,
+                                                bool hasSkin, std::string funitureText, std::function<void(bool)> done);
+  // The arrival chain: at most one pending popup (nothing more on a level-up arrival).
+  static void RunArrivalChain(bool levelUp);
   void SetInputBlocked(bool blocked);
   engine::Routine CheckAdsAvailable();
   bool levellingUp_ = false;
   bool subscribed_ = false;
-  int zoomTween_ = 0;
+  engine::Tween zoomTween_;
 };
