@@ -406,7 +406,8 @@ TEST_F(ContentTest, LevelAndMilestoneRewardsAreItemsInsideTheAmountTables) {
 
 TEST_F(ContentTest, LevelFurnitureHasThreePartsARowAndAnExistingSkin) {
   auto text = engine::Resources::LoadText("decoration_data");
-  Json rows = text ? Json::parse(*text)["decorationsCollection"] : Json::array();
+  ASSERT_TRUE(text) << "no furniture table";
+  Json rows = Json::parse(*text)["decorationsCollection"];
   std::map<int, Json> furniture;
   for (auto& r : rows) furniture[r["id"].get<int>()] = r;
   for (auto& l : Table("Level_Data")) {
@@ -415,7 +416,6 @@ TEST_F(ContentTest, LevelFurnitureHasThreePartsARowAndAnExistingSkin) {
     ASSERT_EQ(parts.size(), 3u) << "level " << l["Level"] << " furniture " << f;
     int id = std::stoi(parts[1]), skin = std::stoi(parts[2]);
     EXPECT_GE(skin, 1) << f << " builds the furniture";
-    if (!text) continue;  // the furniture table is authored with the restaurant
     ASSERT_TRUE(furniture.count(id)) << "level " << l["Level"] << " furniture " << id << " has no decoration row";
     EXPECT_LT(skin, static_cast<int>(furniture[id]["skinPrices"].size())) << f;
   }
