@@ -42,7 +42,7 @@ engine::Text* Label(GameObject* parent, const std::string& name, engine::Vec2 si
   t->fontSize = fontSize;
   t->bold = true;
   t->color = {0.25f, 0.12f, 0.18f, 1};
-  t->text = "0";
+  t->text = std::to_string(0);  // a counter always holds a number
   t->wrap = false;
   return t;
 }
