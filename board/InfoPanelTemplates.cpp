@@ -111,9 +111,9 @@ void BuildChainPanel(GameObject& go) {
   p->TaskContent = content;
 
   Caption(frame, "SourceTitle", {400, 30}, {0, -62}, "txt_Item_Chain_Made_By", 22);
-  GameObject* source = Box(frame, "Source", {480, 170}, {0, -162});
+  GameObject* source = Box(frame, "Source", {480, 200}, {0, -178});
   auto* sgrid = source->AddComponent<engine::GridLayoutGroup>();
-  sgrid->cellSize = {62, 80};
+  sgrid->cellSize = {62, 96};
   sgrid->spacing = {4, 6};
   sgrid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
   sgrid->constraintCount = 7;
@@ -184,14 +184,14 @@ void BuildChainLevel(GameObject& go) {
 }
 
 void BuildChainSource(GameObject& go) {
-  go.AddComponent<engine::RectTransform>()->sizeDelta = {62, 80};
+  go.AddComponent<engine::RectTransform>()->sizeDelta = {62, 96};
   auto* s = go.AddComponent<ListItemInfoSourceController>();
-  GameObject* icon = Box(&go, "Icon", {54, 54}, {0, 12});
+  GameObject* icon = Box(&go, "Icon", {54, 54}, {0, 20});
   auto* display = go.AddComponent<DisplayItem>();
   display->image = Sprite(icon, "");
-  display->txtText = Label(&go, "Level", {62, 18}, {0, -22}, "", 14);
+  display->txtText = Label(&go, "Level", {62, 18}, {0, -14}, "", 14);
   s->display = display;
-  GameObject* find = Box(&go, "BtnFind", {58, 22}, {0, -22});
+  GameObject* find = Box(&go, "BtnFind", {58, 22}, {0, -36});
   Fill(find, {0.35f, 0.65f, 0.35f, 1}, true);
   Caption(find, "Text", {58, 22}, {0, 0}, "txt_Item_Chain_Find", 14, kWhite);
   find->AddComponent<engine::Button>();
