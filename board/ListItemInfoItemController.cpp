@@ -111,7 +111,9 @@ void ListItemInfoItemController::SetUpShopData() {
 
 void ListItemInfoItemController::OnBuyOnGemClick() {
   auto* dc = TryInstance<DataController>();
-  if (!dc || !CanBuyInShop(iid)) return;
+  // The shop may have redrawn since the buttons were set: sell only from a gem slot, at its price.
+  if (!dc || !CanBuyInShop(iid) || slotInShop(iid) >= kFirstCoinSlot) return;
+  GemCost = GetCost(iid, "Gem");
   if (dc->Gem() >= GemCost) {
     dc->SetGem(dc->Gem() - GemCost);
     FirebaseServiceController::LogSpend("gem", GemCost, "gem_spend_item_buy");
@@ -130,7 +132,8 @@ void ListItemInfoItemController::OnBuyOnGemClick() {
 
 void ListItemInfoItemController::OnBuyOnCashClick() {
   auto* dc = TryInstance<DataController>();
-  if (!dc || !CanBuyInShop(iid)) return;
+  if (!dc || !CanBuyInShop(iid) || slotInShop(iid) < kFirstCoinSlot) return;
+  CashCost = GetCost(iid, "Coin");
   if (dc->Gold() >= CashCost) {
     dc->SetGold(dc->Gold() - CashCost);
     FirebaseServiceController::LogSpend("coin", CashCost, "coin_spend_item_buy");

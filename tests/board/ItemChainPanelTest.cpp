@@ -211,6 +211,16 @@ TEST_F(ItemChainPanelTest, BuyingAShopItemPaysTakesAUnitAndDelivers) {
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(saved->ListItemInQueue.size(), queued + 1);
 
+  // The shop redrew after the buttons were set: a coin slot sells for coins only.
+  Sell(3, "102_1_2", 1);
+  e->OnBuyOnGemClick();
+  EXPECT_EQ(dc->Gem(), 13);
+  EXPECT_EQ(Remain(3), 1);
+  e->OnBuyOnCashClick();
+  EXPECT_EQ(dc->Gold(), 60);
+  EXPECT_EQ(Remain(3), 0);
+  EXPECT_EQ(g->ListItemInQueue.size(), queued + 2);
+
   // An energy item raises energy at once and queues nothing.
   Sell(1, "202_4_2", 2);
   auto* energy = Entry(Open("202_4_2"), "202_4_2");
@@ -219,7 +229,7 @@ TEST_F(ItemChainPanelTest, BuyingAShopItemPaysTakesAUnitAndDelivers) {
   energy->OnBuyOnGemClick();
   EXPECT_EQ(dc->Energy(), before + 6);
   EXPECT_EQ(dc->Gem(), 8);
-  EXPECT_EQ(g->ListItemInQueue.size(), queued + 1);
+  EXPECT_EQ(g->ListItemInQueue.size(), queued + 2);
 }
 
 TEST_F(ItemChainPanelTest, TooFewCoinsChangesNothingAndOpensTheShopOnce) {
