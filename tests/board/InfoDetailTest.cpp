@@ -221,7 +221,10 @@ TEST_F(InfoDetailTest, CobwebPriceFromTheRowAndNoSellButton) {
   EXPECT_FALSE(On(panel->btnUnlock));
   EXPECT_FALSE(On(panel->BtnSell) || On(panel->BtnSell2) || On(panel->BtnInfoDetail));
   const std::string des = Text(panel->txtInfoDes);
-  EXPECT_NE(des.find("txt_info_cowebb txt_info_cowebb_can_merge "), std::string::npos) << des;
+  EXPECT_NE(des.find(engine::Localization::Text("txt_info_cowebb") + " " +
+                     engine::Localization::Text("txt_info_cowebb_can_merge") + " "),
+            std::string::npos)
+      << des;
 }
 
 TEST_F(InfoDetailTest, LuckyGiftWithGemsOpensOnceAndTheFirstGivesTheTimeSkip) {
