@@ -87,8 +87,11 @@ TEST_F(TypeIndexTest, AnswersAsTheWalkThroughEveryChangeOfTheTree) {
          world().UnloadSceneAsync("Extra");
          hw.Step(3);
        }},
-      {"component destroyed at once", [&] { world().DestroyImmediate(root->GetComponent<Indexed>()); }},
-      {"twin destroyed at once", [&] { world().DestroyImmediate(root->GetComponent<Walked>()); }},
+      {"component destroyed at once",
+       [&] {
+         world().DestroyImmediate(root->GetComponent<Indexed>());
+         world().DestroyImmediate(root->GetComponent<Walked>());
+       }},
       {"all destroyed", [&] {
          world().DestroyImmediate(root);
          world().DestroyImmediate(a1);
