@@ -5,6 +5,7 @@
 #include "board/ItemController.h"
 #include "board/ItemInQueueController.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
 #include "foundation/TryInstance.h"
@@ -36,11 +37,19 @@ void ItemController::DropItemWhenClick() {
   }
   auto* dc = TryInstance<DataController>();
   const bool free = row.ItemType == 6 || row.ItemType == 7 || (dc && dc->IsInfinityEnergy);
+  if (!free && (!dc || dc->Energy() <= 0)) {
+    if (auto* ui = TryInstance<UIController>()) ui->ShowBuyEnergy();
+    return;
+  }
+  // The drop is chosen before anything is spent: a producer with nothing to drop (an empty
+  // drop table) refuses the tap and keeps its charge and the energy.
+  std::string dropId = GetInitItemID(row.ProducerRoot());
+  if (dropId.empty()) dropId = d.GetItemCanDropID(row);
+  if (dropId.empty()) {
+    engine::Log::Error("producer " + row.ID + " has nothing to drop (its drop table is empty); tap refused");
+    return;
+  }
   if (!free) {
-    if (!dc || dc->Energy() <= 0) {
-      if (auto* ui = TryInstance<UIController>()) ui->ShowBuyEnergy();
-      return;
-    }
     dc->AddEnergy(-1, true);
     FirebaseServiceController::LogSpendEnergy();
   }
@@ -50,8 +59,6 @@ void ItemController::DropItemWhenClick() {
   d.Stack = d.CurrentItemCandrop > 0 ? 1 : 0;
   if (before == 1 && d.CurrentItemCandrop == 0)
     if (auto* noti = TryInstance<PushNotificationController>()) noti->ReSetNoti_ItemRecharged();
-  std::string dropId = GetInitItemID(row.ProducerRoot());
-  if (dropId.empty()) dropId = d.GetItemCanDropID(row);
   const ITEM_STATUS status = row.ItemType == 5 ? ITEM_STATUS::COBWEBBED : ITEM_STATUS::NONE;
   board->SpawnItemController(dropId, cell, gameObject()->WorldPosition(), status);
 

@@ -49,6 +49,28 @@ TEST_F(MergeSceneTest, TwoSavedItemsOnOneCellSendTheSecondToTheQueue) {
   EXPECT_EQ(board->LiveItems().size(), 1u);
 }
 
+// A save may hold any number of records on taken cells: they all move to the queue in board
+// order, and the queue head (a walk of the whole queue) is refreshed once, not once per record.
+TEST_F(MergeSceneTest, ManyDisplacedRecordsMoveToTheQueueInOnePass) {
+  LogCapture log;
+  const int n = 3000;
+  auto queued = std::make_shared<IngameItemData>("104_1_1", Point(999, 999));
+  g->ListItemInQueue = {queued};
+  IngameItemList saved, expectQueue{queued};
+  for (int i = 0; i < n; ++i) {
+    auto rec = std::make_shared<IngameItemData>(i % 2 ? "101_1_1" : "102_1_1", Point(i % 3, 0));
+    saved.push_back(rec);
+    if (i >= 3) expectQueue.push_back(rec);
+  }
+  g->IIDOnBoard = saved;
+  Build();
+  EXPECT_EQ(g->IIDOnBoard, (IngameItemList{saved[0], saved[1], saved[2]}));
+  EXPECT_EQ(g->ListItemInQueue, expectQueue);
+  int refreshes = 0;
+  for (const auto& l : log.lines) refreshes += l == "GamePlayController.InitInQueueItem";
+  EXPECT_LE(refreshes, 2);
+}
+
 TEST_F(MergeSceneTest, BubbleGuardsFollowTheBubblesOnEitherBoard) {
   auto skip = std::make_shared<IngameItemData>("209_4_1", Point(1, 1));
   skip->ITEM_STATUS = ITEM_STATUS::DOUBLE_BUBBLE;
