@@ -189,8 +189,8 @@ engine::Routine GamePlayController::InitGameBoard() {
   }
   SyncBubbleGuards();
   co_await engine::WaitForSeconds(0.1);
-  // Displaced records join the reward queue in board order and leave the board list in one
-  // pass each (a save may hold any number of them); the queue head is refreshed once, below.
+  // Displaced records join the reward queue in board order and all leave the board lists in
+  // one pass (a save may hold any number of them); the queue head is set up just below.
   std::unordered_set<const IngameItemData*> moved;
   for (const auto& iid : displaced) {
     engine::Log::Info("Same Posision: " + iid->Point.ToString());
