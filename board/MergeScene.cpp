@@ -14,6 +14,7 @@
 #include "progression/NewTaskUIController.h"
 #include "progression/OrderTemplates.h"
 #include "progression/PanelLevelController.h"
+#include "shell/TopBarLayout.h"
 #include "shell/UIController.h"
 
 namespace {
@@ -45,6 +46,7 @@ void BuildMergeScene(engine::Scene&) {
   board->NewTaskUIController = OrderTemplates::BuildStrip(canvas);
   OrderTemplates::BuildMissionButton(canvas, false)->localPosition = {-232, 335, 0};
   MergeSceneUi::BuildInfoPanel(canvas, ui, board);
+  TopBarLayout::Build(canvas, TopBarLayout::Style::Split);
   // Last: the toast is drawn above the panels.
   ui->goNotification = MergeSceneUi::BuildToast(canvas);
 }

@@ -1,6 +1,7 @@
 // The shipped tables checked against each other.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -340,6 +341,176 @@ TEST_F(ContentTest, MilestonesRunDayByDayWithKnownRewards) {
     for (auto& kv : r["Rewards"]) {
       EXPECT_TRUE(Has(kv["Key"])) << kv["Key"];
       EXPECT_GT(ToInt(kv["Value"]), 0);
+    }
+  }
+}
+
+namespace {
+// Item ids split into their three numbers; false when the id is not three numbers.
+bool SplitId(const std::string& id, int& type, int& kind, int& level) {
+  return std::sscanf(id.c_str(), "%d_%d_%d", &type, &kind, &level) == 3;
+}
+std::vector<std::string> Parts(const std::string& s) {
+  std::vector<std::string> out(1);
+  for (char c : s) {
+    if (c == '_')
+      out.emplace_back();
+    else
+      out.back() += c;
+  }
+  return out;
+}
+}  // namespace
+
+TEST_F(ContentTest, EveryLevelTaskAndNamedTaskHasARow) {
+  std::set<std::string> tasks;
+  for (auto& t : Table("task_data")) EXPECT_TRUE(tasks.insert(t["TaskID"].get<std::string>()).second) << t["TaskID"];
+  std::set<int> levels;
+  for (auto& l : Table("Level_Data")) {
+    levels.insert(l["Level"].get<int>());
+    for (auto& id : l["TaskRequire"]) EXPECT_TRUE(tasks.count(id)) << "level " << l["Level"] << " task " << id;
+  }
+  for (int level = 1; level <= 10; ++level) EXPECT_TRUE(levels.count(level)) << "no row for level " << level;
+  // Task ids the game's code reacts to by name.
+  for (const char* id : {"0_1_1", "0_1_2", "0_1_3", "0_1_9", "0_1_13", "0_2_1", "0_2_2", "0_3_1", "0_3_2", "0_3_3",
+                         "0_3_4", "1_4_1"})
+    EXPECT_TRUE(tasks.count(id)) << id;
+}
+
+TEST_F(ContentTest, LevelAndMilestoneRewardsAreItemsInsideTheAmountTables) {
+  ResourceHelper& tables = *world().CreateObject("Tables")->AddComponent<ResourceHelper>();
+  const std::map<int, const std::vector<int>*> amount = {{202, &tables.EnergyItem}, {204, &tables.GoldItem},
+                                                         {206, &tables.GemItem}, {209, &tables.TimeSipItem},
+                                                         {210, &tables.UnlimitedEnergyItem}};
+  auto check = [&](const Json& kv, const std::string& where) {
+    std::string id = kv["Key"];
+    int type = 0, kind = 0, level = 0;
+    ASSERT_TRUE(SplitId(id, type, kind, level)) << where << " rewards " << id << ", not an item id";
+    EXPECT_TRUE(Has(id)) << where << " rewards " << id;
+    EXPECT_GT(ToInt(kv["Value"]), 0) << where;
+    if (auto it = amount.find(type); it != amount.end()) {
+      EXPECT_GE(level, 1) << where << " " << id;
+      EXPECT_LE(level, static_cast<int>(it->second->size())) << where << " " << id << " is past its amount table";
+    }
+  };
+  for (auto& l : Table("Level_Data"))
+    for (auto& kv : l["Rewards"]) check(kv, "level " + std::to_string(l["Level"].get<int>()));
+  for (auto& m : Table("Milestones_Data"))
+    for (auto& kv : m["Rewards"]) check(kv, "day " + std::to_string(m["ID"].get<int>()));
+  for (auto& t : Table("task_data"))
+    for (auto& kv : t["Rewards"]) {
+      std::string k = kv["Key"];
+      if (k != "Coin" && k != "Gem" && k != "Energy") check(kv, t["TaskID"]);
+    }
+}
+
+TEST_F(ContentTest, LevelFurnitureHasThreePartsARowAndAnExistingSkin) {
+  auto text = engine::Resources::LoadText("decoration_data");
+  ASSERT_TRUE(text) << "no furniture table";
+  Json rows = Json::parse(*text)["decorationsCollection"];
+  std::map<int, Json> furniture;
+  for (auto& r : rows) furniture[r["id"].get<int>()] = r;
+  for (auto& l : Table("Level_Data")) {
+    const std::string f = l["FunitureID"];
+    auto parts = Parts(f);
+    ASSERT_EQ(parts.size(), 3u) << "level " << l["Level"] << " furniture " << f;
+    int id = std::stoi(parts[1]), skin = std::stoi(parts[2]);
+    EXPECT_GE(skin, 1) << f << " builds the furniture";
+    ASSERT_TRUE(furniture.count(id)) << "level " << l["Level"] << " furniture " << id << " has no decoration row";
+    EXPECT_LT(skin, static_cast<int>(furniture[id]["skinPrices"].size())) << f;
+  }
+}
+
+TEST_F(ContentTest, PanelTextsExistForLevelsDaysTasksAndRewards) {
+  Json names = Table("locale/en");
+  auto has = [&](const std::string& key) {
+    EXPECT_TRUE(names.contains(key) && !names[key].get<std::string>().empty()) << key;
+  };
+  for (const char* key : {"txt_player_level", "txt_milestone_title"}) {
+    has(key);
+    EXPECT_NE(names[key].get<std::string>().find("{0}"), std::string::npos) << key;
+  }
+  for (auto& l : Table("Level_Data")) has("name_level_" + std::to_string(l["Level"].get<int>()));
+  for (auto& m : Table("Milestones_Data")) has("name_day_" + std::to_string(m["ID"].get<int>()));
+  for (auto& t : Table("task_data")) {
+    has(t["TaskID"].get<std::string>() + "_title");
+    for (auto& kv : t["Rewards"]) has("name_" + kv["Key"].get<std::string>());
+  }
+}
+
+// Each level's orders want only items the first board can make again and again by then:
+// drops of the recharging producers it holds (start board, earlier level, order and day
+// rewards; two like producers merge into the next), and every merge up their chains.
+TEST_F(ContentTest, EveryLevelsOrdersCanBeMadeOnTheFirstBoard) {
+  std::map<int, Json> levels;
+  for (auto& l : Table("Level_Data")) levels[l["Level"].get<int>()] = l;
+  std::map<std::string, Json> tasks;
+  for (auto& t : Table("task_data")) tasks[t["TaskID"].get<std::string>()] = t;
+  Json milestones = Table("Milestones_Data");
+
+  std::map<std::string, int> held;  // items the player holds, by id
+  for (auto& rec : Table("First_Board_Data")) held[rec["ID"].get<std::string>()] += 1;
+  auto receive = [&](const Json& rewards) {
+    for (auto& kv : rewards)
+      if (Has(kv["Key"])) held[kv["Key"].get<std::string>()] += ToInt(kv["Value"]);
+  };
+  std::set<int> paidDays;
+  for (int level = 1; level <= 10; ++level) {
+    ASSERT_TRUE(levels.count(level)) << level;
+    for (auto& m : milestones) {  // days claimable at this level
+      bool passed = true;
+      for (auto& r : m["LevelRequire"]) passed &= r.get<int>() < level;
+      if (passed && paidDays.insert(m["ID"].get<int>()).second) receive(m["Rewards"]);
+    }
+    // Producers that recharge or refill, merged pairwise where two are held.
+    std::map<std::string, int> producers = held;
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (auto& [id, n] : producers) {
+        if (n < 2 || !Has(id)) continue;
+        std::string next = rows[id]["MergeID"];
+        if (next == "0" || !Has(next)) continue;
+        producers[next] += n / 2;
+        n %= 2;
+        merged = true;
+      }
+    }
+    std::set<std::string> makeable;
+    for (auto& [id, n] : producers) {
+      if (n <= 0 || !Has(id)) continue;
+      int type = rows[id]["ItemType"];
+      if (type != 2 && type != 3) continue;  // type 5 drops arrive in cobwebs
+      for (auto& drop : rows[id]["DropItem"]) {
+        for (std::string up = drop["Key"]; Has(up) && makeable.insert(up).second;) up = rows[up]["MergeID"];
+      }
+    }
+    for (auto& id : levels[level]["TaskRequire"]) {
+      auto& t = tasks[id.get<std::string>()];
+      for (auto& kv : t["CompleteCondition"])
+        EXPECT_TRUE(makeable.count(kv["Key"])) << "level " << level << " order " << id << " wants " << kv["Key"];
+    }
+    for (auto& id : levels[level]["TaskRequire"]) receive(tasks[id.get<std::string>()]["Rewards"]);
+    receive(levels[level]["Rewards"]);
+  }
+}
+
+TEST_F(ContentTest, TaskLevelConditionsCanBeMetInsideTheirLevel) {
+  std::map<std::string, int> levelOf;
+  for (auto& l : Table("Level_Data"))
+    for (auto& id : l["TaskRequire"]) levelOf[id] = l["Level"].get<int>();
+  for (auto& t : Table("task_data")) {
+    int type = t["TaskType"];
+    if (type != 4 && type != 5) continue;
+    std::string id = t["TaskID"];
+    ASSERT_TRUE(levelOf.count(id)) << id;
+    for (auto& kv : t["UnlockRequirements"]) {
+      if (kv["Key"] == "2") {
+        EXPECT_LE(ToInt(kv["Value"]), levelOf[id]) << id << " would wait for a level it blocks";
+      } else if (kv["Key"] == "1") {
+        std::string before = kv["Value"];
+        ASSERT_TRUE(levelOf.count(before)) << id << " waits for " << before;
+        EXPECT_LE(levelOf[before], levelOf[id]) << id << " waits for a later level's task";
+      }
     }
   }
 }

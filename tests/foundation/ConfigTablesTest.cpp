@@ -273,8 +273,14 @@ TEST_F(ShippedFolderTest, LevelResetReplacesTheRecordOrLeavesItWhole) {
   ASSERT_NE(dc->GetGameData(), before);
   EXPECT_EQ(dc->GetGameData()->PlayerName, "level file");
   EXPECT_EQ(engine::Prefs::GetInt("CURRENT_PLAYER_LEVEL"), 7);
-  ASSERT_EQ(dc->ListGameCurrentTasks.size(), 1u);
-  EXPECT_EQ(dc->ListGameCurrentTasks[0]->TaskID, "1_1_2");
+  // The record's open task, then the shipped level 7's tasks the rebuild brings in.
+  std::vector<std::string> current;
+  for (const auto& t : dc->ListGameCurrentTasks) current.push_back(t->TaskID);
+  std::vector<std::string> expected = {"1_1_2"};
+  auto level7Row = dc->GetPlayerLevelData(7);
+  ASSERT_NE(level7Row, nullptr);
+  for (const auto& id : level7Row->TaskRequire) expected.push_back(id);
+  EXPECT_EQ(current, expected);
   auto raw = engine::Files::Read(persistent + "/data.dat");
   ASSERT_TRUE(raw);
   EXPECT_EQ(SaveFile::Decode(*raw, key)->PlayerName, "level file");
