@@ -2,6 +2,7 @@
 #include "board/BoardLinks.h"
 #include "board/BoardRoll.h"
 #include "board/EffectItemController.h"
+#include "board/GamePlayController.h"
 #include "board/ItemController.h"
 #include "board/ItemInQueueController.h"
 #include "engine/GameObject.h"
@@ -21,6 +22,14 @@ namespace {
 void PlaySfx(const std::string& clip) {
   if (auto* audio = AudioController::Instance()) audio->PlaySoundGamePlay(clip);
 }
+
+// A scripted first drop waits for this producer root on the merge scene's board.
+bool HasScriptedDrop(BoardController* board, const std::string& root) {
+  if (!dynamic_cast<GamePlayController*>(board) || !board->ListInitItemIDs) return false;
+  for (const auto& entry : *board->ListInitItemIDs)
+    if (entry.ItemIDRoots == root) return !entry.DropIDs.empty();
+  return false;
+}
 }  // namespace
 
 void ItemController::DropItemWhenClick() {
@@ -35,21 +44,19 @@ void ItemController::DropItemWhenClick() {
     if (EffectItemController) EffectItemController->SetDelayActiveItemEff(ITEM_EFFECT::goFull, false, 1.2f);
     return;
   }
-  auto* dc = TryInstance<DataController>();
-  const bool free = row.ItemType == 6 || row.ItemType == 7 || (dc && dc->IsInfinityEnergy);
-  if (!free && (!dc || dc->Energy() <= 0)) {
-    if (auto* ui = TryInstance<UIController>()) ui->ShowBuyEnergy();
-    return;
-  }
-  // The drop is chosen before anything is spent: a producer with nothing to drop (an empty
-  // drop table) refuses the tap and keeps its charge and the energy.
-  std::string dropId = GetInitItemID(row.ProducerRoot());
-  if (dropId.empty()) dropId = d.GetItemCanDropID(row);
-  if (dropId.empty()) {
+  // Nothing to drop (an empty drop table and no scripted first drop waiting): the tap is
+  // refused before anything is spent.
+  if (row.DropItem.empty() && !HasScriptedDrop(board.Get(), row.ProducerRoot())) {
     engine::Log::Error("producer " + row.ID + " has nothing to drop (its drop table is empty); tap refused");
     return;
   }
+  auto* dc = TryInstance<DataController>();
+  const bool free = row.ItemType == 6 || row.ItemType == 7 || (dc && dc->IsInfinityEnergy);
   if (!free) {
+    if (!dc || dc->Energy() <= 0) {
+      if (auto* ui = TryInstance<UIController>()) ui->ShowBuyEnergy();
+      return;
+    }
     dc->AddEnergy(-1, true);
     FirebaseServiceController::LogSpendEnergy();
   }
@@ -59,6 +66,8 @@ void ItemController::DropItemWhenClick() {
   d.Stack = d.CurrentItemCandrop > 0 ? 1 : 0;
   if (before == 1 && d.CurrentItemCandrop == 0)
     if (auto* noti = TryInstance<PushNotificationController>()) noti->ReSetNoti_ItemRecharged();
+  std::string dropId = GetInitItemID(row.ProducerRoot());
+  if (dropId.empty()) dropId = d.GetItemCanDropID(row);
   const ITEM_STATUS status = row.ItemType == 5 ? ITEM_STATUS::COBWEBBED : ITEM_STATUS::NONE;
   board->SpawnItemController(dropId, cell, gameObject()->WorldPosition(), status);
 
