@@ -24,6 +24,9 @@ struct DecorationScene {
     int sortingOrder = 0;
   };
   static const std::vector<Piece>& Layout();
+  // The restaurants' rooms stand side by side, this far apart (world units).
+  static constexpr int kRooms = 3;
+  static constexpr float kRoomStride = 10;
   // Skin looks registered per furniture (skin 0 is the unbuilt look).
   static constexpr int kLookSkins = 6;
 
