@@ -46,7 +46,7 @@ void BuildMergeScene(engine::Scene&) {
   board->NewTaskUIController = OrderTemplates::BuildStrip(canvas);
   OrderTemplates::BuildMissionButton(canvas, false)->localPosition = {-232, 335, 0};
   MergeSceneUi::BuildInfoPanel(canvas, ui, board);
-  TopBarLayout::Build(canvas);
+  TopBarLayout::Build(canvas, TopBarLayout::Style::Split);
   // Last: the toast is drawn above the panels.
   ui->goNotification = MergeSceneUi::BuildToast(canvas);
 }

@@ -101,7 +101,8 @@ void BuildBlockCanvas(GameObject& go) {
 
 GameObject* TaskBubble(GameObject* item, const DecorationScene::Piece& p) {
   GameObject* b = item->GetWorld().CreateObject("TaskBubble", item);
-  b->localPosition = {0, p.size.y / 2 + 0.45f, 0};
+  const Vec2 at = p.bubble ? *p.bubble : Vec2{0, p.size.y / 2 + 0.45f};
+  b->localPosition = {at.x, at.y, 0};
   auto* r = b->AddComponent<engine::SpriteRenderer>();
   r->sprite = "bubble_task";
   r->size = {0.9f, 0.9f};
@@ -199,12 +200,12 @@ void BuildCamera(GameObject* root) {
   GameObject* inner = w.CreateObject("DragArea", root);
   inner->localPosition = middle;
   auto* innerBox = inner->AddComponent<engine::BoxCollider2D>();
-  innerBox->size = {7 + span, 9};
+  innerBox->size = {9.5f + span, 14};  // every furniture and bubble lies inside
   innerBox->raycastTarget = false;
   GameObject* outer = w.CreateObject("ReturnArea", root);
   outer->localPosition = middle;
   auto* outerBox = outer->AddComponent<engine::BoxCollider2D>();
-  outerBox->size = {5 + span, 7};
+  outerBox->size = {6 + span, 10};
   outerBox->raycastTarget = false;
   auto* move = target->AddComponent<VirtualCameraMovement>();
   move->virtualCameraTarget = target;
@@ -361,9 +362,9 @@ void BuildDecorationScene(engine::Scene&) {
 const std::vector<DecorationScene::Piece>& DecorationScene::Layout() {
   // Restaurant 1, back wall to front: the wall and floor first, then what stands on them.
   static const std::vector<Piece> pieces = {
-      {102, "wallpaper", {0, 4.6f}, {9, 4.4f}, -20},
-      {101, "floor tiles", {0, -1.5f}, {9, 8}, -21},
-      {116, "rug", {0, -2.4f}, {4.4f, 2}, -15},
+      {102, "wallpaper", {0, 4.6f}, {9, 4.4f}, -20, Vec2{1.2f, 1.4f}},
+      {101, "floor tiles", {0, -1.5f}, {9, 8}, -21, Vec2{0, 0.2f}},
+      {116, "rug", {0, -2.4f}, {4.4f, 2}, -15, Vec2{0, 0}},
       {104, "window", {-2.6f, 4.9f}, {2.2f, 1.8f}, -10},
       {114, "painting", {2.3f, 5.1f}, {1.6f, 1.3f}, -10},
       {109, "ceiling lamp", {0, 6}, {1.2f, 1.2f}, -5},

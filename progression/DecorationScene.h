@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct DecorationScene {
     engine::Vec2 at;
     engine::Vec2 size;
     int sortingOrder = 0;
+    // Where the task bubble floats, from the piece's middle; none: just above its top edge.
+    std::optional<engine::Vec2> bubble = std::nullopt;
   };
   static const std::vector<Piece>& Layout();
   // The restaurants' rooms stand side by side, this far apart (world units).

@@ -133,16 +133,13 @@ bool MainMenuState::ValidateLevelRow(const PlayerLevelData& row, std::string& re
 // ---- lifecycle ----
 
 void MainMenuState::Awake() {
+  // On creation, before the scene's first arrival message can come.
   auto* dc = TryInstance<DataController>();
   if (adsIcon) {
     auto* pc = TryInstance<PlayerClassifyController>();
     const bool online = false;  // the stand-in device reports no network
     adsIcon->SetActive(online && dc && dc->Level() > 6 && pc && pc->GetPlayerClassifyLevel() < 4);
   }
-}
-
-void MainMenuState::Start() {
-  CheckFreeGift();
   if (!subscribed_) {
     auto* bus = MessageManager::Instance();
     bus->AddSubcriber(PimMessageType::OnLoadingCompleted, this);
@@ -154,12 +151,15 @@ void MainMenuState::Start() {
   if (lo && lo->Event1001DecorationID > 0) ZoomCamera(14, 0);
 }
 
+void MainMenuState::Start() { CheckFreeGift(); }
+
 void MainMenuState::OnEnable() {
   auto* dc = TryInstance<DataController>();
   if (decorationBtn) decorationBtn->SetActive(dc && dc->IsDoneTask("0_2_1"));
   auto* ads = TryInstance<AdsController>();
   OnBannerAdsStateChange(ads && ads->IsBannerShowwed());
   MessageManager::Instance()->SendMessage(Message(PimMessageType::ShowTaskPopUp));
+  CheckTaskNotification();  // the task button's dot and count
 }
 
 void MainMenuState::OnDisable() {

@@ -288,6 +288,8 @@ engine::Routine TaskDetailPanel::DelayClaimReward() {
   dc->SaveData(false);
 
   co_await engine::WaitForSecondsRealtime(1.0);
+  dc = TryInstance<DataController>();
+  if (!dc || !dc->GetGameData()) co_return;
 
   int furniture = 0, skin = 0;
   bool hasSkin = false;

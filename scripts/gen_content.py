@@ -11,6 +11,7 @@ and read back as it is; everything after it is generated here, deterministically
 import json
 import os
 import random
+import re
 import sys
 from collections import OrderedDict
 
@@ -320,7 +321,7 @@ def update_names(names, levels, tasks, days, furniture_level, pieces_by_id):
         if d["ID"] > OPENING_DAYS:
             gen["name_day_%d" % d["ID"]] = day_name(d["ID"])
     out = OrderedDict()
-    last_title = [k for k in names if k.endswith("_title") and k not in gen][-1]
+    last_title = [k for k in names if re.fullmatch(r"\d+_\d+_\d+_title", k) and k not in gen][-1]
     anchors = {
         last_title: [k for k in gen if k.endswith("_title")],
         "name_level_%d" % OPENING_LEVELS: [k for k in gen if k.startswith("name_level_")],

@@ -434,7 +434,8 @@ TEST_F(ContentTest, LevelAndMilestoneRewardsAreItemsInsideTheAmountTables) {
 
 TEST_F(ContentTest, LevelFurnitureHasThreePartsARowAndAnExistingSkin) {
   auto text = engine::Resources::LoadText("decoration_data");
-  Json rows = text ? Json::parse(*text)["decorationsCollection"] : Json::array();
+  ASSERT_TRUE(text) << "no furniture table";
+  Json rows = Json::parse(*text)["decorationsCollection"];
   std::map<int, Json> furniture;
   for (auto& r : rows) {
     const int id = r["id"];
@@ -463,7 +464,6 @@ TEST_F(ContentTest, LevelFurnitureHasThreePartsARowAndAnExistingSkin) {
     // Building again would lock the skins bought for it.
     EXPECT_TRUE(built.insert(id).second) << "level " << l["Level"] << " builds furniture " << id << " again";
     EXPECT_TRUE(placed.count(id)) << "level " << l["Level"] << " furniture " << id << " has no place in the hub";
-    if (!text) continue;  // the furniture table is authored with the restaurant
     ASSERT_TRUE(furniture.count(id)) << "level " << l["Level"] << " furniture " << id << " has no decoration row";
     EXPECT_LT(skin, static_cast<int>(furniture[id]["skinPrices"].size())) << f;
   }
