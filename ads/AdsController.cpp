@@ -23,8 +23,6 @@ int32_t GetInt32(const std::string& in, size_t at) {
   return static_cast<int32_t>(u);
 }
 
-int DayOfYearOfStamp(double stamp) { return ToolHelper::StampToDate(stamp).DayOfYear(); }
-
 }  // namespace
 
 // ---- the file ----
@@ -110,7 +108,7 @@ AdsData& AdsController::GetAdsDataByName(const std::string& name) {
 // ---- the checks ----
 
 void AdsController::DayReset(AdsData& rec) const {
-  if (DayOfYearOfStamp(rec.adsTimeStamp) != engine::Wall::LocalNow().DayOfYear()) rec.adsCount = 0;
+  if (ToolHelper::IsPassNextDay(rec.adsTimeStamp)) rec.adsCount = 0;
 }
 
 bool AdsController::CanShowAdsWithQuota(const std::string& adsName) {

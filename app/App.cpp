@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include <charconv>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/Clock.h"
@@ -14,9 +16,31 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Screen.h"
+#include "foundation/DataController.h"
+#include "foundation/TryInstance.h"
 #include "sdk/VeskSettings.h"
 
 namespace {
+
+// SIGTERM and SIGINT end the run through the same road as closing the window.
+volatile std::sig_atomic_t gStopRequested = 0;
+extern "C" void OnStopSignal(int) { gStopRequested = 1; }
+
+struct StopSignals {
+  struct sigaction oldTerm {}, oldInt {};
+  StopSignals() {
+    gStopRequested = 0;
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, &oldTerm);
+    sigaction(SIGINT, &sa, &oldInt);
+  }
+  ~StopSignals() {
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    sigaction(SIGINT, &oldInt, nullptr);
+  }
+};
 
 std::string DefaultDataDir() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/plumvale";
@@ -164,6 +188,8 @@ int RunApp(const AppOptions& options) {
     clock = std::move(c);
     wall = std::move(w);
   }
+  // Installed before SDL starts, so that SDL keeps its hands off these two signals.
+  StopSignals stopSignals;
   auto owned = std::make_unique<engine::World>(config, std::move(clock), std::move(wall));
   engine::World& world = *owned;
   RegisterGameContent(world);
@@ -211,8 +237,16 @@ int RunApp(const AppOptions& options) {
   bool running = true;
   bool typing = false;
   long long frame = 0;
+  int code = 0;
   while (running) {
     if (options.frames >= 0 && frame >= options.frames) break;
+    if (gStopRequested) break;
+    if (auto* dc = TryInstance<DataController>(); dc && !dc->startFailure.empty()) {
+      std::fprintf(stderr, "plumvale: %s\n", dc->startFailure.c_str());
+      if (window) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Plumvale", dc->startFailure.c_str(), window);
+      code = 1;
+      break;
+    }
     if (window) {
       SDL_Event ev;
       while (SDL_PollEvent(&ev))
@@ -244,7 +278,6 @@ int RunApp(const AppOptions& options) {
       SDL_RenderPresent(renderer);
     }
   }
-  int code = 0;
   // The screenshot is drawn by the software renderer, with or without a window.
   if (!options.screenshot.empty() && !engine::Renderer::SaveScreenshot(world, options.screenshot)) code = 1;
   world.SendApplicationQuit();

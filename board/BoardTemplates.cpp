@@ -90,12 +90,14 @@ void BoardTemplates::Register(engine::Catalogue& catalogue) {
     std::string address = EffectItemController::EffectTemplateAddress(e);
     std::string sprite = "fx_" + address.substr(address.find('/') + 1);
     bool covers = CoversTheItem(e);
-    catalogue.RegisterTemplate(address, [sprite, covers](GameObject& go) {
+    // The selection frame is an outline only, so it stays opaque.
+    bool outline = e == ITEM_EFFECT::goSelected;
+    catalogue.RegisterTemplate(address, [sprite, covers, outline](GameObject& go) {
       ItemVisuals::SetSize(&go, covers ? BoardTemplates::kCellSize : 40);
       auto* v = ItemVisuals::Get(&go);
       v->sprite = sprite;
       v->raycastTarget = false;
-      if (covers) v->color = {1, 1, 1, 0.25f};
+      if (covers && !outline) v->color = {1, 1, 1, 0.25f};
     });
   }
   catalogue.RegisterTemplate(ItemSourceController::kTemplate,

@@ -166,6 +166,8 @@ engine::Routine GamePlayController::InitGameBoard() {
     co_return;
   }
   GameData& gd = *dc->gameData;
+  // From now on an empty second board is the player's doing: the load no longer refills it.
+  if (dc->CurrentBoard == 1) gd.PlayedBoard1 = true;
   InitInGameData(dc->CurrentBoard == 1 ? &gd.IIDOnBoard1 : &gd.IIDOnBoard, &gd.ListItemInQueue, &gd.IIDInInventory,
                  &gd.CurrentUnlockItemLevel, &gd.ListInitItemIDs);
   if (BtnInventory) BtnInventory->SetActive(true);
@@ -314,8 +316,8 @@ void GamePlayController::OnTick() {
   if (CheckCanSaveDataTime <= 0 && !dragging) {
     CheckCanSaveDataTime = CHECK_CAN_SAVE_DATA_TIME;
     countPostData += 1;
-    if (countPostData < kMaxPeriodicSaves)
-      if (auto* dc = TryInstance<DataController>()) dc->SaveData(false);
+    // Every ten seconds for the whole visit.
+    if (auto* dc = TryInstance<DataController>()) dc->SaveData(false);
   }
   RegenerateEnergy();
 }

@@ -16,8 +16,6 @@ class GamePlayController : public BoardController, public ITimer {
   static constexpr const char* DAYS_PLAYER = "days_played";
   static constexpr const char* RETENT_TYPE = "retent_type";
   static constexpr const char* PAYING_TYPE = "paying_type";
-  // Periodic saves per visit stop at this count.
-  static constexpr int kMaxPeriodicSaves = 50;
 
   // The board of the open merge scene.
   static inline engine::Ref<GamePlayController> instance;

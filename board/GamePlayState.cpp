@@ -13,6 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "foundation/DataController.h"
 #include "foundation/MessageManager.h"
+#include "foundation/ToolHelper.h"
 #include "liveops/EventTaskButtons.h"
 #include "liveops/LiveopsController.h"
 #include "progression/DailyMissionsController.h"
@@ -170,7 +171,7 @@ bool GamePlayState::EntryTutorial() {
     return !dc->gameData->IIDInInventory.empty();
   }
   if (!dc->IsDoneTutorial("ShopTutorial") && level == 5 &&
-      engine::Prefs::GetInt("Ad_EnergyChest", -1) != engine::Wall::LocalNow().DayOfYear()) {
+      ToolHelper::IsDateNumberPassed(engine::Prefs::GetInt("Ad_EnergyChest", -1))) {
     StartTutorial("ShopTutorial", ShopTutorialTemplate);
     return true;
   }

@@ -197,7 +197,8 @@ void InfoDetailController::OnClickBtnRechargeOrBtnSpeedUp() {
   if (opening) {
     item->DoAddTimeAnimation(1);
     iid->CurrentItemCandrop = row.MaxItemCanDrop();
-    dc->SetCurrentUnlockChest("");
+    // The one-chest slot is freed only by the chest that holds it (a timed item holds none).
+    dc->CheckCurrentUnlockChest(iid->InstanceID);
     iid->UnlockStart = 2;
     item->CheckCanDropItem();
   }
@@ -365,13 +366,14 @@ engine::Routine InfoDetailController::DelayEarnLuckyGift() {
     dc->AddItemInQueue(gift, false);
     pack.Items.push_back(KeyValue("209_4_1", "1"));
   }
-  dc->SaveData(false);
-  if (auto* ads = TryInstance<AdsController>()) ads->OnWatchAdsCompleted(ItemController::LUCKY_GIFT_ADS_NAME);
   auto* live = TryInstance<LiveopsController>();
   if (live && live->IsInEvent1001) {
     const int n = BoardRoll::Range(1, 3);
     dc->LiveopsData().Event1001.AddDice(EEvent1001Dice::White, n);
     pack.Items.push_back(KeyValue("1001_1_1", std::to_string(n)));
   }
+  // Everything granted, then saved: the dice are part of the grant.
+  dc->SaveData(false);
+  if (auto* ads = TryInstance<AdsController>()) ads->OnWatchAdsCompleted(ItemController::LUCKY_GIFT_ADS_NAME);
   RewardPanelController::Spawn(pack, false, rewardPanelTemplate);
 }

@@ -18,6 +18,7 @@ bool Component::IsActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (world_) world_->TouchTree();
   if (!gameObject_ || !gameObject_->ActiveInHierarchy()) return;
   if (enabled && !live_ && !IsDestroying()) {
     if (!awoken_) {

@@ -7,10 +7,14 @@ namespace engine {
 // Whole-file reads and atomic writes.
 struct Files {
   static std::optional<std::string> Read(const std::string& path);
+  // The same, with the reason of a failure (not found, a folder, permission, I/O error) in `error`.
+  static std::optional<std::string> Read(const std::string& path, std::string* error);
   // Writes to a temporary file in the same folder, flushes it, then renames it over `path`.
   // Returns false (and logs) on any failure; the old file is then left as it was.
   static bool WriteAtomic(const std::string& path, const std::string& content);
   static bool Exists(const std::string& path);
+  // Something (a file, a folder, ...) stands at `path`.
+  static bool ExistsAny(const std::string& path);
   static bool Remove(const std::string& path);
   static bool EnsureDirectory(const std::string& path);
   static std::string Join(const std::string& a, const std::string& b);

@@ -44,6 +44,7 @@ Scene* GameObject::GetScene() const {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  world_->TouchTree();
   RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -51,6 +52,7 @@ void GameObject::RefreshActive(bool parentActive) {
   bool was = activeInHierarchy_;
   bool now = activeSelf_ && parentActive && !constructing_ && !IsDestroying();
   activeInHierarchy_ = now;
+  if (now != was) world_->TouchTree();
   if (now && !was) ActivateComponents();
   if (!now && was) DeactivateComponents();
   // Callbacks may have changed the state or the children: walk a snapshot.
@@ -99,6 +101,8 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->gameObject_ = this;
   raw->world_ = world_;
   components_.push_back(std::move(c));
+  ++componentsStamp_;
+  world_->TouchTree();
   if (!activeInHierarchy_) return;
   Ref<Component> ref(raw);
   raw->awoken_ = true;
@@ -130,6 +134,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     scene_ = targetScene;
     targetScene->roots_.push_back(std::move(self));
   }
+  world_->TouchTree();
   if (worldPositionStays) SetWorldPosition(wp);
   RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
@@ -156,6 +161,7 @@ void GameObject::SetSiblingIndex(int index) {
   auto self = std::move((*list)[cur]);
   list->erase(list->begin() + cur);
   list->insert(list->begin() + index, std::move(self));
+  world_->TouchTree();
 }
 
 GameObject* GameObject::Find(const std::string& path) const {

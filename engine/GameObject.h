@@ -106,6 +106,11 @@ class GameObject : public Object {
 
   World& GetWorld() const { return *world_; }
 
+  // For the engine's per-object caches: a slot to keep one in, and a count of the changes of
+  // the component list (added, removed, asked to be destroyed) to check it against.
+  unsigned ComponentsStamp() const { return componentsStamp_; }
+  std::shared_ptr<void>& CacheSlot() const { return cacheSlot_; }
+
  private:
   friend class World;
   friend class Scene;
@@ -124,6 +129,8 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool constructing_ = false;  // lifecycle held back while a template builds
+  unsigned componentsStamp_ = 0;
+  mutable std::shared_ptr<void> cacheSlot_;
 };
 
 }  // namespace engine

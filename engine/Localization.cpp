@@ -42,8 +42,12 @@ bool Localization::Load(const std::string& language) {
 std::string Localization::Text(const std::string& key) {
   auto& l = Get();
   auto it = l.texts_.find(key);
-  return it == l.texts_.end() ? key : it->second;
+  if (it != l.texts_.end()) return it->second;
+  if (!key.empty() && std::find(l.missed_.begin(), l.missed_.end(), key) == l.missed_.end()) l.missed_.push_back(key);
+  return key;
 }
+
+const std::vector<std::string>& Localization::MissedKeys() { return Get().missed_; }
 
 bool Localization::Has(const std::string& key) { return Get().texts_.count(key) > 0; }
 const std::string& Localization::CurrentLanguage() { return Get().language_; }

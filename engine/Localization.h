@@ -24,12 +24,15 @@ class Localization : public WorldService {
   static std::vector<std::string> Languages();  // the files under data/locale/
   static int AddListener(std::function<void()> onChange);
   static void RemoveListener(int id);
+  // Keys asked for by Text that the current language lacks, in first-asked order.
+  static const std::vector<std::string>& MissedKeys();
 
  private:
   bool Load(const std::string& language);
   World& world_;
   std::string language_;
   std::map<std::string, std::string> texts_;
+  std::vector<std::string> missed_;
   std::vector<std::pair<int, std::function<void()>>> listeners_;
   int next_ = 1;
 };

@@ -229,6 +229,7 @@ Scene* World::TargetSceneForNew() const { return building_ ? building_ : activeS
 GameObject* World::CreateObject(const std::string& name, GameObject* parent) {
   auto owned = std::unique_ptr<GameObject>(new GameObject(this, name));
   GameObject* go = owned.get();
+  TouchTree();
   if (parent) {
     go->parent_ = parent;
     parent->children_.push_back(std::move(owned));
@@ -276,6 +277,8 @@ void World::Destroy(Object* obj, double delay) {
     return;
   }
   obj->destroying_ = true;
+  if (auto* c = dynamic_cast<Component*>(obj); c && c->gameObject_) ++c->gameObject_->componentsStamp_;
+  TouchTree();
   destroys_.push_back(std::make_unique<PendingDestroy>(PendingDestroy{Ref<Object>(obj)}));
 }
 
@@ -295,7 +298,9 @@ void World::ProcessDestroys() {
 
 void World::DestroyNow(Object* obj) {
   obj->destroying_ = true;
+  TouchTree();
   if (auto* c = dynamic_cast<Component*>(obj)) {
+    if (c->gameObject_) ++c->gameObject_->componentsStamp_;
     Ref<Component> ref(c);
     if (c->live_) {
       c->live_ = false;
@@ -312,6 +317,8 @@ void World::DestroyNow(Object* obj) {
       if (comps[i].get() == c) {
         auto doomed = std::move(comps[i]);
         comps.erase(comps.begin() + static_cast<long>(i));
+        ++go->componentsStamp_;
+        TouchTree();
         break;
       }
     return;
@@ -332,6 +339,7 @@ void World::DestroyObjectTree(GameObject* go) {
   CollectTree(go, tree);
   for (auto& g : tree)
     if (g) g->destroying_ = true;
+  TouchTree();
   // Disable the whole tree first, then tell every awoken component it is going away.
   for (auto& g : tree) {
     if (!g) continue;
@@ -374,6 +382,7 @@ std::unique_ptr<GameObject> World::DetachFromOwner(GameObject* go) {
     if (list[i].get() == go) {
       auto owned = std::move(list[i]);
       list.erase(list.begin() + static_cast<long>(i));
+      TouchTree();
       go->parent_ = nullptr;
       go->scene_ = nullptr;
       return owned;
@@ -391,6 +400,7 @@ void World::DontDestroyOnLoad(GameObject* go) {
   auto owned = DetachFromOwner(go);
   go->scene_ = keepAlive_;
   keepAlive_->roots_.push_back(std::move(owned));
+  TouchTree();
 }
 
 GameObject* World::FindByPath(const std::string& path) const {
@@ -497,11 +507,13 @@ Scene* World::BuildScene(const std::string& name, LoadSceneMode mode) {
   owned->name_ = name;
   Scene* scene = owned.get();
   scenes_.push_back(std::move(owned));
+  TouchTree();
   Scene* prevBuilding = building_;
   building_ = scene;
   (*builder)(*scene);
   building_ = prevBuilding;
   scene->loaded_ = true;
+  TouchTree();
   if (mode == LoadSceneMode::Single || !activeScene_ || activeScene_ == keepAlive_) activeScene_ = scene;
   // Awake and enable once every object of the scene exists.
   std::vector<Ref<GameObject>> roots;
@@ -520,10 +532,12 @@ void World::UnloadScene(Scene* s) {
   std::string name = s->name_;
   while (!s->roots_.empty()) DestroyObjectTree(s->roots_.back().get());
   s->loaded_ = false;
+  TouchTree();
   for (size_t i = 0; i < scenes_.size(); ++i)
     if (scenes_[i].get() == s) {
       auto doomed = std::move(scenes_[i]);
       scenes_.erase(scenes_.begin() + static_cast<long>(i));
+      TouchTree();
       break;
     }
   if (keepAlive_ == s) keepAlive_ = nullptr;

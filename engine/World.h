@@ -150,6 +150,12 @@ class World {
   }
   bool TearingDown() const { return tearingDown_; }
 
+  // Bumped whenever the object tree changes shape: objects made, destroyed, (de)activated,
+  // re-parented or re-ordered, components added, removed or switched on or off, scenes
+  // loaded or unloaded. Caches of the tree compare against it.
+  unsigned long long TreeVersion() const { return treeVersion_; }
+  void TouchTree() { ++treeVersion_; }
+
  private:
   friend class GameObject;
   friend class Component;
@@ -210,6 +216,7 @@ class World {
   std::vector<Hook> hooks_;
   int nextHookId_ = 1;
   bool tearingDown_ = false;
+  unsigned long long treeVersion_ = 1;
   std::map<std::type_index, WorldService*> serviceIndex_;
   std::vector<std::unique_ptr<WorldService>> services_;
 };

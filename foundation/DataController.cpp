@@ -28,6 +28,7 @@ void DataController::LoadData(bool loadSceneDeco) {
   EnsurePaths();
   PrepareGameData();
   LoadLocalData();
+  if (!startFailure.empty()) return;  // the game does not start over an unreadable save
   FinishLoadData(loadSceneDeco);
 }
 

@@ -39,18 +39,26 @@ class DataController : public Singleton<DataController>, public ITimer {
   std::shared_ptr<GameData> gameData;
   bool shouldPostData = false;
   bool isInitData = false;
+  // Set by the load road when the game must not start (the reason, for the player); empty otherwise.
+  std::string startFailure;
   int CurrentBoard = 0;  // 0: IIDOnBoard, 1: IIDOnBoard1
 
   // The load road: main file, else backup, else a new game.
   void LoadLocalData();
   // The validity test: writes the backup when the record passes, else takes the backup road.
   void CheckDataValid();
-  // The backup road: true when the backup became the record, false when a new game was built.
-  bool ResetGameDataFromBackUp();
+  // The backup road: true when the backup became the record. Otherwise a new game is built when
+  // `newGameOnFailure`, else the record is left as it is. `rewriteMain` copies the backup into the
+  // main file.
+  bool ResetGameDataFromBackUp(bool newGameOnFailure = true, bool rewriteMain = true);
   // Builds a new game and writes it.
   void ResetData();
   // Writes the main file; false (logged, record unchanged) when the write failed.
   bool SaveData(bool postData);
+  // Pause, focus loss and quit write the save (once the load road has finished).
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationFocus(bool focused) override;
+  void OnApplicationQuit() override;
   // Replaces the record by the shipped level file "data<level>.dat" (developer level reset).
   engine::Routine OnResetLevel(int level);
 
@@ -157,8 +165,10 @@ class DataController : public Singleton<DataController>, public ITimer {
   void SetCurrentUnlockChest(const std::string& instanceId);
   void CheckCurrentUnlockChest(const std::string& instanceId);
 
-  // True when the discovery reward was granted (and is to be shown).
+  // True when the id is a discovery not yet paid; it is handed to the discovery panel.
   bool CheckGetReward(const std::string& itemId, int level);
+  // Marks a discovery paid; the discovery panel calls it in the same step as its grant.
+  void RecordDiscovery(const std::string& itemId);
 
   void AddListBubbleID(const std::string& itemId);
   void RemoveListBubbleID(const std::string& itemId);
@@ -225,10 +235,17 @@ class DataController : public Singleton<DataController>, public ITimer {
   void RefreshQueueHead();
 
   void EnsurePaths();
+  // Currency rows of a record read from a file: negative balances become 0 (logged); missing
+  // gold, gem or energy rows are reported. Returns what was damaged (empty when nothing).
+  static std::string InspectCurrencies(GameData& data);
+  // Moves an unreadable main file aside before the first write over it.
+  bool MoveUnreadableMainAside();
   void ApplyOfflineEnergy();
   void RunLoadSteps(bool validate);
   bool LoadItemTable();
 
+  std::string damage_;           // what was damaged in the main file just read (empty when whole)
+  bool mainUnreadable_ = false;  // the main file exists but could not be read
   bool itemTableRead_ = false;
   bool levelTableRead_ = false;
   bool infoMaxLevelRead_ = false;

@@ -21,6 +21,7 @@
 #include "services/FirebaseServiceController.h"
 #include "shell/SceneController.h"
 #include "shell/TopBarController.h"
+#include "shell/UIController.h"
 #include "shop/IAPSilentProcesser.h"
 
 namespace {
@@ -259,12 +260,18 @@ void DataController::CheckCurrentUnlockChest(const std::string& instanceId) {
 // ---- first-discovery rewards ----
 
 bool DataController::CheckGetReward(const std::string& itemId, int level) {
-  auto& found = Data().ListDiscoveryID;
+  const auto& found = Data().ListDiscoveryID;
   if (std::find(found.begin(), found.end(), itemId) != found.end()) return false;
   if (std::find(DiscoveryList.begin(), DiscoveryList.end(), itemId) == DiscoveryList.end()) return false;
-  found.push_back(itemId);
-  engine::Log::Info("discovery reward for level " + std::to_string(level) + " (reward panel not built yet)");
+  // The id is recorded by the panel together with its grant (RecordDiscovery), so a discovery
+  // that is not paid stays open.
+  if (auto* ui = TryInstance<UIController>()) ui->ShowDiscoveryReward(itemId, level);
   return true;
+}
+
+void DataController::RecordDiscovery(const std::string& itemId) {
+  auto& found = Data().ListDiscoveryID;
+  if (std::find(found.begin(), found.end(), itemId) == found.end()) found.push_back(itemId);
 }
 
 // ---- double bubbles on the board ----

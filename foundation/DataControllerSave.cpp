@@ -1,6 +1,8 @@
 // The save record's files: the load road, the validity test, the backup road, the new game,
 // the main-file write and the developer level reset.
 #include <cmath>
+#include <filesystem>
+#include <optional>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -29,6 +31,7 @@ bool DataController::SaveData(bool postData) {
   EnsurePaths();
   shouldPostData = postData;
   if (!gameData) return false;
+  if (mainUnreadable_ && !MoveUnreadableMainAside()) return false;
   double previous = gameData->SaveTime;
   gameData->SaveTime = ToolHelper::ConvertToUnixTimeNow();
   if (!SaveFile::Write(dataPath, *gameData, KEY)) {
@@ -38,32 +41,121 @@ bool DataController::SaveData(bool postData) {
   return true;
 }
 
+bool DataController::MoveUnreadableMainAside() {
+  std::string aside = dataPath + ".unreadable";
+  if (Files::ExistsAny(aside)) {
+    Log::Error("the unreadable save " + dataPath + " is not overwritten: " + aside + " is already taken");
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(dataPath, aside, ec);
+  if (ec) {
+    Log::Error("the unreadable save " + dataPath + " is not overwritten: it cannot be moved aside: " + ec.message());
+    return false;
+  }
+  Log::Warning("the unreadable save was moved to " + aside);
+  mainUnreadable_ = false;
+  return true;
+}
+
+void DataController::OnApplicationPause(bool paused) {
+  // The latest save decides the cloud upload: keep the one that is pending.
+  if (paused && isInitData) SaveData(shouldPostData);
+}
+
+void DataController::OnApplicationFocus(bool focused) {
+  if (!focused && isInitData) SaveData(shouldPostData);
+}
+
+void DataController::OnApplicationQuit() {
+  if (isInitData) SaveData(shouldPostData);
+}
+
+std::string DataController::InspectCurrencies(GameData& data) {
+  std::string damage;
+  auto add = [&](const std::string& what) {
+    if (!damage.empty()) damage += "; ";
+    damage += what;
+  };
+  for (auto& row : data.collectibles) {
+    if (row.amount < 0) {
+      Log::Warning("negative balance " + std::to_string(row.amount) + " of currency " + std::to_string(row.id) +
+                   " read from the save; set to 0");
+      add("negative balance of currency " + std::to_string(row.id));
+      row.amount = 0;
+    }
+  }
+  for (int id : {ID_GOLD, ID_GEM, ID_ENERGY}) {
+    bool found = false;
+    for (const auto& row : data.collectibles) found = found || row.id == id;
+    if (!found) add("no balance of currency " + std::to_string(id));
+  }
+  return damage;
+}
+
 void DataController::LoadLocalData() {
   EnsurePaths();
-  if (Files::Exists(dataPath)) {
+  startFailure.clear();
+  damage_.clear();
+  mainUnreadable_ = false;
+  if (Files::ExistsAny(dataPath)) {
     Log::Info("LoadLocalData()");
-    auto raw = Files::Read(dataPath);
-    std::string error;
-    std::shared_ptr<GameData> loaded;
+    std::string readError;
+    auto raw = Files::Read(dataPath, &readError);
     if (!raw) {
-      error = "the file could not be read";
+      // A file that is there but cannot be read is not a reason to write over it.
+      Log::Error("System.Exception :" + dataPath + " cannot be read: " + readError);
+      try {
+        FirebaseServiceController::LogErrorDeserializeData(std::string(), readError);
+      } catch (const std::exception& e) {
+        Log::Warning(std::string("ErrorDeserializeData not sent: ") + e.what());
+      }
+      if (!ResetGameDataFromBackUp(false, false)) {
+        gameData.reset();
+        startFailure = "The save file " + dataPath + " cannot be read (" + readError +
+                       ") and there is no readable backup. The game does not start so that the save is not "
+                       "overwritten; check the file and its folder, then start again.";
+        Log::Error(startFailure);
+        return;
+      }
+      mainUnreadable_ = true;
+      Log::Warning("playing from the backup; " + dataPath + " is left as it is until the next save");
+      RunLoadSteps(false);
     } else {
-      loaded = SaveFile::Decode(*raw, KEY, &error);
+      std::shared_ptr<GameData> loaded;
+      std::string error;
+      try {
+        loaded = SaveFile::Decode(*raw, KEY, &error, &damage_);
+        if (loaded) {
+          std::string currencies = InspectCurrencies(*loaded);
+          if (!currencies.empty()) damage_ += (damage_.empty() ? "" : "; ") + currencies;
+        }
+      } catch (const std::exception& e) {
+        loaded.reset();
+        error = e.what();
+      }
+      if (loaded) {
+        gameData = std::move(loaded);
+      } else {
+        damage_.clear();
+        Log::Info("System.Exception :" + error);
+        try {
+          FirebaseServiceController::LogErrorDeserializeData(*raw, error);
+        } catch (const std::exception& e) {
+          Log::Warning(std::string("ErrorDeserializeData not sent: ") + e.what());
+        }
+        ResetGameDataFromBackUp();
+      }
+      RunLoadSteps(true);
     }
-    if (loaded) {
-      gameData = std::move(loaded);
-    } else {
-      Log::Info("System.Exception :" + error);
-      FirebaseServiceController::LogErrorDeserializeData(raw ? *raw : std::string(), error);
-      ResetGameDataFromBackUp();
-    }
-    RunLoadSteps(true);
   } else if (ResetGameDataFromBackUp()) {
     // The backup passed the test when it was written: bring in its tasks and its day change.
     RunLoadSteps(false);
   }
+  damage_.clear();
 
-  if (gameData->IIDOnBoard1.empty()) {
+  // The second board gets its start items again only while it was never played.
+  if (gameData->IIDOnBoard1.empty() && !gameData->PlayedBoard1) {
     for (auto& item : ReadFirstBoardData1()) gameData->IIDOnBoard1.push_back(std::move(item));
   }
   Log::Info("Done LoadLocalData");
@@ -112,15 +204,27 @@ void DataController::CheckDataValid() {
     Log::Info("NoItemOnBoard");
   }
   bool valid = false;
+  // Faults that only a better record may mend: without one the record is played as it is.
+  bool keepWithoutBetter = false;
   if (gameData->Level == 0) {
     FirebaseServiceController::LogEvent("LevelEqual0");
-  } else {
-    valid = !gameData->IIDOnBoard.empty() &&
-            (!Prefs::HasKey(kLevelPref) || gameData->Level >= Prefs::GetInt(kLevelPref, 1));
+  } else if (!gameData->IIDOnBoard.empty()) {
+    bool aboveMark = !Prefs::HasKey(kLevelPref) || gameData->Level >= Prefs::GetInt(kLevelPref, 1);
+    valid = aboveMark && damage_.empty();
+    keepWithoutBetter = !valid;
+    if (!damage_.empty()) Log::Warning("the save was read with defaults for damaged values: " + damage_);
+    if (!aboveMark) Log::Warning("the save's level is below the device's level mark");
   }
   if (!valid) {
     Log::Info("data is invalid");
-    ResetGameDataFromBackUp();
+    if (!ResetGameDataFromBackUp(!keepWithoutBetter) && keepWithoutBetter) {
+      Log::Warning("no backup to take the save's place: the save is played as it is and not backed up");
+      // The level mark follows the record that is played, so that its next save passes the test.
+      if (gameData->Level < Prefs::GetInt(kLevelPref, 1)) {
+        Prefs::SetInt(kLevelPref, gameData->Level);
+        Prefs::Save();
+      }
+    }
     return;
   }
   Log::Info("data is Valid");
@@ -131,26 +235,40 @@ void DataController::CheckDataValid() {
   gameData->SaveTime = saveTime;
 }
 
-bool DataController::ResetGameDataFromBackUp() {
+bool DataController::ResetGameDataFromBackUp(bool newGameOnFailure, bool rewriteMain) {
   EnsurePaths();
-  if (Files::Exists(dataPathBackUp)) {
-    auto raw = Files::Read(dataPathBackUp);
-    std::string error = "the file could not be read";
-    std::shared_ptr<GameData> loaded = raw ? SaveFile::Decode(*raw, KEY, &error) : nullptr;
+  if (Files::ExistsAny(dataPathBackUp)) {
+    std::string error;
+    std::shared_ptr<GameData> loaded;
+    std::optional<std::string> raw;
+    try {
+      raw = Files::Read(dataPathBackUp, &error);
+      if (raw) loaded = SaveFile::Decode(*raw, KEY, &error);
+    } catch (const std::exception& e) {
+      loaded.reset();
+      error = e.what();
+    }
     if (loaded) {
+      InspectCurrencies(*loaded);
       gameData = std::move(loaded);
-      FirebaseServiceController::LogUsingBackUpData(*raw);
+      try {
+        FirebaseServiceController::LogUsingBackUpData(*raw);
+      } catch (const std::exception& e) {
+        Log::Warning(std::string("UsingBackUpData not sent: ") + e.what());
+      }
       Prefs::SetInt(kLevelPref, gameData->Level);
       Prefs::Save();
-      // The day-change test reads the backup's own save time.
-      double saveTime = gameData->SaveTime;
-      if (!SaveData(false)) Log::Warning("the backup is kept in memory; the main file was not rewritten");
-      gameData->SaveTime = saveTime;
+      if (rewriteMain) {
+        // The day-change test reads the backup's own save time.
+        double saveTime = gameData->SaveTime;
+        if (!SaveData(false)) Log::Warning("the backup is kept in memory; the main file was not rewritten");
+        gameData->SaveTime = saveTime;
+      }
       return true;
     }
     Log::Warning("the backup could not be used: " + error);
   }
-  ResetData();
+  if (newGameOnFailure) ResetData();
   return false;
 }
 
@@ -199,6 +317,9 @@ void DataController::ResetData() {
   DailyMissionsController::ReSetDailyMissions();
   APIController::TrackingLevel(1);
   FirebaseServiceController::LogEventLevelStartDay(1, Prefs::GetInt("days_playedcount", 0));
+  // The device's level mark follows the new game, so that the next load keeps it.
+  Prefs::SetInt(kLevelPref, gameData->Level);
+  Prefs::Save();
   SaveData(false);
 }
 

@@ -76,6 +76,9 @@ struct GameData {
   std::string FacebookID;
   bool UseFBAvatar = false;
   ::LiveopsData LiveopsData;
+  // The second board was played on: an empty second board then stays empty (appended last, so
+  // older saves load with false).
+  bool PlayedBoard1 = false;
   PV_FIELDS(IIDOnBoard, IIDOnBoard1, IIDInInventory, ListInitItemIDs, ListInitItemIDs1, ListItemInQueue, CurrentTasks,
             DoneTasks, CheckFADoneTasks, CurrentUnlockItemLevel, Tutorials, decorationStates, collectibles,
             ListDiscoveryID, ListCurrentDailyTasks, ListDailyMission, ListTimeStamp, EnergyTimeStamp, Level, Day,
@@ -83,7 +86,7 @@ struct GameData {
             PlayerTier, AdsSpeedUpTimeStamp, user_iap_value, BuyEnergyByGem, DailyMissionMilstone,
             InfinityEnergyTimeStamp, InfinityEnergyDuration, CurrentProgressPack, ProgressPackTimeStamp, ListIAP,
             ListIAPDaily, AdsFullCount, EnergyLogCount, FreeType, ListFreeGift, PlayerName, PlayerAvatar, FacebookID,
-            UseFBAvatar, LiveopsData)
+            UseFBAvatar, LiveopsData, PlayedBoard1)
 
   // EnergyTimeStamp is the wall-clock stamp of now.
   GameData();

@@ -145,6 +145,18 @@ class Reader {
 
   std::string error;
   static constexpr int kMaxDepth = 256;
+  // Values of the wrong kind (or numbers that do not fit) read as their field's default.
+  int damaged = 0;
+  std::string firstDamage;
+  std::string currentKey;
+  void Damaged() {
+    if (damaged++ == 0)
+      firstDamage = "field \"" + currentKey + "\" holds a value of the wrong kind at offset " + std::to_string(offset());
+  }
+  bool SkipDamaged(int depth) {
+    Damaged();
+    return SkipValue(depth);
+  }
 
   void SkipWs() {
     while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
@@ -413,7 +425,10 @@ bool ReadNumberInto(Reader& r, D& out) {
   if constexpr (std::is_floating_point_v<D>) {
     double d = 0;
     auto res = std::from_chars(b, e, d);
-    if (res.ec == std::errc()) out = static_cast<D>(d);
+    if (res.ec == std::errc())
+      out = static_cast<D>(d);
+    else
+      r.Damaged();
   } else {
     // Integral or enum target.
     using I = typename IntegerOf<D>::type;
@@ -424,9 +439,16 @@ bool ReadNumberInto(Reader& r, D& out) {
         out = static_cast<D>(static_cast<I>(v));
       } else if (tok[0] != '-') {
         unsigned long long u = 0;
-        if (std::from_chars(b, e, u).ec == std::errc()) out = static_cast<D>(static_cast<I>(u));
+        if (std::from_chars(b, e, u).ec == std::errc())
+          out = static_cast<D>(static_cast<I>(u));
+        else
+          r.Damaged();
+      } else {
+        r.Damaged();
       }
-    } else if constexpr (!std::is_enum_v<D> && !std::is_same_v<D, bool>) {
+    } else if constexpr (std::is_enum_v<D> || std::is_same_v<D, bool>) {
+      r.Damaged();
+    } else {
       // A whole number written with a fraction or an exponent still fills an int.
       double d = 0;
       auto res = std::from_chars(b, e, d);
@@ -434,6 +456,8 @@ bool ReadNumberInto(Reader& r, D& out) {
           d >= static_cast<double>(std::numeric_limits<D>::lowest()) &&
           d <= static_cast<double>(std::numeric_limits<D>::max()))
         out = static_cast<D>(d);
+      else
+        r.Damaged();
     }
   }
   return true;
@@ -445,7 +469,7 @@ bool Read(Reader& r, T& out, int depth) {
   if (depth > Reader::kMaxDepth) return r.Fail("nesting too deep");
   char c = r.Peek();
   if constexpr (jd::Record<D>) {
-    if (c != '{') return r.SkipValue(depth);
+    if (c != '{') return r.SkipDamaged(depth);
     r.Advance();
     auto t = out.FieldTie();
     const auto& names = D::FieldNames();
@@ -467,6 +491,7 @@ bool Read(Reader& r, T& out, int depth) {
           break;
         }
       }
+      if (index < n) r.currentKey = key;
       bool ok = index < n ? ReadField(r, t, index, depth + 1, std::make_index_sequence<n>{}) : r.SkipValue(depth + 1);
       if (!ok) return false;
       char sep = r.Peek();
@@ -481,7 +506,7 @@ bool Read(Reader& r, T& out, int depth) {
     out = std::move(fresh);
     return true;
   } else if constexpr (jd::IsVector<D>::value) {
-    if (c != '[') return r.SkipValue(depth);
+    if (c != '[') return r.SkipDamaged(depth);
     r.Advance();
     out.clear();
     if (r.Peek() == ']') {
@@ -498,7 +523,7 @@ bool Read(Reader& r, T& out, int depth) {
       if (sep != ',') return r.Fail("',' or ']' expected");
     }
   } else if constexpr (jd::IsStringMap<D>::value) {
-    if (c != '{') return r.SkipValue(depth);
+    if (c != '{') return r.SkipDamaged(depth);
     r.Advance();
     out.clear();
     if (r.Peek() == '}') {
@@ -520,7 +545,7 @@ bool Read(Reader& r, T& out, int depth) {
       if (sep != ',') return r.Fail("',' or '}' expected");
     }
   } else if constexpr (std::is_same_v<D, std::string>) {
-    if (c != '"') return r.SkipValue(depth);
+    if (c != '"') return r.SkipDamaged(depth);
     return r.ReadString(out);
   } else if constexpr (std::is_same_v<D, bool>) {
     if (c == 't') {
@@ -533,10 +558,10 @@ bool Read(Reader& r, T& out, int depth) {
       out = false;
       return true;
     }
-    return r.SkipValue(depth);
+    return r.SkipDamaged(depth);
   } else if constexpr (std::is_enum_v<D> || std::is_arithmetic_v<D>) {
     if (c == '-' || (c >= '0' && c <= '9')) return ReadNumberInto(r, out);
-    return r.SkipValue(depth);
+    return r.SkipDamaged(depth);
   } else if constexpr (std::is_same_v<D, engine::OrderedJson>) {
     const char* s = r.Pos();
     if (!r.SkipValue(depth)) return false;
@@ -549,8 +574,10 @@ bool Read(Reader& r, T& out, int depth) {
 
 // Reads a JSON object into the record; false, with the reason, on a text that is not one
 // (the record may then hold part of the text: read into a fresh record).
+// `damage`, when given, gets the first value that was read as its field's default because it was of
+// the wrong kind (empty when none was).
 template <class T>
-bool FromJson(const std::string& text, T& out, std::string* error = nullptr) {
+bool FromJson(const std::string& text, T& out, std::string* error = nullptr, std::string* damage = nullptr) {
   Reader r(text.data(), text.data() + text.size());
   r.SetBegin(text.data());
   r.SkipBom();
@@ -561,6 +588,7 @@ bool FromJson(const std::string& text, T& out, std::string* error = nullptr) {
     ok = Read(r, out, 0) && (r.AtEnd() || r.Fail("text after the object"));
   }
   if (!ok && error) *error = r.error.empty() ? "not a JSON object" : r.error;
+  if (damage) *damage = r.firstDamage;
   return ok;
 }
 

@@ -34,9 +34,15 @@ std::string SaveFile::Scramble(const std::string& text, const std::string& key) 
 
 std::string SaveFile::Encode(const GameData& data, const std::string& key) { return Scramble(ToJson(data), key); }
 
-std::shared_ptr<GameData> SaveFile::Decode(const std::string& fileText, const std::string& key, std::string* error) {
+std::shared_ptr<GameData> SaveFile::Decode(const std::string& fileText, const std::string& key, std::string* error,
+                                           std::string* damage) {
   auto data = std::make_shared<GameData>();
-  if (!record_json::FromJson(Scramble(fileText, key), *data, error)) return nullptr;
+  try {
+    if (!record_json::FromJson(Scramble(fileText, key), *data, error, damage)) return nullptr;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return nullptr;
+  }
   return data;
 }
 

@@ -12,8 +12,10 @@ struct SaveFile {
   // The scrambled text of the record.
   static std::string Encode(const GameData& data, const std::string& key);
   // The record of a file's text; null with the reason in `error` when the text yields none.
+  // `damage` gets the first field that was read as its default because its value was of the
+  // wrong kind (empty when the text was whole).
   static std::shared_ptr<GameData> Decode(const std::string& fileText, const std::string& key,
-                                          std::string* error = nullptr);
+                                          std::string* error = nullptr, std::string* damage = nullptr);
   // Scrambles or unscrambles (the operation is its own inverse).
   static std::string Scramble(const std::string& text, const std::string& key);
   // Writes the record atomically (temporary file, flush, rename); false, logged, on failure.

@@ -120,6 +120,18 @@ bool ToolHelper::IsPassNextDay(const DateTime& dateTime) {
 
 bool ToolHelper::IsPassNextDay(double stamp) { return IsPassNextDay(ConvertFromUnixTime(stamp)); }
 
+int ToolHelper::DateNumber(const DateTime& dateTime) {
+  return dateTime.year * 10000 + dateTime.month * 100 + dateTime.day;
+}
+
+int ToolHelper::TodayNumber() { return DateNumber(engine::Wall::LocalNow()); }
+
+bool ToolHelper::IsDateNumberPassed(int dateNumber) {
+  if (dateNumber < 10000101) return true;  // unset, or a day of the year
+  DateTime date{dateNumber / 10000, dateNumber / 100 % 100, dateNumber % 100};
+  return IsPassNextDay(date);
+}
+
 std::string ToolHelper::GetTextTime(double totalSeconds) {
   if (!(totalSeconds > 0)) return "00:00";
   // Far beyond any countdown; keeps the millisecond count in range.

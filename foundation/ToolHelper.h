@@ -71,6 +71,12 @@ class ToolHelper {
   // True when the moment's local date is strictly before today's local date.
   static bool IsPassNextDay(const engine::DateTime& dateTime);
   static bool IsPassNextDay(double stamp);
+  // Once-a-day preference flags hold a local date as yyyymmdd (today's: TodayNumber()).
+  static int DateNumber(const engine::DateTime& dateTime);
+  static int TodayNumber();
+  // True when the flag's date is before today's, and for an unset flag (-1) or a number below
+  // any such date (flags once held the day of the year).
+  static bool IsDateNumberPassed(int dateNumber);
   // "00:00" at or below zero, "1d 2h", "3h 7m", else "04:09".
   static std::string GetTextTime(double totalSeconds);
   static int GetHours(float s);

@@ -11,13 +11,23 @@ namespace platform {
 namespace {
 
 void AppendLine(const std::string& path, const std::string& line) {
-  if (path.empty()) return;
+  if (path.empty() || line.empty()) return;
   std::ofstream out(path, std::ios::app | std::ios::binary);
   if (!out) {
     engine::Log::Warning("analytics: cannot append to " + path);
     return;
   }
   out << line << '\n';
+}
+
+// One JSON line; bytes that are not UTF-8 become U+FFFD rather than an error.
+std::string Line(const engine::OrderedJson& j) {
+  try {
+    return j.dump(-1, ' ', false, engine::OrderedJson::error_handler_t::replace);
+  } catch (const std::exception& e) {
+    engine::Log::Warning(std::string("analytics: event not written: ") + e.what());
+    return {};
+  }
 }
 
 std::string InPersistent(const char* name) {
@@ -31,14 +41,14 @@ void Analytics::LogEvent(const std::string& name, const engine::OrderedJson& par
   engine::OrderedJson line = engine::OrderedJson::object();
   line["name"] = name;
   line["params"] = params.is_object() ? params : engine::OrderedJson::object();
-  AppendLine(FilePath(), line.dump());
+  AppendLine(FilePath(), Line(line));
 }
 
 void Analytics::SetUserProperty(const std::string& name, const std::string& value) {
   engine::OrderedJson line = engine::OrderedJson::object();
   line["user_property"] = name;
   line["value"] = value;
-  AppendLine(FilePath(), line.dump());
+  AppendLine(FilePath(), Line(line));
 }
 
 std::string Analytics::FilePath() { return InPersistent(kFileName); }
@@ -47,7 +57,7 @@ void Attribution::TrackEvent(const std::string& token, const engine::OrderedJson
   engine::OrderedJson line = engine::OrderedJson::object();
   line["token"] = token;
   line["partner"] = partnerParams.is_object() ? partnerParams : engine::OrderedJson::object();
-  AppendLine(FilePath(), line.dump());
+  AppendLine(FilePath(), Line(line));
 }
 
 std::string Attribution::FilePath() { return InPersistent(kFileName); }

@@ -12,6 +12,7 @@
 #include "foundation/ResourceHelper.h"
 #include "foundation/ToolHelper.h"
 #include "foundation/TryInstance.h"
+#include "progression/DailyMissionsController.h"
 #include "progression/DailyTasksManager.h"
 #include "progression/NewTaskUIController.h"
 #include "services/APIController.h"
@@ -94,6 +95,7 @@ void DailytaskUIController::DoFinish() {
     CheckCanCompleteTask();
     return;
   }
+  DailyMissionsController::OnAddDailyMissionsDataValue(5, 1);
   std::shared_ptr<const GameTask> task = gameTask;
   if (auto* ui = TryInstance<UIController>()) ui->SpawnTaskReward(*task, gameObject());
   MessageManager::Instance()->SendMessage(Message(PimMessageType::OnDataChange));

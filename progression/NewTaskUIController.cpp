@@ -23,6 +23,10 @@ DataController* Owner() {
   return dc && dc->gameData ? dc : nullptr;
 }
 GamePlayController* OpenBoard() { return GamePlayController::instance.Get(); }
+// A level-condition task (types 4 and 5) has a card only once its requirements are met.
+bool BelongsOnStrip(DataController& dc, const GameTask& task) {
+  return !IsLevelConditionTask(task) || dc.IsCompleteTask(task.TaskID);
+}
 }  // namespace
 
 void NewTaskUIController::OnDestroy() {
@@ -81,7 +85,7 @@ void NewTaskUIController::SetUpData() {
     // A second build within one visit keeps one card per order.
     for (const auto& task : dc->ListGameCurrentTasks) {
       if (!task || (task->BoardConfig != -1 && task->BoardConfig != dc->CurrentBoard)) continue;
-      if (GetNewTaskUIItemController(task->TaskID)) continue;
+      if (GetNewTaskUIItemController(task->TaskID) || !BelongsOnStrip(*dc, *task)) continue;
       if (auto* card = AddCard(pfTaskItem)) {
         card->SetUpData(task);
         taskItemControllers.emplace_back(card);
@@ -173,7 +177,7 @@ void NewTaskUIController::ResetCurrentDailyTasks() {
 void NewTaskUIController::UpdateGameTask() {
   if (auto* dc = Owner())
     for (const auto& task : dc->ListGameCurrentTasks) {
-      if (!task || GetNewTaskUIItemController(task->TaskID)) continue;
+      if (!task || GetNewTaskUIItemController(task->TaskID) || !BelongsOnStrip(*dc, *task)) continue;
       if (auto* card = AddCard(pfTaskItem)) {
         card->SetUpData(task);
         taskItemControllers.emplace_back(card);

@@ -1,9 +1,12 @@
 #include "progression/NewTaskUIItemController.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "ads/AdsController.h"
 #include "board/GamePlayController.h"
+#include "devtools/CheatController.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -46,6 +49,15 @@ int ThirdNumber(const std::string& id) {
   }
 }
 
+// Table values can sit anywhere in the int range: sums are taken wide and held to int.
+int Saturate(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+// A reward amount: 0 for anything not above 0 (NaN included), at most the int maximum.
+int RewardAmount(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, INT_MAX)); }
+int RewardAmount(float v) {
+  if (!(v > 0)) return 0;
+  return v >= 2147483648.0f ? INT_MAX : static_cast<int>(v);
+}
+
 void Show(engine::GameObject* go, bool on) {
   if (go) go->SetActive(on);
 }
@@ -83,7 +95,7 @@ void NewTaskUIItemController::Handle(const Message& message) {
 
 void NewTaskUIItemController::SetUpData(std::shared_ptr<const GameTask> task) {
   if (!task) return;
-  Show(BtnFastFinish.Get(), engine::Prefs::GetString("IsCheatActive", "false") == "true");
+  Show(BtnFastFinish.Get(), CheatController::IsCheatActive());
   gameTask = std::move(task);
   FillCard(*gameTask);
 }
@@ -94,11 +106,11 @@ void NewTaskUIItemController::FillCard(const GameTask& task) {
   Show(ParentOf(EventToken.Get()), false);
   auto* dc = Owner();
 
-  levelSum_ = 0;
+  int64_t levelSum = 0;
   for (size_t i = 0; i < task.CompleteCondition.size(); ++i) {
     const std::string& id = task.CompleteCondition[i].Key;
     if (dc)
-      if (auto row = dc->GetItemDataBase(id)) levelSum_ += row->ItemLevel;
+      if (auto row = dc->GetItemDataBase(id)) levelSum += row->ItemLevel;
     if (i >= TaskRequireItems.size()) {
       engine::Log::Warning("order " + task.TaskID + " wants more items than its card shows");
       continue;
@@ -114,6 +126,7 @@ void NewTaskUIItemController::FillCard(const GameTask& task) {
       });
     }
   }
+  levelSum_ = Saturate(levelSum);
   const bool ready = ComputeReady(true);
 
   size_t shown = 0;
@@ -136,10 +149,10 @@ void NewTaskUIItemController::FillCard(const GameTask& task) {
     const std::string& type = api->ScoreType;
     if (type == "TR01") {
       tokenID = "5001_4_1";
-      TokenAmount = levelSum_ / (IsDailyTask ? 4 : 3);
+      TokenAmount = RewardAmount(int64_t{levelSum_} / (IsDailyTask ? 4 : 3));
     } else if ((type == "RU01" || type == "RU02" || type == "RU03" || type == "RU04") && !live->IsEndRush()) {
       tokenID = "300" + type.substr(3, 1) + "_4_1";
-      TokenAmount = levelSum_ * (IsDailyTask ? 2 : 3);
+      TokenAmount = RewardAmount(int64_t{levelSum_} * (IsDailyTask ? 2 : 3));
     }
   }
   if (TokenAmount > 0)
@@ -151,7 +164,7 @@ void NewTaskUIItemController::FillCard(const GameTask& task) {
   Show(BtnFinish.Get(), ready);
   if (ready) gameObject()->SetSiblingIndex(3);
 
-  const int index = ThirdNumber(task.TaskID) + (dc ? dc->Level() : 0);
+  const int index = Saturate(int64_t{ThirdNumber(task.TaskID)} + (dc ? dc->Level() : 0));
   if (auto* figure = customer.Get()) {
     figure->ClearTracks();
     figure->skeletonName = GetCustomerAnimationData(index);
@@ -166,9 +179,9 @@ void NewTaskUIItemController::FillCard(const GameTask& task) {
   DiceAmount = 0;
   if (live && live->IsInEvent1001 && dc) {
     if (IsDailyTask)
-      DiceAmount = static_cast<int>(dc->MultiplierConfig.Event_1001_DailyTask_Reward * std::max(1, levelSum_ / 5));
+      DiceAmount = RewardAmount(dc->MultiplierConfig.Event_1001_DailyTask_Reward * std::max(1, levelSum_ / 5));
     else
-      DiceAmount = static_cast<int>(dc->MultiplierConfig.Event_1001_Task_Reward * levelSum_ * 2);
+      DiceAmount = RewardAmount(dc->MultiplierConfig.Event_1001_Task_Reward * levelSum_ * 2);
   }
   if (auto* badge = tagDice.Get()) {
     badge->gameObject()->SetActive(DiceAmount > 0 || (live && live->IsInEvent1001));
@@ -212,7 +225,7 @@ bool NewTaskUIItemController::ComputeReady(bool updateCells) {
   bool ready = true;
   Score = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
-    int need = 0;
+    int64_t need = 0;
     for (size_t j = 0; j <= i; ++j)
       if (entries[j].Key == entries[i].Key) need += CountOf(entries[j]);
     const bool met = dc->CountItem(entries[i].Key) >= need;
@@ -221,6 +234,8 @@ bool NewTaskUIItemController::ComputeReady(bool updateCells) {
     if (updateCells && i < TaskRequireItems.size())
       if (auto* cell = TaskRequireItems[i].Get()) cell->SetActiveSub(met);
   }
+  // A level-condition task also needs its unlock requirements.
+  if (ready && !IsDailyTask && IsLevelConditionTask(*gameTask)) ready = dc->IsCompleteTask(gameTask->TaskID);
   return ready;
 }
 
@@ -275,7 +290,6 @@ void NewTaskUIItemController::OnBtnFinishClick() {
   Show(BtnFinish.Get(), false);
   auto* ads = TryInstance<AdsController>();
   if (ads) ads->currentToMapCount += 1;
-  DailyMissionsController::OnAddDailyMissionsDataValue(5, 1);
   if (ads && ads->IsInterstitialReady()) {
     engine::Ref<NewTaskUIItemController> self(this);
     ads->ShowInterstitial([self] {
@@ -358,6 +372,8 @@ engine::Routine NewTaskUIItemController::FinishMain() {
     CheckCanCompleteTask();
     co_return;
   }
+  // Counted only once the items are taken: an aborted serve is no order served.
+  DailyMissionsController::OnAddDailyMissionsDataValue(5, 1);
   std::shared_ptr<const GameTask> task = gameTask;
   dc->OnFinishTask(*task);
   PayEventRewards();

@@ -19,6 +19,9 @@ class DisplayItem;
 class TagDiceController;
 class NewTaskUIController;
 
+// Tasks of types 4 and 5 are judged by their unlock requirements (task done, player level).
+inline bool IsLevelConditionTask(const GameTask& task) { return task.TaskType == 4 || task.TaskType == 5; }
+
 // One customer card of the order strip: the items the order wants (ticked when the boards hold
 // them), its rewards, the event token and dice it pays, and the serve button.
 class NewTaskUIItemController : public engine::Component, public IMessageHandle {

@@ -77,13 +77,36 @@ struct EventReplay : std::enable_shared_from_this<EventReplay> {
   ReadFileService::Sender sender;
   std::function<void()> done;
 
+  int sent = 0;
+  bool running = false;
+  bool again = false;
+  bool finished = false;
+
   void Finish() {
+    if (finished) return;
+    finished = true;
     if (done) done();
   }
 
+  // A send that completes at once resumes the loop here instead of nesting one call per file.
   void Step() {
+    if (running) {
+      again = true;
+      return;
+    }
+    running = true;
+    do {
+      again = false;
+      Next();
+    } while (again && !finished);
+    running = false;
+  }
+
+  // Handles files until one send is under way, or ends the pass.
+  void Next() {
     try {
       while (next < files.size()) {
+        if (sent >= ReadFileService::kMaxFilesPerPass) break;  // the rest waits for the next pass
         const std::string path = files[next++];
         double stamp = 0;
         if (ReadFileService::ParseFileTime(fs::path(path).stem().string(), stamp) &&
@@ -114,6 +137,7 @@ struct EventReplay : std::enable_shared_from_this<EventReplay> {
         }
         if (in.bad()) throw std::runtime_error("cannot read " + path);
         if (events.empty()) continue;
+        ++sent;
         auto self = shared_from_this();
         sender(events, [self, path](bool accepted) {
           if (accepted) {

@@ -22,6 +22,8 @@ struct WriteFileService {
 
 // Replays the spill files after a good delivery pass; drops files older than the age limit.
 struct ReadFileService {
+  // Files sent per replay pass; the others wait for the next good pass.
+  static constexpr int kMaxFilesPerPass = 100;
   using Sender = std::function<void(const std::vector<EventItem>&, std::function<void(bool)>)>;
   static void ReadFiles(const std::string& applicationFolder, Sender sender, int limitDay, std::function<void()> done);
   // Seconds since 1970 of a name in the pattern "yyyyMMdd_HHmmss_fff"; false when it does not parse exactly.

@@ -9,6 +9,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "foundation/DataController.h"
+#include "foundation/Utils.h"
 #include "foundation/TryInstance.h"
 #include "platform/Analytics.h"
 #include "services/APIController.h"
@@ -118,10 +119,11 @@ void FirebaseServiceController::LogErrorDeserializeData(const std::string& data,
   Event("ErrorDeserializeData", p);
 }
 
+// The backup's SHA-256 and its size in bytes: the save itself and the device id stay on the device.
 void FirebaseServiceController::LogUsingBackUpData(const std::string& data) {
   auto p = Params();
-  p["item_name"] = engine::Device::UniqueIdentifier();
-  p["value"] = data;
+  p["item_name"] = Utils::GenerateSHA256NonceFromRawNonce(data);
+  p["value"] = static_cast<long long>(data.size());
   Event("UsingBackUpData", p);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/Clock.h"
 #include "engine/Localization.h"
 #include "foundation/DataController.h"
+#include "foundation/ToolHelper.h"
 #include "foundation/TryInstance.h"
 #include "platform/LocalNotifications.h"
 
@@ -39,7 +40,9 @@ void PushNotificationController::ReSetNoti_ItemRecharged() {
     n.title = Format1(TextOr("txt_Noti_ItemRecharged_title", "{0} is ready!"),
                       engine::Localization::Text("name_" + rec->ID));
     n.text = engine::Localization::Text("txt_Noti_ItemRecharged_text");
-    n.fireAtUnix = engine::Wall::UnixNow() + static_cast<double>(row->MaxStack) * row->StackRecharge;
+    // Full from the drop stamp on (a game time stamp), not from now: time already recharged counts.
+    const double full = rec->DropItemTimeStamp + static_cast<double>(row->MaxStack) * row->StackRecharge;
+    n.fireAtUnix = engine::Wall::UnixNow() + (full - ToolHelper::ConvertToUnixTimeNow());
     notes.Schedule(n);
     return;
   }

@@ -1,5 +1,7 @@
 #include "shell/BasePanel.h"
 
+#include <iterator>
+
 void BasePanel::OnShow(::PanelType type) {
   if (type != ::PanelType::none) PanelType = type;
   if (!CurrentUI) CurrentUI = std::make_unique<std::vector<engine::Ref<BasePanel>>>();
@@ -11,10 +13,14 @@ void BasePanel::OnShow(::PanelType type) {
 }
 
 void BasePanel::OnHide() {
-  if (!CurrentUI || CurrentUI->empty()) return;
-  BasePanel* top = CurrentUI->back().Get();
-  const bool topIsTutorial = top && top->PanelType == ::PanelType::Tutorial;
-  if (!topIsTutorial || PanelType == ::PanelType::Tutorial) CurrentUI->pop_back();
+  if (!CurrentUI) return;
+  // Only this panel leaves the stack (its topmost entry), so a tutorial above it stays; a panel
+  // that never pushed itself changes nothing.
+  for (auto it = CurrentUI->rbegin(); it != CurrentUI->rend(); ++it)
+    if (it->Get() == this) {
+      CurrentUI->erase(std::next(it).base());
+      return;
+    }
 }
 
 bool BasePanel::IsShowing(::PanelType type) {

@@ -7,7 +7,7 @@
 #include "shell/PanelType.h"
 
 // Base of the settings, languages and rating panels, with the run-wide panel stack. A
-// Tutorial panel on top blocks other panels' pushes and pops.
+// Tutorial panel on top blocks other panels' pushes; hiding a panel removes that panel only.
 class BasePanel : public engine::Component {
  public:
   ::PanelType PanelType = ::PanelType::none;

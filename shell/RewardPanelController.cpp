@@ -150,6 +150,9 @@ void RewardPanelController::SetUpData(const std::vector<KeyValue>& Items) {
       }
     }
   }
+  // Unlimited-energy items went into the queue above: that is their grant, so closing the
+  // popup must not start the energy a second time.
+  hasAddUnlimited = true;
   pack.Items = Items;
   Layout(Items);
 }

@@ -44,6 +44,8 @@ class RewardPanelController : public engine::Component {
   std::vector<engine::Ref<RewardElement>> activeRewardElements;
   Pack pack;
   bool hasClaimReward = false;
+  // The caller has granted the pack's unlimited-energy items (activated them, or put them in
+  // the reward queue); false leaves their activation to the close.
   bool hasAddUnlimited = false;
   bool Is1Row = false;
   bool isClose = false;

@@ -13,7 +13,6 @@
 #include "shell/LoadingSceneController.h"
 
 using engine::NextFrame;
-using engine::WaitForSeconds;
 using engine::WaitForSecondsRealtime;
 
 namespace {
@@ -84,6 +83,8 @@ void SceneController::ForceLoadScene(const std::string& sceneName, bool currentA
   engine::Log::Info(std::string("SceneController.ForceLoadScene(\"") + sceneName + "\", " +
                     Flag(currentAddressable) + ", " + Flag(nextAddressable) + ")");
   StopAllRoutines();
+  // A cut-off move from a plain scene leaves its canvas up; the new road shows what it needs.
+  if (auto* canvas = loadCanvas.Get()) canvas->SetActive(false);
   ChooseRoad(sceneName, currentAddressable, nextAddressable);
 }
 
@@ -118,7 +119,55 @@ void SceneController::ChooseRoad(const std::string& sceneName, bool currentAddre
 }
 
 std::shared_ptr<engine::AsyncOperation> SceneController::LoadAdditive(const std::string& name) {
-  return GetWorld().LoadSceneAsync(name, engine::LoadSceneMode::Additive);
+  auto op = GetWorld().LoadSceneAsync(name, engine::LoadSceneMode::Additive);
+  if (op) loaded_.push_back({name, op});
+  return op;
+}
+
+std::shared_ptr<engine::AsyncOperation> SceneController::LoadCurtain(bool& reused) {
+  for (auto& s : loaded_)
+    if (s.name == kLoadingScene) {
+      reused = true;
+      return s.op;
+    }
+  reused = false;
+  return LoadAdditive(kLoadingScene);
+}
+
+void SceneController::CloseReusedCurtain(bool reused) {
+  // A fresh curtain closes by itself; one left by a cut-off move may be opening.
+  if (!reused) return;
+  if (auto* c = FindCurtain()) c->FadeIn();
+}
+
+void SceneController::UnloadCurtain() {
+  auto it = std::find_if(loaded_.begin(), loaded_.end(), [](const LoadedScene& s) { return s.name == kLoadingScene; });
+  if (it == loaded_.end()) return;
+  loaded_.erase(it);
+  Unload(kLoadingScene);
+}
+
+engine::Routine SceneController::UnloadShownScenes() {
+  std::vector<std::shared_ptr<engine::AsyncOperation>> unloads;
+  for (;;) {
+    auto it = std::find_if(loaded_.begin(), loaded_.end(),
+                           [](const LoadedScene& s) { return s.name != kLoadingScene; });
+    if (it == loaded_.end()) break;
+    std::string name = it->name;
+    auto loadOp = it->op;
+    loaded_.erase(it);
+    if (name == currentScene) currentScene.clear();
+    while (!Done(loadOp)) co_await NextFrame();
+    unloads.push_back(Unload(name));
+  }
+  // A shown scene the loader did not load itself.
+  if (!currentScene.empty()) {
+    unloads.push_back(Unload(currentScene));
+    currentScene.clear();
+  }
+  for (auto& op : unloads)
+    while (!Done(op)) co_await NextFrame();
+  GetWorld().SetTimeScale(1);
 }
 
 std::shared_ptr<engine::AsyncOperation> SceneController::Unload(const std::string& name) {
@@ -138,13 +187,14 @@ void SceneController::Finish(bool completed) {
 engine::Routine SceneController::_LoadAddressableScene(std::string sceneName) {
   const bool isMerge = sceneName == kMergeScene;
   if (isMerge) isMergeSceneInit = false;
-  auto curtainOp = LoadAdditive(kLoadingScene);
+  bool reusedCurtain = false;
+  auto curtainOp = LoadCurtain(reusedCurtain);
   while (!Done(curtainOp)) co_await NextFrame();
+  CloseReusedCurtain(reusedCurtain);
   co_await WaitForSecondsRealtime(0.4);
   LoadingSceneController* curtain = FindCurtain();
   engine::Ref<LoadingSceneController> curtainRef(curtain);
-  auto unloadOp = Unload(currentScene);
-  while (!Done(unloadOp)) co_await NextFrame();
+  co_await UnloadShownScenes();
   auto loadOp = LoadAdditive(sceneName);
   while (!Done(loadOp)) co_await NextFrame();
   const bool loaded = loadOp != nullptr;
@@ -156,7 +206,8 @@ engine::Routine SceneController::_LoadAddressableScene(std::string sceneName) {
       for (int i = 0; i < 100; ++i) {
         ++mergeChecks_;
         if (isMergeSceneInit) break;
-        co_await WaitForSeconds(0.1);
+        // Real time: a paused game must not keep the curtain closed.
+        co_await WaitForSecondsRealtime(0.1);
       }
     }
     currentScene = sceneName;
@@ -165,7 +216,7 @@ engine::Routine SceneController::_LoadAddressableScene(std::string sceneName) {
   }
   if (auto* c = curtainRef.Get()) c->FadeOut();
   co_await WaitForSecondsRealtime(0.4);
-  Unload(kLoadingScene);
+  UnloadCurtain();
   co_await NextFrame();
   Finish(loaded);
 }
@@ -198,6 +249,9 @@ engine::Routine SceneController::_LoadAddressableSceneFromNormal(std::string sce
     SetBar(progress);
   }
   if (plainScene != sceneName) {
+    loaded_.erase(std::remove_if(loaded_.begin(), loaded_.end(),
+                                 [&](const LoadedScene& s) { return s.name == plainScene; }),
+                  loaded_.end());
     auto unloadOp = Unload(plainScene);
     while (!Done(unloadOp)) co_await NextFrame();
   }
@@ -207,19 +261,19 @@ engine::Routine SceneController::_LoadAddressableSceneFromNormal(std::string sce
 }
 
 engine::Routine SceneController::_LoadNormalFromAddressable(std::string sceneName) {
-  auto curtainOp = LoadAdditive(kLoadingScene);
+  bool reusedCurtain = false;
+  auto curtainOp = LoadCurtain(reusedCurtain);
   while (!Done(curtainOp)) co_await NextFrame();
+  CloseReusedCurtain(reusedCurtain);
   co_await WaitForSecondsRealtime(0.4);
   engine::Ref<LoadingSceneController> curtainRef(FindCurtain());
-  auto unloadOp = Unload(currentScene);
-  while (!Done(unloadOp)) co_await NextFrame();
-  currentScene.clear();
+  co_await UnloadShownScenes();
   auto loadOp = LoadAdditive(sceneName);
   while (!Done(loadOp)) co_await NextFrame();
   if (loadOp) GetWorld().SetActiveScene(sceneName);
   co_await NextFrame();
   if (auto* c = curtainRef.Get()) c->FadeOut();
   co_await WaitForSecondsRealtime(0.4);
-  Unload(kLoadingScene);
+  UnloadCurtain();  // not awaited
   Finish(loadOp != nullptr);
 }

@@ -73,7 +73,21 @@ class SceneController : public Singleton<SceneController> {
   // Starts an additive load; null (logged) for an unknown scene.
   std::shared_ptr<engine::AsyncOperation> LoadAdditive(const std::string& name);
   std::shared_ptr<engine::AsyncOperation> Unload(const std::string& name);
+  // The curtain scene's load: the one already loaded (by a move that was cut off) or a new one.
+  std::shared_ptr<engine::AsyncOperation> LoadCurtain(bool& reused);
+  void CloseReusedCurtain(bool reused);
+  // Unloads every scene this loader loaded except the curtain, and the shown scene, each once;
+  // then puts the time scale back to 1 (a pause left by an unloaded scene must not hold).
+  engine::Routine UnloadShownScenes();
+  // Starts unloading the curtain scene (its load has finished by then).
+  void UnloadCurtain();
 
+  // A scene this loader loaded and has not started to unload, with its load.
+  struct LoadedScene {
+    std::string name;
+    std::shared_ptr<engine::AsyncOperation> op;
+  };
+  std::vector<LoadedScene> loaded_;
   std::vector<Request> requests_;
   int mergeChecks_ = 0;
 };

@@ -66,6 +66,10 @@ void TopBarController::OnDestroy() {
 void TopBarController::UpdateStatus() {
   auto* dc = TryInstance<DataController>();
   if (!dc || !dc->GetGameData()) return;
+  // Stop the counter tweens (the only tweens on the bar): one still rolling would overwrite the
+  // balance written here.
+  engine::Tweens::Kill(this);
+  CoinTweentext = GemTweentext = EnergyTweentext = {};
   SetNumber(levelText, dc->Level());
   SetNumber(goldText, dc->Gold());
   SetNumber(rubyText, dc->Gem());
@@ -111,7 +115,12 @@ void TopBarController::OncePerSecond() {
   }
   const double wallNow = ToolHelper::ConvertToUnixTimeNow();
   GameData& data = *dc->GetGameData();
-  const long long b = static_cast<long long>(std::floor(wallNow - data.EnergyTimeStamp));
+  long long b = static_cast<long long>(std::floor(wallNow - data.EnergyTimeStamp));
+  if (b < 0) {
+    // The wall clock was set back: count the interval from now instead of waiting for the old stamp.
+    data.EnergyTimeStamp = wallNow;
+    b = 0;
+  }
   if (b >= DataController::ENERGY_COOLDOWN) {
     if (dc->Energy() < DataController::ENERGY_MAX) {
       dc->AddEnergy(static_cast<int>(b / DataController::ENERGY_COOLDOWN), true);

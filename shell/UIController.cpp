@@ -87,7 +87,8 @@ void UIController::FlyIcon(const std::string& id, engine::GameObject* from, engi
 }
 
 void UIController::SpawnTaskReward(const GameTask& gameTask, engine::GameObject* tf) {
-  if (gameTask.TaskType == 4 || gameTask.TaskType == 5) return;
+  // Every order type pays here: a level-condition order (types 4 and 5) reaches the strip only
+  // once its requirements are met, and its serve pays like the hub's claim.
   auto* dc = TryInstance<DataController>();
   if (!dc) return;
   auto* top = TryInstance<TopBarController>();
@@ -272,6 +273,8 @@ void UIController::ShowBuyEnergy() {
 }
 
 void UIController::ShowDiscoveryReward(const std::string& ItemID, int Level) {
+  // The panel grants through RewardPanelController::SetUpData and, in the same step, records
+  // the id (DataController::RecordDiscovery). Until it exists nothing is paid or recorded.
   engine::Log::Info("UIController.ShowDiscoveryReward(" + ItemID + ", " + std::to_string(Level) +
                     "): the discovery panel is not built yet");
 }

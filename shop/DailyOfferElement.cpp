@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "board/IngameItemData.h"
-#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "foundation/DataController.h"
+#include "foundation/ToolHelper.h"
 #include "progression/DailyMissionsController.h"
 
 void DailyOfferElement::OnClickFreeBtn() {
@@ -18,6 +18,6 @@ void DailyOfferElement::OnClickFreeBtn() {
   DailyMissionsController::OnAddDailyMissionsDataValue(2, 1);
   dc->SaveData(false);
   engine::Log::Info("reward popup of one " + itemId + " (popup not built yet)");
-  if (!prefKey.empty()) engine::Prefs::SetInt(prefKey, engine::Wall::LocalNow().DayOfYear());
+  if (!prefKey.empty()) engine::Prefs::SetInt(prefKey, ToolHelper::TodayNumber());
   claimedToday = true;
 }

@@ -1,8 +1,8 @@
 #include "shop/RemoveAdsOffers.h"
 
 #include "ads/AdsController.h"
-#include "engine/Clock.h"
 #include "engine/Prefs.h"
+#include "foundation/ToolHelper.h"
 #include "foundation/TryInstance.h"
 
 bool RemoveAdsIcon::IsRemoveAdsActive() {
@@ -12,5 +12,5 @@ bool RemoveAdsIcon::IsRemoveAdsActive() {
 }
 
 bool RemoveAdsPopup::ShouldShowRemovePopUp() {
-  return engine::Prefs::GetInt("remove_ads_popup_timestamp", -1) != engine::Wall::LocalNow().DayOfYear();
+  return ToolHelper::IsDateNumberPassed(engine::Prefs::GetInt("remove_ads_popup_timestamp", -1));
 }

@@ -9,6 +9,6 @@ class RemoveAdsIcon {
 
 class RemoveAdsPopup {
  public:
-  // The popup's day stamp differs from today's day of the year.
+  // The popup was last shown before today (its date flag).
   static bool ShouldShowRemovePopUp();
 };

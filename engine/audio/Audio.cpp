@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "engine/Files.h"
 #include "engine/GameObject.h"
@@ -64,16 +65,36 @@ AudioClipPtr AudioSystem::GetClip(const std::string& name) {
       if (!Files::Exists(path)) continue;
       if (!opened_) {
         clip->length = 1;  // length unknown without a decoder; good enough when silent
+        clip->source = path;
         loaded = true;
         break;
       }
       if (Mix_Chunk* ch = Mix_LoadWAV(path.c_str())) {
         clip->chunk = ch;
         clip->length = static_cast<float>(ch->alen) / (kRate * 2 * 2);
+        clip->source = path;
         loaded = true;
         break;
       }
       Log::Warning("audio: cannot read " + path + ": " + Mix_GetError());
+    }
+  }
+  if (!loaded) {
+    // The sound table names a system sample for some clips.
+    std::string path = SoundFor(name);
+    if (!path.empty() && Files::Exists(path)) {
+      clip->source = path;
+      if (!opened_) {
+        clip->length = 1;
+        loaded = true;
+      } else if (Mix_Chunk* ch = Mix_LoadWAV(path.c_str())) {
+        clip->chunk = ch;
+        clip->length = static_cast<float>(ch->alen) / (kRate * 2 * 2);
+        loaded = true;
+      } else {
+        Log::Warning("audio: cannot read " + path + ": " + Mix_GetError());
+        clip->source.clear();
+      }
     }
   }
   if (!loaded) {
@@ -99,6 +120,24 @@ AudioClipPtr AudioSystem::GetClip(const std::string& name) {
   }
   clips_.emplace_back(name, clip);
   return clip;
+}
+
+std::string AudioSystem::SoundFor(const std::string& name) {
+  if (!soundsRead_) {
+    soundsRead_ = true;
+    std::string path = Files::Join(Files::Join(world_.Config().dataPath, "audio"), "sounds.json");
+    if (auto text = Files::Read(path)) {
+      auto j = nlohmann::json::parse(*text, nullptr, false);
+      if (j.is_object()) {
+        for (auto& [k, v] : j.items())
+          if (v.is_string()) sounds_[k] = v.get<std::string>();
+      } else {
+        Log::Warning("audio: " + path + " is not a sound table");
+      }
+    }
+  }
+  auto it = sounds_.find(name);
+  return it == sounds_.end() ? "" : it->second;
 }
 
 void AudioSystem::SetChannelVolume(AudioChannel ch, float v) {

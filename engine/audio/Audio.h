@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,14 +11,16 @@ namespace engine {
 
 enum class AudioChannel { Music, Effects };
 
-// A sound by name: a file under data/audio/ (.wav, .ogg, .mp3) or, without one, a short
-// generated tone whose pitch comes from the name.
+// A sound by name: a file under data/audio/ (.wav, .ogg, .mp3), else the sample that the
+// sound table data/audio/sounds.json names for it (a clip name -> a file path), else a
+// short generated tone whose pitch comes from the name.
 class AudioClip {
  public:
   ~AudioClip();
   std::string name;
   float length = 0;     // seconds
   bool generated = false;
+  std::string source;     // the file it was read from ("" when generated)
   void* chunk = nullptr;  // the mixer's sample (none when silent)
   std::vector<short> samples;
 };
@@ -60,6 +63,7 @@ class AudioSystem : public WorldService {
   void SetChannelGain(int channel, float gain);
   void PauseChannel(int channel, bool paused);
   void OpenDevice();
+  std::string SoundFor(const std::string& name);
   void Refresh();
 
   World& world_;
@@ -70,6 +74,8 @@ class AudioSystem : public WorldService {
   std::vector<std::pair<std::string, AudioClipPtr>> clips_;
   std::vector<Played> log_;
   std::vector<Ref<AudioSource>> sources_;
+  bool soundsRead_ = false;
+  std::map<std::string, std::string> sounds_;
 };
 
 // A sound emitter on an object, as the game's music and effects sources.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/GameObject.h"
+#include "engine/ui/DrawList.h"
 #include "engine/ui/Screen.h"
 
 namespace engine {
@@ -12,7 +13,7 @@ namespace engine {
 Camera* Camera::main() {
   auto& w = World::Current();
   Camera* first = nullptr;
-  for (auto* c : w.FindObjectsOfType<Camera>()) {
+  for (auto* c : ActiveCameras(w)) {
     if (!c->IsActiveAndEnabled()) continue;
     if (c->gameObject()->tag == "MainCamera") return c;
     if (!first) first = c;

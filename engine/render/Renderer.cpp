@@ -16,6 +16,8 @@
 #include "engine/World.h"
 #include "engine/anim/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/EmojiArt.h"
+#include "engine/render/LookTable.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/Graphic.h"
@@ -202,6 +204,8 @@ SDL_Texture* Renderer::Sprite(const std::string& name, bool gray, int* w, int* h
       SDL_FreeSurface(surf);
       surf = conv;
     }
+    if (!surf && World::HasCurrent() && EmojiArt::Available())
+      surf = EmojiArt::Make(name, *LookTable::ForDataPath(World::Current().Config().dataPath), Font(30, true));
     if (!surf) surf = GeneratedArt::Make(name, Font(52, true), Font(20, false));
     SpriteTex st;
     if (surf) {

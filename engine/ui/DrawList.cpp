@@ -33,96 +33,65 @@ struct Ctx {
   Rect clip;
 };
 
-struct Builder {
-  std::vector<std::unique_ptr<Batch>> batches;
-  int seq = 0;
-  Camera* mainCam = nullptr;
+// One active object of the tree as the layout pass and the draw list see it, with its parts
+// looked up once per shape of the tree. Values (positions, sizes, colours, flags other than
+// the enabled ones) are read afresh on every pass.
+struct UiNode {
+  GameObject* go = nullptr;
+  int parent = -1;            // index of the parent node (-1: a root)
+  Canvas* canvas = nullptr;   // the first canvas, enabled
+  Canvas* fitCanvas = nullptr;  // a root canvas the layout pass fits to the screen
+  CanvasGroup* group = nullptr;
+  RectTransform* rt = nullptr;
+  bool mask = false;
+  struct Part {
+    DrawItem::Kind kind;
+    Component* comp;
+    RectTransform* rt;  // graphics: their rectangle
+  };
+  std::vector<Part> parts;
+  std::vector<LayoutController*> layouts;
+  std::vector<Collider2D*> colliders;
+};
 
-  Rect ToScreen(const Rect& r, Camera* cam) const {
-    if (!cam) return r;
-    Vec2 a = cam->WorldToScreenPoint({r.x, r.y, 0});
-    Vec2 b = cam->WorldToScreenPoint({r.xMax(), r.yMax(), 0});
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-  }
+// The parts of one object that the tree cache cares about, in component order, kept on the
+// object until its component list changes.
+struct UiParts {
+  enum Kind : unsigned short { kCanvas = 1, kGroup = 2, kRect = 4, kMask = 8, kGraphic = 16, kSprite = 32,
+                               kParticles = 64, kCollider = 128, kCamera = 256 };
+  struct Entry {
+    unsigned short kind = 0;
+    Component* comp = nullptr;
+    LayoutController* layout = nullptr;
+  };
+  unsigned stamp = 0;
+  std::vector<Entry> entries;
 
-  Vec3 axis{0, 0, 1};
-
-  Batch* NewBatch(bool overlay, int order, const GameObject* go) {
-    auto b = std::make_unique<Batch>();
-    b->overlay = overlay;
-    b->order = order;
-    Vec3 p = go->WorldPosition();
-    b->depth = p.x * axis.x + p.y * axis.y + p.z * axis.z;
-    b->seq = seq++;
-    batches.push_back(std::move(b));
-    return batches.back().get();
-  }
-
-  void Visit(GameObject* go, Ctx ctx) {
-    if (!go->ActiveInHierarchy() || go->IsDestroying()) return;
-    if (auto* canvas = go->GetComponent<Canvas>(); canvas && canvas->Enabled()) {
-      bool root = !ctx.batch;
-      if (root || canvas->overrideSorting) {
-        bool overlay = root ? canvas->renderMode == RenderMode::ScreenSpaceOverlay || !canvas->RenderCamera()
-                            : ctx.overlay;
-        ctx.batch = NewBatch(overlay, canvas->sortingOrder, go);
-        ctx.overlay = overlay;
-        if (root) ctx.camera = overlay ? nullptr : canvas->RenderCamera();
-      }
-    }
-    if (auto* g = go->GetComponent<CanvasGroup>(); g && g->Enabled()) {
-      if (g->ignoreParentGroups) {
-        ctx.alpha = g->alpha;
-        ctx.blocks = g->blocksRaycasts;
-        ctx.interactable = g->interactable;
-      } else {
-        ctx.alpha *= g->alpha;
-        ctx.blocks = ctx.blocks && g->blocksRaycasts;
-        ctx.interactable = ctx.interactable && g->interactable;
-      }
-    }
+  static const UiParts& Of(GameObject* go) {
+    auto& slot = go->CacheSlot();
+    auto* p = static_cast<UiParts*>(slot.get());
+    if (p && p->stamp == go->ComponentsStamp()) return *p;
+    auto fresh = std::make_shared<UiParts>();
+    fresh->stamp = go->ComponentsStamp();
     for (auto& c : go->Components()) {
       Component* comp = c.get();
-      if (!comp->Enabled() || comp->IsDestroying()) continue;
-      if (auto* g = dynamic_cast<Graphic*>(comp); g && ctx.batch) {
-        auto* rt = g->rectTransform();
-        if (!rt) continue;
-        DrawItem it{DrawItem::Kind::Graphic, g, go, ToScreen(rt->WorldRect(), ctx.camera), ctx.clipped, ctx.clip,
-                    ctx.alpha, ctx.blocks, ctx.interactable, true, ctx.overlay};
-        ctx.batch->items.push_back(it);
-      } else if (auto* s = dynamic_cast<SpriteRenderer*>(comp)) {
-        if (!mainCam) continue;
-        Vec3 p = go->WorldPosition();
-        Vec3 sc = go->WorldScale();
-        float w = std::abs(s->size.x * sc.x), h = std::abs(s->size.y * sc.y);
-        Batch* b = ctx.batch ? ctx.batch : NewBatch(false, s->sortingOrder, go);
-        DrawItem it{DrawItem::Kind::Sprite, s, go, ToScreen({p.x - w / 2, p.y - h / 2, w, h}, mainCam), ctx.clipped,
-                    ctx.clip, ctx.alpha, ctx.blocks, ctx.interactable, ctx.batch != nullptr, ctx.overlay};
-        b->items.push_back(it);
-      } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
-        if (!ps->IsAlive()) continue;
-        Rect r;
-        if (auto* rt = go->GetComponent<RectTransform>(); rt && ctx.batch) {
-          r = ToScreen(rt->WorldRect(), ctx.camera);
-        } else if (mainCam) {
-          Vec3 p = go->WorldPosition();
-          r = ToScreen({p.x - 0.5f, p.y - 0.5f, 1, 1}, mainCam);
-        } else {
-          continue;
-        }
-        Batch* b = ctx.batch ? ctx.batch : NewBatch(false, 0, go);
-        b->items.push_back({DrawItem::Kind::Particles, ps, go, r, ctx.clipped, ctx.clip, ctx.alpha, false,
-                            ctx.interactable, ctx.batch != nullptr, ctx.overlay});
-      }
+      Entry e;
+      e.comp = comp;
+      if (dynamic_cast<Canvas*>(comp)) e.kind |= kCanvas;
+      if (dynamic_cast<CanvasGroup*>(comp)) e.kind |= kGroup;
+      if (dynamic_cast<RectTransform*>(comp)) e.kind |= kRect;
+      if (dynamic_cast<RectMask2D*>(comp)) e.kind |= kMask;
+      if (dynamic_cast<Graphic*>(comp)) e.kind |= kGraphic;
+      else if (dynamic_cast<SpriteRenderer*>(comp)) e.kind |= kSprite;
+      else if (dynamic_cast<ParticleSystem*>(comp)) e.kind |= kParticles;
+      if (dynamic_cast<Collider2D*>(comp)) e.kind |= kCollider;
+      if (dynamic_cast<Camera*>(comp)) e.kind |= kCamera;
+      e.layout = dynamic_cast<LayoutController*>(comp);
+      if (e.kind || e.layout) fresh->entries.push_back(e);
     }
-    if (ctx.batch && go->GetComponent<RectMask2D>()) {
-      if (auto* rt = go->GetComponent<RectTransform>()) {
-        Rect r = ToScreen(rt->WorldRect(), ctx.camera);
-        ctx.clip = ctx.clipped ? ctx.clip.Intersect(r) : r;
-        ctx.clipped = true;
-      }
-    }
-    for (auto& ch : go->Children()) Visit(ch.get(), ctx);
+    p = fresh.get();
+    slot = std::move(fresh);
+    return *p;
   }
 };
 
@@ -138,12 +107,231 @@ void LayoutVisit(GameObject* go) {
 
 }  // namespace
 
-std::vector<DrawItem> BuildDrawList(World& world) {
+// The flat tree of the loaded scenes in visiting order, rebuilt when the tree changes shape.
+class UiTreeCache : public WorldService {
+ public:
+  explicit UiTreeCache(World& world) : world_(world) {}
+
+  const std::vector<UiNode>& Nodes() {
+    if (version_ != world_.TreeVersion()) Rebuild();
+    return nodes_;
+  }
+  bool Fresh() const { return version_ == world_.TreeVersion(); }
+  // Nodes that carry 2D colliders, in order (valid with Nodes()).
+  const std::vector<int>& WithColliders() const { return withColliders_; }
+  // Cameras on active objects, in tree order.
+  const std::vector<Camera*>& Cameras() {
+    Nodes();
+    return cameras_;
+  }
+  // Counts the rebuilds, so a walk over Nodes() can tell that a step rebuilt them under it.
+  unsigned long long Generation() const { return generation_; }
+
+ private:
+  void Rebuild() {
+    nodes_.clear();
+    withColliders_.clear();
+    cameras_.clear();
+    for (auto* s : world_.LoadedScenes())
+      for (auto* root : s->RootObjects()) Add(root, -1, false);
+    version_ = world_.TreeVersion();
+    ++generation_;
+  }
+  void Add(GameObject* go, int parent, bool inCanvas) {
+    if (!go->ActiveInHierarchy() || go->IsDestroying()) return;
+    UiNode n;
+    n.go = go;
+    n.parent = parent;
+    const UiParts& parts = UiParts::Of(go);
+    // As GetComponent would find them: the first of each kind not being destroyed.
+    Canvas* canvas = nullptr;
+    CanvasGroup* group = nullptr;
+    for (const auto& e : parts.entries) {
+      Component* comp = e.comp;
+      if (comp->IsDestroying()) continue;
+      if ((e.kind & UiParts::kCanvas) && !canvas) canvas = static_cast<Canvas*>(comp);
+      if ((e.kind & UiParts::kGroup) && !group) group = static_cast<CanvasGroup*>(comp);
+      if ((e.kind & UiParts::kRect) && !n.rt) n.rt = static_cast<RectTransform*>(comp);
+      if (e.kind & UiParts::kMask) n.mask = true;
+      if (e.kind & UiParts::kCollider) n.colliders.push_back(static_cast<Collider2D*>(comp));
+      if (e.kind & UiParts::kCamera) cameras_.push_back(static_cast<Camera*>(comp));
+    }
+    if (canvas) {
+      if (canvas->Enabled()) n.canvas = canvas;
+      if (!inCanvas) n.fitCanvas = canvas;  // no canvas above it: a root canvas
+      inCanvas = true;
+    }
+    if (group && group->Enabled()) n.group = group;
+    for (const auto& e : parts.entries) {
+      Component* comp = e.comp;
+      if (!comp->Enabled() || comp->IsDestroying()) continue;
+      if (e.layout) n.layouts.push_back(e.layout);
+      if (e.kind & UiParts::kGraphic) {
+        if (n.rt) n.parts.push_back({DrawItem::Kind::Graphic, comp, n.rt});
+      } else if (e.kind & UiParts::kSprite) {
+        n.parts.push_back({DrawItem::Kind::Sprite, comp, nullptr});
+      } else if (e.kind & UiParts::kParticles) {
+        n.parts.push_back({DrawItem::Kind::Particles, comp, nullptr});
+      }
+    }
+    int self = static_cast<int>(nodes_.size());
+    if (!n.colliders.empty()) withColliders_.push_back(self);
+    nodes_.push_back(std::move(n));
+    for (auto& ch : go->Children()) Add(ch.get(), self, inCanvas);
+  }
+
+  World& world_;
+  unsigned long long version_ = 0;
+  unsigned long long generation_ = 0;
+  std::vector<UiNode> nodes_;
+  std::vector<int> withColliders_;
+  std::vector<Camera*> cameras_;
+};
+
+namespace {
+
+struct Builder {
+  std::vector<std::unique_ptr<Batch>> batches;
+  int seq = 0;
+  Camera* mainCam = nullptr;
+
+  Rect ToScreen(const Rect& r, Camera* cam) const {
+    if (!cam) return r;
+    Vec2 a = cam->WorldToScreenPoint({r.x, r.y, 0});
+    Vec2 b = cam->WorldToScreenPoint({r.xMax(), r.yMax(), 0});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  }
+
+  Vec3 axis{0, 0, 1};
+
+  Batch* NewBatch(bool overlay, int order, Vec3 p) {
+    auto b = std::make_unique<Batch>();
+    b->overlay = overlay;
+    b->order = order;
+    b->depth = p.x * axis.x + p.y * axis.y + p.z * axis.z;
+    b->seq = seq++;
+    batches.push_back(std::move(b));
+    return batches.back().get();
+  }
+
+  // Only what the pointer can hit: graphics that are raycast targets under blocking groups.
+  bool forRaycast = false;
+
+  // World place, scale and rectangle size of each node, from its parent's (the same sums as
+  // GameObject::WorldPosition, WorldScale and RectTransform::rect, done once per node).
+  struct Place {
+    Vec3 pos, scale;
+    Vec2 size;
+  };
+  std::vector<Place> places;
+
+  Rect WorldRectOf(const RectTransform* rt, size_t i) const {
+    const Place& pl = places[i];
+    const Vec2 ps = pl.size;
+    Rect r{-rt->pivot.x * ps.x, -rt->pivot.y * ps.y, ps.x, ps.y};
+    float x0 = pl.pos.x + r.x * pl.scale.x, x1 = pl.pos.x + r.xMax() * pl.scale.x;
+    float y0 = pl.pos.y + r.y * pl.scale.y, y1 = pl.pos.y + r.yMax() * pl.scale.y;
+    return {std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+  }
+
+  // Visits the nodes in order; each node's context comes from its parent's.
+  void Run(const std::vector<UiNode>& nodes) {
+    std::vector<Ctx> ctxs(nodes.size());
+    places.resize(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      const UiNode& n = nodes[i];
+      Place& pl = places[i];
+      const GameObject* go = n.go;
+      if (n.parent >= 0) {
+        const Place& pp = places[static_cast<size_t>(n.parent)];
+        pl.pos = pp.pos + go->localPosition.Scale(pp.scale);
+        pl.scale = go->localScale.Scale(pp.scale);
+        Vec2 ps = nodes[static_cast<size_t>(n.parent)].rt ? pp.size : Vec2{};
+        pl.size = n.rt ? n.rt->RectFor(ps).size() : Vec2{};
+      } else {
+        pl.pos = go->localPosition;
+        pl.scale = go->localScale;
+        pl.size = n.rt ? n.rt->RectFor({}).size() : Vec2{};
+      }
+      Ctx ctx = n.parent >= 0 ? ctxs[static_cast<size_t>(n.parent)] : Ctx{};
+      Visit(n, i, ctx);
+      ctxs[i] = ctx;
+    }
+  }
+
+  void Visit(const UiNode& n, size_t index, Ctx& ctx) {
+    GameObject* go = n.go;
+    if (Canvas* canvas = n.canvas) {
+      bool root = !ctx.batch;
+      if (root || canvas->overrideSorting) {
+        bool overlay = root ? canvas->renderMode == RenderMode::ScreenSpaceOverlay || !canvas->RenderCamera()
+                            : ctx.overlay;
+        ctx.batch = NewBatch(overlay, canvas->sortingOrder, places[index].pos);
+        ctx.overlay = overlay;
+        if (root) ctx.camera = overlay ? nullptr : canvas->RenderCamera();
+      }
+    }
+    if (CanvasGroup* g = n.group) {
+      if (g->ignoreParentGroups) {
+        ctx.alpha = g->alpha;
+        ctx.blocks = g->blocksRaycasts;
+        ctx.interactable = g->interactable;
+      } else {
+        ctx.alpha *= g->alpha;
+        ctx.blocks = ctx.blocks && g->blocksRaycasts;
+        ctx.interactable = ctx.interactable && g->interactable;
+      }
+    }
+    for (const auto& part : n.parts) {
+      if (part.kind == DrawItem::Kind::Graphic) {
+        if (!ctx.batch) continue;
+        if (forRaycast && (!ctx.blocks || !static_cast<Graphic*>(part.comp)->raycastTarget)) continue;
+        DrawItem it{DrawItem::Kind::Graphic, part.comp, go, ToScreen(WorldRectOf(part.rt, index), ctx.camera), ctx.clipped,
+                    ctx.clip, ctx.alpha, ctx.blocks, ctx.interactable, true, ctx.overlay};
+        ctx.batch->items.push_back(it);
+      } else if (part.kind == DrawItem::Kind::Sprite) {
+        if (!mainCam) continue;
+        auto* s = static_cast<SpriteRenderer*>(part.comp);
+        Vec3 p = places[index].pos;
+        Vec3 sc = places[index].scale;
+        float w = std::abs(s->size.x * sc.x), h = std::abs(s->size.y * sc.y);
+        Batch* b = ctx.batch ? ctx.batch : NewBatch(false, s->sortingOrder, p);
+        DrawItem it{DrawItem::Kind::Sprite, s, go, ToScreen({p.x - w / 2, p.y - h / 2, w, h}, mainCam), ctx.clipped,
+                    ctx.clip, ctx.alpha, ctx.blocks, ctx.interactable, ctx.batch != nullptr, ctx.overlay};
+        b->items.push_back(it);
+      } else {
+        auto* ps = static_cast<ParticleSystem*>(part.comp);
+        if (forRaycast || !ps->IsAlive()) continue;  // particles never block the pointer
+        Rect r;
+        if (n.rt && ctx.batch) {
+          r = ToScreen(WorldRectOf(n.rt, index), ctx.camera);
+        } else if (mainCam) {
+          Vec3 p = places[index].pos;
+          r = ToScreen({p.x - 0.5f, p.y - 0.5f, 1, 1}, mainCam);
+        } else {
+          continue;
+        }
+        Batch* b = ctx.batch ? ctx.batch : NewBatch(false, 0, places[index].pos);
+        b->items.push_back({DrawItem::Kind::Particles, ps, go, r, ctx.clipped, ctx.clip, ctx.alpha, false,
+                            ctx.interactable, ctx.batch != nullptr, ctx.overlay});
+      }
+    }
+    if (ctx.batch && n.mask && n.rt) {
+      Rect r = ToScreen(WorldRectOf(n.rt, index), ctx.camera);
+      ctx.clip = ctx.clipped ? ctx.clip.Intersect(r) : r;
+      ctx.clipped = true;
+    }
+  }
+};
+
+}  // namespace
+
+std::vector<DrawItem> BuildDrawList(World& world, bool raycastOnly) {
   Builder b;
+  b.forRaycast = raycastOnly;
   b.mainCam = Camera::main();
   if (b.mainCam) b.axis = b.mainCam->transparencySortAxis;
-  for (auto* s : world.LoadedScenes())
-    for (auto* root : s->RootObjects()) b.Visit(root, Ctx{});
+  b.Run(world.GetService<UiTreeCache>().Nodes());
   std::vector<Batch*> order;
   for (auto& bt : b.batches) order.push_back(bt.get());
   std::stable_sort(order.begin(), order.end(), [](const Batch* x, const Batch* y) {
@@ -153,6 +341,9 @@ std::vector<DrawItem> BuildDrawList(World& world) {
     return x->seq < y->seq;
   });
   std::vector<DrawItem> out;
+  size_t total = 0;
+  for (auto* bt : order) total += bt->items.size();
+  out.reserve(total);
   for (auto* bt : order) out.insert(out.end(), bt->items.begin(), bt->items.end());
   return out;
 }
@@ -167,7 +358,39 @@ UiSystem::~UiSystem() {
   world_.RemoveFrameHook(late_);
 }
 
+const std::vector<Camera*>& ActiveCameras(World& world) { return world.GetService<UiTreeCache>().Cameras(); }
+
+std::vector<Collider2D*> ActiveColliders(World& world) {
+  auto& cache = world.GetService<UiTreeCache>();
+  const auto& nodes = cache.Nodes();
+  std::vector<Collider2D*> out;
+  for (int i : cache.WithColliders())
+    for (Collider2D* c : nodes[static_cast<size_t>(i)].colliders) out.push_back(c);
+  return out;
+}
+
 void RunLayout(World& world) {
+  // The known tree in order; a step that changes its shape hands over to the full walk.
+  auto& cache = world.GetService<UiTreeCache>();
+  const auto& nodes = cache.Nodes();
+  const auto gen = cache.Generation();
+  auto same = [&] { return cache.Fresh() && cache.Generation() == gen; };
+  size_t i = 0;
+  // Each node's rectangle once its own layout is done, for its children's anchors: a step
+  // changes only its own object and the ones below it, which come later in the walk.
+  std::vector<Rect> rects(nodes.size());
+  // Each step may rebuild the nodes under this walk: re-read them only while they are the same.
+  for (; i < nodes.size() && same(); ++i) {
+    Canvas* fit = nodes[i].fitCanvas;
+    RectTransform* rt = nodes[i].rt;
+    int parent = nodes[i].parent;
+    const Rect* parentRect = parent >= 0 && nodes[static_cast<size_t>(parent)].rt ? &rects[static_cast<size_t>(parent)] : nullptr;
+    if (fit) fit->Fit();
+    if (rt && same()) rt->SyncWithParentRect(parentRect);
+    for (size_t k = 0; same() && k < nodes[i].layouts.size(); ++k) nodes[i].layouts[k]->ApplyLayout();
+    if (rt) rects[i] = rt->RectFor(parentRect ? parentRect->size() : Vec2{});
+  }
+  if (i == nodes.size() && same()) return;
   for (auto* s : world.LoadedScenes())
     for (auto* root : s->RootObjects()) LayoutVisit(root);
 }

@@ -8,6 +8,7 @@
 namespace engine {
 
 class Camera;
+class Collider2D;
 class Component;
 class GameObject;
 class World;
@@ -31,7 +32,14 @@ struct DrawItem {
 // The object tree in drawing order: the world group (sprites and camera canvases by sorting
 // order, then tree order), then the overlay canvases by sorting order. Nested canvases with
 // override sorting are sorted as their own canvases; others draw in their parent's.
-std::vector<DrawItem> BuildDrawList(World& world);
+// With `raycastOnly`, only what can take the pointer: graphics that are raycast targets under
+// blocking groups, and sprites (whose colliders are hit in drawing order).
+std::vector<DrawItem> BuildDrawList(World& world, bool raycastOnly = false);
+
+// The cameras on active objects, in tree order (valid until the tree changes shape).
+const std::vector<Camera*>& ActiveCameras(World& world);
+// The 2D colliders on active objects, in tree order.
+std::vector<Collider2D*> ActiveColliders(World& world);
 
 // Runs the layout pass: root canvases fit the screen, rectangles follow their parents,
 // layout groups, scroll views and lists place their children.

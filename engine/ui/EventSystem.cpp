@@ -29,7 +29,7 @@ EventSystem& EventSystem::current() { return World::Current().GetService<EventSy
 
 std::vector<GameObject*> EventSystem::RaycastAll(Vec2 p) {
   RunLayout(world_);
-  auto list = BuildDrawList(world_);
+  auto list = BuildDrawList(world_, true);
   std::vector<GameObject*> hits;
   overUi_.clear();
   Camera* cam = Camera::main();
@@ -53,7 +53,7 @@ std::vector<GameObject*> EventSystem::RaycastAll(Vec2 p) {
   // Colliders without a sprite come last, nearest (lowest z) first.
   if (cam) {
     std::vector<Collider2D*> rest;
-    for (auto* c : world_.FindObjectsOfType<Collider2D>()) {
+    for (auto* c : ActiveColliders(world_)) {
       if (!c->IsActiveAndEnabled() || !c->raycastTarget) continue;
       if (std::find(withSprite.begin(), withSprite.end(), c->gameObject()) != withSprite.end()) continue;
       if (c->OverlapPoint({wp.x, wp.y})) rest.push_back(c);

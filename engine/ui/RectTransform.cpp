@@ -1,14 +1,22 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/GameObject.h"
+#include "engine/World.h"
 
 namespace engine {
 
 void RectTransform::Awake() { Sync(); }
 
 RectTransform* RectTransform::ParentRect() const {
-  GameObject* p = gameObject() ? gameObject()->Parent() : nullptr;
-  return p ? p->GetComponent<RectTransform>() : nullptr;
+  GameObject* go = gameObject();
+  if (!go) return nullptr;
+  unsigned long long v = go->GetWorld().TreeVersion();
+  if (parentRectVersion_ != v) {
+    GameObject* p = go->Parent();
+    parentRect_ = p ? p->GetComponent<RectTransform>() : nullptr;
+    parentRectVersion_ = v;
+  }
+  return parentRect_;
 }
 
 Vec2 RectTransform::ParentSize() const {
@@ -16,8 +24,9 @@ Vec2 RectTransform::ParentSize() const {
   return p ? p->Size() : Vec2{};
 }
 
-Rect RectTransform::rect() const {
-  Vec2 ps = ParentSize();
+Rect RectTransform::rect() const { return RectFor(ParentSize()); }
+
+Rect RectTransform::RectFor(Vec2 ps) const {
   float w = sizeDelta.x + (anchorMax.x - anchorMin.x) * ps.x;
   float h = sizeDelta.y + (anchorMax.y - anchorMin.y) * ps.y;
   return {-pivot.x * w, -pivot.y * h, w, h};
@@ -27,15 +36,28 @@ Vec2 RectTransform::AnchorReference() const {
   RectTransform* p = ParentRect();
   if (!p) return {};
   Rect pr = p->rect();
+  return AnchorReferenceIn(&pr);
+}
+
+Vec2 RectTransform::AnchorReferenceIn(const Rect* parentRect) const {
+  if (!parentRect) return {};
+  const Rect& pr = *parentRect;
   float ax = anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x;
   float ay = anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y;
   return {pr.x + pr.width * ax, pr.y + pr.height * ay};
 }
 
 void RectTransform::Sync() {
+  RectTransform* p = ParentRect();
+  if (!p) return SyncWithParentRect(nullptr);
+  Rect pr = p->rect();
+  SyncWithParentRect(&pr);
+}
+
+void RectTransform::SyncWithParentRect(const Rect* parentRect) {
   GameObject* go = gameObject();
   if (!go) return;
-  Vec2 ref = AnchorReference();
+  Vec2 ref = AnchorReferenceIn(parentRect);
   Vec2 local{go->localPosition.x, go->localPosition.y};
   if (!synced_) {
     anchored_ = local;  // a fresh object's position counts from its anchors

@@ -38,16 +38,24 @@ class RectTransform : public Component {
   Vec2 ParentSize() const;
   // Re-applies the anchored position after the parent's rectangle changed.
   void Sync();
+  // The same, for callers that walk the tree from the top and know the parent's rectangle
+  // (null: no parent rectangle); the rectangle for a given parent size.
+  void SyncWithParentRect(const Rect* parentRect);
+  Rect RectFor(Vec2 parentSize) const;
 
   void Awake() override;
 
  private:
   Vec2 AnchorReference() const;
+  Vec2 AnchorReferenceIn(const Rect* parentRect) const;
   Vec2 anchored_{};
   Vec2 lastRef_{};
   Vec2 lastLocal_{};
   const GameObject* lastParent_ = nullptr;
   bool synced_ = false;
+  // The parent's rectangle as of a shape of the tree.
+  mutable RectTransform* parentRect_ = nullptr;
+  mutable unsigned long long parentRectVersion_ = 0;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/render/LookTable.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/EventSystem.h"
 #include "tests/board/BoardFixture.h"
@@ -53,9 +54,9 @@ TEST_F(BoardTest, StartBoardIsDrawnInItsCells) {
   // Each plain item shows its chain's colour inside its own cell.
   for (const auto& rec : start) {
     if (rec->ITEM_STATUS != ITEM_STATUS::NONE) continue;
-    unsigned char rgb[3];
-    std::string label, sub;
-    engine::GeneratedArt::Look("icon_" + rec->ID, rgb, label, sub);
+    engine::Look look;
+    ASSERT_TRUE(engine::LookTable::ForDataPath(HeadlessWorld::DataDir())->Find("icon_" + rec->ID, look));
+    const unsigned char* rgb = look.bg;
     engine::Rect r = engine::EventSystem::ScreenRectOf(Cell(rec->Point.X, rec->Point.Y)->GetTransform());
     int matching = 0, total = 0;
     for (int y = static_cast<int>(r.yMin()) + 2; y < static_cast<int>(r.yMax()) - 2; y += 2)

@@ -63,7 +63,7 @@ TEST_F(MergeSceneTest, BubbleGuardsFollowTheBubblesOnEitherBoard) {
   EXPECT_TRUE(ItemController::canAddBubbleLuckyGift) << "an expired gift bubble does not";
 }
 
-TEST_F(MergeSceneTest, PeriodicSaveWaitsForTheDragAndStopsAfterFortyNine) {
+TEST_F(MergeSceneTest, PeriodicSaveWaitsForTheDragAndGoesOnForTheWholeVisit) {
   Build();
   ItemController* item = Put("101_1_1", 0, 0);
   Settle();
@@ -77,11 +77,14 @@ TEST_F(MergeSceneTest, PeriodicSaveWaitsForTheDragAndStopsAfterFortyNine) {
   item->OnEndDrag(e);
   hw.Advance(1.0);
   EXPECT_EQ(board->countPostData, before + 1);
-  board->countPostData = GamePlayController::kMaxPeriodicSaves - 1;
-  board->CheckCanSaveDataTime = 1;
-  engine::Files::Remove(dc->dataPath);
-  hw.Advance(1.0);
-  EXPECT_FALSE(engine::Files::Exists(dc->dataPath)) << "the 50th periodic save is skipped";
+  // A long visit: the 50th, 100th and 500th periodic saves are written like the first.
+  for (int done : {49, 99, 499}) {
+    board->countPostData = done;
+    board->CheckCanSaveDataTime = 1;
+    engine::Files::Remove(dc->dataPath);
+    hw.Advance(1.0);
+    EXPECT_TRUE(engine::Files::Exists(dc->dataPath)) << "periodic save " << done + 1;
+  }
 }
 
 TEST_F(MergeSceneTest, EnergyRegeneratesByTheWallClock) {

@@ -4,7 +4,9 @@
 
 #include "engine/Prefs.h"
 #include "engine/ui/Graphic.h"
+#include "foundation/ToolHelper.h"
 #include "progression/InfoDailyTaskController.h"
+#include "shop/DailyOfferElement.h"
 #include "tests/board/MergeSceneFixture.h"
 
 namespace {
@@ -124,12 +126,44 @@ TEST_F(EntryTest, TheFunnelStepOfTheLevelIsSentOnceEvenOnTheFirstEntry) {
 TEST_F(EntryTest, ShopTutorialWaitsWhileTheFreeEnergyChestWasTakenToday) {
   g->Level = 5;
   for (const auto& t : kEarly) g->Tutorials.push_back(t);
-  engine::Prefs::SetInt("Ad_EnergyChest", engine::Wall::LocalNow().DayOfYear());
+  engine::Prefs::SetInt("Ad_EnergyChest", ToolHelper::TodayNumber());
   StartCollectEvent();
   LoadingCompleted();
   EXPECT_FALSE(dc->IsDoneTutorial("ShopTutorial"));
   EXPECT_TRUE(g->LiveopsData.IsShowCollectTut);
 }
+
+// The free energy chest claimed through the shop's daily cell, then the board entered on
+// 27 December 2026.
+struct ChestCase {
+  const char* name;
+  engine::DateTime claimed;
+  bool tutorial;
+};
+
+class ChestEntry : public EntryTest, public ::testing::WithParamInterface<ChestCase> {};
+
+TEST_P(ChestEntry, TheShopTutorialWaitsOnlyForAChestTakenToday) {
+  g->Level = 5;
+  for (const auto& t : kEarly) g->Tutorials.push_back(t);
+  const auto& c = GetParam().claimed;
+  hw.SetLocalTime(c.year, c.month, c.day, c.hour);
+  auto* cell = world().CreateObject("ChestCell")->AddComponent<DailyOfferElement>();
+  cell->itemId = "202_1_1";
+  cell->prefKey = "Ad_EnergyChest";
+  cell->OnClickFreeBtn();
+  hw.SetLocalTime(2026, 12, 27, 20);
+  StartCollectEvent();
+  LoadingCompleted();
+  EXPECT_EQ(dc->IsDoneTutorial("ShopTutorial"), GetParam().tutorial);
+  EXPECT_EQ(g->LiveopsData.IsShowCollectTut, !GetParam().tutorial);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, ChestEntry,
+                         ::testing::Values(ChestCase{"TakenEarlierToday", {2026, 12, 27, 8}, false},
+                                           ChestCase{"TakenYesterday", {2026, 12, 26, 8}, true},
+                                           ChestCase{"TakenOnTheSameDayLastYear", {2025, 12, 27, 8}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class IntroTest : public EntryTest {
  protected:

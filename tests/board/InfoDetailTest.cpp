@@ -1,8 +1,11 @@
 #include <algorithm>
 
 #include "board/InfoDetailController.h"
+#include "engine/Files.h"
 #include "engine/Localization.h"
+#include "engine/Resources.h"
 #include "engine/Prefs.h"
+#include "foundation/SaveFile.h"
 #include "shop/StarterPackIcon.h"
 #include "tests/board/MergeSceneFixture.h"
 
@@ -218,7 +221,10 @@ TEST_F(InfoDetailTest, CobwebPriceFromTheRowAndNoSellButton) {
   EXPECT_FALSE(On(panel->btnUnlock));
   EXPECT_FALSE(On(panel->BtnSell) || On(panel->BtnSell2) || On(panel->BtnInfoDetail));
   const std::string des = Text(panel->txtInfoDes);
-  EXPECT_NE(des.find("txt_info_cowebb txt_info_cowebb_can_merge "), std::string::npos) << des;
+  EXPECT_NE(des.find(engine::Localization::Text("txt_info_cowebb") + " " +
+                     engine::Localization::Text("txt_info_cowebb_can_merge") + " "),
+            std::string::npos)
+      << des;
 }
 
 TEST_F(InfoDetailTest, LuckyGiftWithGemsOpensOnceAndTheFirstGivesTheTimeSkip) {
@@ -266,6 +272,24 @@ TEST_F(InfoDetailTest, LuckyGiftOddsFollowTheRoad) {
     EXPECT_EQ(InQueue("209_4_1") - skip, g == "209_4_1" ? 1 : 0);
   }
   BoardRoll::Override = nullptr;
+}
+
+// The lucky gift's save holds its whole grant, the event dice included.
+TEST_F(InfoDetailTest, LuckyGiftSavesAfterGrantingTheEventDice) {
+  engine::Prefs::SetInt("first_lucky_gift", 1);
+  liveops->IsInEvent1001 = true;
+  BoardRoll::Override = [](int lo, int hi) { return lo == 0 && hi == 99 ? 20 : hi; };  // coins; 3 dice
+  const int dice = dc->LiveopsData().Event1001.GetDiceAmount(EEvent1001Dice::White);
+  panel->isAdsUnlockLuckyGift = true;
+  panel->StartRoutine(panel->DelayEarnLuckyGift());
+  hw.Step(2);
+  BoardRoll::Override = nullptr;
+  ASSERT_EQ(dc->LiveopsData().Event1001.GetDiceAmount(EEvent1001Dice::White), dice + 3);
+  auto raw = engine::Files::Read(engine::Files::Join(hw.PersistentDir(), "data.dat"));
+  ASSERT_TRUE(raw);
+  auto saved = SaveFile::Decode(*raw, engine::Settings::GetString("save_key"));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->LiveopsData.Event1001.GetDiceAmount(EEvent1001Dice::White), dice + 3);
 }
 
 TEST_F(InfoDetailTest, ProducerRechargeByGemsRefillsOnceAndNeedsLevelFour) {
@@ -325,6 +349,31 @@ TEST_F(InfoDetailTest, ChestOpensOnceAndItsSpeedUpTurnsFreeAtTheEnd) {
   EXPECT_EQ(chest->UnlockStart, 2);
   EXPECT_EQ(chest->CurrentItemCandrop, 6);
   EXPECT_EQ(g->CurrentUnlockChest, "");
+}
+
+// The one-chest slot belongs to the opening chest: speeding up a timed item leaves it held.
+TEST_F(InfoDetailTest, TimedItemSpeedUpKeepsTheOpeningChestsSlot) {
+  auto chest = Place("61_6_2");
+  auto closed = Place("61_6_1");
+  auto timed = Place("91_9_1");  // opens by itself when placed
+  ASSERT_EQ(timed->UnlockStart, 1);
+  panel->SetUpData(chest);
+  ASSERT_TRUE(Press(panel->BtnOpenChest));
+  ASSERT_EQ(g->CurrentUnlockChest, chest->InstanceID);
+  dc->SetGem(100);
+  panel->SetUpData(timed);
+  panel->OnClickBtnRechargeOrBtnSpeedUp();
+  EXPECT_EQ(timed->UnlockStart, 2);
+  EXPECT_EQ(g->CurrentUnlockChest, chest->InstanceID);
+  panel->SetUpData(closed);
+  EXPECT_FALSE(On(panel->BtnOpenChest)) << "a second chest must not start while the first opens";
+  // The chest's own speed-up frees the slot.
+  panel->SetUpData(chest);
+  panel->OnClickBtnRechargeOrBtnSpeedUp();
+  EXPECT_EQ(chest->UnlockStart, 2);
+  EXPECT_EQ(g->CurrentUnlockChest, "");
+  panel->SetUpData(closed);
+  EXPECT_TRUE(On(panel->BtnOpenChest));
 }
 
 TEST_F(InfoDetailTest, BubbleAdRewardFreesOneBubbleOnce) {

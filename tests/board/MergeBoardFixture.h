@@ -21,6 +21,7 @@
 #include "foundation/GlobalTimer.h"
 #include "foundation/MessageManager.h"
 #include "foundation/ResourceHelper.h"
+#include "tests/support/BoardInvariant.h"
 #include "tests/support/HeadlessWorld.h"
 
 // Records bus messages in arrival order, with their first element when it is text.
@@ -169,5 +170,6 @@ class MergeBoardTest : public HeadlessTest {
         EXPECT_TRUE(Cell(i / 7, i % 7)->IsEmptyHolder()) << "stale item in " << Point(i).ToString();
       }
     EXPECT_FALSE(board->CurrentMoveItem) << "a drag end clears the dragged item";
+    EXPECT_TRUE(BoardIsSound(*board));
   }
 };

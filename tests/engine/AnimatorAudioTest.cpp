@@ -100,7 +100,7 @@ TEST(AudioMixerTest, PlaysGeneratedClipsThroughTheMixer) {
   if (audio.Silent()) GTEST_SKIP() << "no dummy audio device";
   auto* go = w.CreateObject("audio");
   auto* src = go->AddComponent<AudioSource>();
-  src->clip = Audio::Clip("sfx_merge_03");
+  src->clip = Audio::Clip("sfx_tone_check");
   ASSERT_NE(src->clip->chunk, nullptr);
   EXPECT_TRUE(src->clip->generated);
   src->loop = true;

@@ -346,12 +346,17 @@ TEST_F(OwnerTest, FreeGiftTypeByLevelAndSpend) {
   EXPECT_EQ(dc->GetFreeGiftType(), 0);
 }
 
-TEST_F(OwnerTest, DiscoveryRewardOnlyOnceAndOnlyForListedItems) {
+// A discovery is recorded only together with its grant: one that was not paid stays open.
+TEST_F(OwnerTest, DiscoveryIsRecordedOnlyWithItsGrantAndOnlyForListedItems) {
   dc->DiscoveryList = {"101_1_4"};
   Data().ListDiscoveryID.clear();
   EXPECT_FALSE(dc->CheckGetReward("101_1_5", 5));
   EXPECT_TRUE(Data().ListDiscoveryID.empty());
   EXPECT_TRUE(dc->CheckGetReward("101_1_4", 4));
+  EXPECT_TRUE(Data().ListDiscoveryID.empty()) << "nothing was paid, so nothing is recorded";
+  EXPECT_TRUE(dc->CheckGetReward("101_1_4", 4)) << "an unpaid discovery stays open";
+  dc->RecordDiscovery("101_1_4");  // the panel's grant
+  dc->RecordDiscovery("101_1_4");
   EXPECT_FALSE(dc->CheckGetReward("101_1_4", 4));
   EXPECT_EQ(Data().ListDiscoveryID, (std::vector<std::string>{"101_1_4"}));
 }

@@ -79,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"GarbageMainTakesBackup", {}, false, "\x11garbage{", 6, {}, Source::Backup, 6, "System.Exception :",
                  {"ErrorDeserializeData"}},
         LoadCase{"GarbageMainNoBackupNewGame", {}, false, "[1,2]", {}, {}, Source::NewGame, 1, "System.Exception :"},
-        LoadCase{"NoMainTakesBackup", {}, false, nullptr, 4, {}, Source::Backup, 4, nullptr, {"UsingBackUpData"}}),
+        LoadCase{"NoMainTakesBackup", {}, false, nullptr, 4, {}, Source::Backup, 4, nullptr, {"UsingBackUpData"}},
+        LoadCase{"NotUtf8MainTakesBackup", {}, false, "\xff\xfe\xc3(\x80 not a save", 5, {}, Source::Backup, 5,
+                 "System.Exception :", {"ErrorDeserializeData", "UsingBackUpData"}},
+        LoadCase{"NotUtf8MainNoBackupNewGame", {}, false, "\xc0\xaf\xed\xa0\x80", {}, {}, Source::NewGame, 1,
+                 "System.Exception :", {"ErrorDeserializeData"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataTest, FirstStartBuildsTheNewGameAndSecondStartWritesTheBackup) {
@@ -132,9 +136,12 @@ TEST_F(DataTest, LoadEventsCarryTheRawTexts) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0]["params"]["value"], "\x02broken");
   EXPECT_FALSE(errors[0]["params"]["item_name"].get<std::string>().empty());
+  // The backup itself and the device id stay on the device: its size and digest are sent.
   auto backups = AnalyticsEventsNamed("UsingBackUpData");
   ASSERT_EQ(backups.size(), 1u);
-  EXPECT_EQ(backups[0]["params"]["value"], backupText);
+  EXPECT_EQ(backups[0]["params"]["value"], static_cast<long long>(backupText.size()));
+  EXPECT_EQ(backups[0]["params"]["item_name"].get<std::string>().size(), 64u);
+  EXPECT_EQ(backups[0].dump().find(engine::Device::UniqueIdentifier()), std::string::npos);
 }
 
 TEST_F(DataTest, EmptySecondBoardIsRefilledAtEveryLoad) {

@@ -46,7 +46,8 @@ TEST(SaveFileFormat, KeysInTableOrderWithoutWhitespace) {
       "SaveTime", "userID", "CurrentUnlockChest", "PlayerTier", "AdsSpeedUpTimeStamp", "user_iap_value",
       "BuyEnergyByGem", "DailyMissionMilstone", "InfinityEnergyTimeStamp", "InfinityEnergyDuration",
       "CurrentProgressPack", "ProgressPackTimeStamp", "ListIAP", "ListIAPDaily", "AdsFullCount", "EnergyLogCount",
-      "FreeType", "ListFreeGift", "PlayerName", "PlayerAvatar", "FacebookID", "UseFBAvatar", "LiveopsData"};
+      "FreeType", "ListFreeGift", "PlayerName", "PlayerAvatar", "FacebookID", "UseFBAvatar", "LiveopsData",
+      "PlayedBoard1"};
   EXPECT_EQ(keys, expected);
   EXPECT_FALSE(j.contains("MAX_ENERGY"));
 }

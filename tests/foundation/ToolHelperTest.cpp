@@ -81,6 +81,23 @@ TEST_F(TimeStampTest, PassNextDayOnlyForAnEarlierDate) {
   }
 }
 
+TEST_F(TimeStampTest, DateFlagsCompareWholeDates) {
+  // Today is 2026-06-15 (day 166 of the year).
+  EXPECT_EQ(ToolHelper::TodayNumber(), 20260615);
+  struct Case {
+    int flag;
+    bool passed;
+  } cases[] = {
+      {20260615, false},  // today
+      {20250615, true},   // the same day last year
+      {20260614, true},   // yesterday
+      {20260616, false},  // tomorrow: clock set back
+      {-1, true},         // never set
+      {166, true},        // today's day of the year, as flags once held
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToolHelper::IsDateNumberPassed(c.flag), c.passed) << c.flag;
+}
+
 TEST(TimeParts, HoursMinutesSeconds) {
   EXPECT_EQ(ToolHelper::GetHours(7384), 2);
   EXPECT_EQ(ToolHelper::GetMinutes(7384), 3);

@@ -45,6 +45,24 @@ TEST_F(LocalStandInsTest, AttributionLogsTokenAndPartnerParameters) {
   EXPECT_EQ(log[0]["partner"]["level"], "7");
 }
 
+// Texts that are not UTF-8 (the bytes of a broken save) are written with replacement characters.
+TEST_F(LocalStandInsTest, LogWritersTakeBytesThatAreNotUtf8) {
+  const std::string bad = "\xff\xfe\xc3(\x80 \xed\xa0\x80";
+  engine::OrderedJson p = engine::OrderedJson::object();
+  p["value"] = bad;
+  EXPECT_NO_THROW(platform::Analytics::LogEvent("ErrorDeserializeData", p));
+  EXPECT_NO_THROW(platform::Analytics::LogEvent(bad));
+  EXPECT_NO_THROW(platform::Analytics::SetUserProperty("task_played", bad));
+  engine::OrderedJson partner = engine::OrderedJson::object();
+  partner["level"] = bad;
+  EXPECT_NO_THROW(platform::Attribution::TrackEvent("abc123", partner));
+  auto log = ReadAnalyticsLog();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0]["name"], "ErrorDeserializeData");
+  EXPECT_NE(log[0]["params"]["value"].get<std::string>().find("\xEF\xBF\xBD"), std::string::npos);
+  EXPECT_EQ(ReadAnalyticsLog(platform::Attribution::FilePath()).size(), 1u);
+}
+
 TEST_F(LocalStandInsTest, RemoteConfigAnswersAtOnceWithNoValues) {
   bool done = false, ok = false;
   platform::RemoteConfig::FetchAsync(0, [&](bool success, const std::string&) {

@@ -1,4 +1,6 @@
 // The order strip: cards per order, readiness over both boards, serving, tokens and dice.
+#include <limits>
+
 #include "engine/ui/DrawList.h"
 #include "engine/ui/RectTransform.h"
 #include "liveops/EventTaskButtons.h"
@@ -133,6 +135,49 @@ TEST_F(OrdersTest, ServingTheLastOrderShowsFinishAll) {
   EXPECT_TRUE(strip->isFinishAllTask);
 }
 
+// Level-condition tasks (types 4 and 5) reach the strip only once complete, and pay when served.
+TEST_F(OrdersTest, LevelConditionTasksShowOnlyWhenCompleteAndPayWhenServed) {
+  g->Level = 5;
+  g->DoneTasks.push_back("0_9_9");
+  auto levelTask = [](const char* id, int type, std::vector<KeyValue> needs, std::vector<KeyValue> pays = {}) {
+    GameTask t = Task(id, {}, std::move(pays));
+    t.TaskType = type;
+    t.UnlockRequirements = std::move(needs);
+    return t;
+  };
+  struct Case {
+    GameTask task;
+    bool onStrip;
+  };
+  const Case cases[] = {
+      {Task("1_1_1", KVs({{"101_1_2", 1}})), true},
+      {levelTask("1_4_1", 4, {{"1", "1_1_1"}}), false},  // its task is not done
+      {levelTask("1_4_2", 4, {{"2", "6"}}), false},      // level 5 is below 6
+      {levelTask("1_5_2", 5, {{"1", "1_1_1"}, {"2", "5"}}), false},
+      {levelTask("1_5_1", 5, {{"1", "0_9_9"}, {"2", "5"}},
+                 {{"Coin", "7"}, {"Gem", "2"}, {"Energy", "3"}, {"204_4_1", "2"}, {"101_1_2", "1"}}),
+       true},
+  };
+  std::vector<GameTask> tasks;
+  for (const Case& c : cases) tasks.push_back(c.task);
+  SetMainTasks(tasks);
+  Build();
+  strip->UpdateGameTask();  // the tester panel's refresh keeps the same rule
+  for (const Case& c : cases) EXPECT_EQ(Card(c.task.TaskID) != nullptr, c.onStrip) << c.task.TaskID;
+  auto* card = Card("1_5_1");
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(card->isFinish);
+  const int gold = dc->Gold(), gem = dc->Gem(), energy = dc->Energy();
+  const size_t queued = g->ListItemInQueue.size();
+  Serve(card);
+  EXPECT_TRUE(dc->IsDoneTask("1_5_1"));
+  EXPECT_EQ(dc->Gold(), gold + 7 + 2) << "two level-1 coin items pay one coin each";
+  EXPECT_EQ(dc->Gem(), gem + 2);
+  EXPECT_EQ(dc->Energy(), energy + 3);
+  ASSERT_EQ(g->ListItemInQueue.size(), queued + 1);
+  EXPECT_EQ(g->ListItemInQueue.back()->ID, "101_1_2");
+}
+
 // A second tap during the serve's wait must not take the items and pay the rewards twice.
 TEST_F(OrdersTest, ADoubleTapServesOnce) {
   SetMainTasks({Task("1_1_1", KVs({{"101_1_2", 1}}), KVs({{"Coin", 10}}))});
@@ -174,6 +219,57 @@ TEST_F(OrdersTest, AnOrderNoLongerReadyWhenTheServeRunsIsNotServed) {
   Serve(card);
   EXPECT_EQ(dc->Gold(), gold + 10);
   EXPECT_EQ(OnBoard("101_1_2", g->IIDOnBoard), 0);
+}
+
+// The orders-served mission counts serves that took their items, on main and daily cards.
+TEST_F(OrdersTest, OnlyAServeThatTookItsItemsCountsTheOrdersMission) {
+  g->Level = 6;
+  DailyMissionsController::ReSetDailyMissions();
+  SetMainTasks({Task("1_1_1", KVs({{"101_1_2", 1}}))});
+  SetDailyTable({Daily("90_1_1", 1, 1, KVs({{"101_1_3", 1}})), Daily("90_1_2", 1, 2, KVs({{"101_1_4", 1}}))});
+  AddDailyEntry("90_1_1");
+  auto* item = Put("101_1_2", 0, 0);
+  Put("101_1_3", 0, 1);
+  Build();
+  Settle();
+  auto mission = [] { return DailyMissionsController::GetDailyMissionsSave(5)->Value; };
+  auto* card = Card("1_1_1");
+  ASSERT_TRUE(card->isFinish);
+  card->OnBtnFinishClick();
+  board->DestroyItem(item->GetIngameItemData());  // gone before the serve runs
+  hw.Advance(0.3);
+  EXPECT_FALSE(dc->IsDoneTask("1_1_1"));
+  EXPECT_EQ(mission(), "0") << "an aborted serve is no order served";
+  Put("101_1_2", 0, 0);
+  Settle();
+  Serve(card);
+  EXPECT_TRUE(dc->IsDoneTask("1_1_1"));
+  EXPECT_EQ(mission(), "1");
+  auto* daily = Card("90_1_1");
+  ASSERT_NE(daily, nullptr);
+  ASSERT_TRUE(daily->isFinish);
+  Serve(daily);
+  EXPECT_EQ(mission(), "2");
+}
+
+// The fast-finish button is a tester tool: the device preference alone does not show it.
+TEST_F(OrdersTest, FastFinishShowsOnlyForAnActiveTester) {
+  auto* api = world().CreateObject("Api")->AddComponent<APIController>();
+  hw.Step(1);
+  struct Case {
+    const char* pref;
+    bool tester, shown;
+  } cases[] = {{"true", false, false}, {"true", true, true}, {"false", true, false}, {"false", false, false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    engine::Prefs::SetString("IsCheatActive", c.pref);
+    api->isTester = c.tester;
+    auto* card = world().Instantiate("TaskItem", strip->TaskContainer.Get())->GetComponent<NewTaskUIItemController>();
+    card->SetUpData(std::make_shared<const GameTask>(Task("1_1_" + std::to_string(++n), KVs({{"101_1_2", 1}}))));
+    ASSERT_TRUE(card->BtnFastFinish);
+    EXPECT_EQ(card->BtnFastFinish->ActiveSelf(), c.shown) << c.pref << (c.tester ? " tester" : " player");
+  }
+  engine::Prefs::DeleteKey("IsCheatActive");
 }
 
 TEST_F(OrdersTest, ReadyCardsSortFirstKeepingTheirOrderAndTheCandoneReportGoesOutOnce) {
@@ -290,6 +386,81 @@ TEST_F(OrdersTest, EventTokensAndDiceFollowTheLevelSum) {
   mainCard->SetUpData(std::make_shared<const GameTask>(Task("1_9_9", KVs({{"101_1_4", 1}}))));
   EXPECT_EQ(mainCard->DiceAmount, 8);
   EXPECT_TRUE(mainCard->tagDice->gameObject()->ActiveSelf());
+}
+
+// Item levels and counts at the ends of the int range: the cards' sums saturate, never wrap,
+// and what they show and pay stays within 0 and the int maximum.
+TEST_F(OrdersTest, ExtremeTableValuesSaturateTheCardsSums) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  for (auto [id, level] : {std::pair{"950_1_1", kMax}, {"951_1_1", kMax}, {"952_1_1", kMin}}) {
+    ItemDataBase row;
+    row.ID = id;
+    row.ItemType = 1;
+    row.ItemLevel = level;
+    row.MergeID = "0";
+    AddRow(row);
+  }
+  auto* api = world().CreateObject("Api")->AddComponent<APIController>();
+  auto* live = world().CreateObject("Live")->AddComponent<LiveopsController>();
+  hw.Step(1);
+  dc->MultiplierConfig.Event_1001_Task_Reward = 1;
+  dc->MultiplierConfig.Event_1001_DailyTask_Reward = 1;
+  const auto high = KVs({{"950_1_1", 1}, {"951_1_1", 1}});
+  const auto low = KVs({{"952_1_1", 1}, {"952_1_1", 1}});
+  struct Case {
+    const char* scoreType;
+    std::vector<KeyValue> wants;
+    int mainTokens, dailyTokens, mainDice, dailyDice;
+  };
+  const int dailyDice = static_cast<int>(static_cast<float>(kMax / 5));  // the multipliers are floats
+  const Case cases[] = {
+      {"TR01", high, kMax / 3, kMax / 4, kMax, dailyDice},
+      {"RU01", high, kMax, kMax, kMax, dailyDice},
+      {"TR01", low, 0, 0, 0, 1},
+      {"RU01", low, 0, 0, 0, 1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scoreType) + " case " + std::to_string(++n));
+    api->IsLoadedLBData = true;
+    api->ScoreType = c.scoreType;
+    live->IsInLBEvent = true;
+    live->IsInEvent1001 = true;
+    // The customer index adds the task id's last number to the player level.
+    auto* mainCard = world().Instantiate("TaskItem", strip->TaskContainer.Get())->GetComponent<NewTaskUIItemController>();
+    mainCard->SetUpData(std::make_shared<const GameTask>(Task("1_1_2147483647", c.wants)));
+    auto daily = Daily("90_1_" + std::to_string(n), 1, 1, c.wants);
+    SetDailyTable({daily});
+    auto* dailyCard = world().Instantiate("DailyTaskItem", strip->TaskContainer.Get())->GetComponent<DailytaskUIController>();
+    dailyCard->SetUpData(KeyValue(daily->GameTask.TaskID, "0"));
+    EXPECT_EQ(mainCard->TokenAmount, c.mainTokens);
+    EXPECT_EQ(dailyCard->TokenAmount, c.dailyTokens);
+    EXPECT_EQ(mainCard->DiceAmount, c.mainDice);
+    EXPECT_EQ(dailyCard->DiceAmount, c.dailyDice);
+  }
+  // Counts at the maximum: the running need does not wrap into a met order.
+  Put("101_1_2", 0, 0);
+  auto* greedy = world().Instantiate("TaskItem", strip->TaskContainer.Get())->GetComponent<NewTaskUIItemController>();
+  greedy->SetUpData(std::make_shared<const GameTask>(Task("1_1_9", KVs({{"101_1_2", kMax}, {"101_1_2", kMax}}))));
+  greedy->CheckCanCompleteTask();
+  EXPECT_FALSE(greedy->isFinish);
+  EXPECT_EQ(greedy->Score, 0);
+  // A served order pays the saturated amounts.
+  api->ScoreType = "RU01";
+  live->IsInLBEvent = false;
+  live->IsInRushEvent = true;
+  SetMainTasks({Task("1_2_1", high)});
+  Put("950_1_1", 1, 0);
+  Put("951_1_1", 1, 1);
+  Build();
+  Settle();
+  auto* card = Card("1_2_1");
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(card->isFinish);
+  Serve(card);
+  EXPECT_TRUE(dc->IsDoneTask("1_2_1"));
+  EXPECT_EQ(g->LiveopsData.LBPoint, kMax);
+  EXPECT_EQ(dc->LiveopsData().Event1001.GetDiceAmount(EEvent1001Dice::White), kMax);
 }
 
 TEST_F(OrdersTest, ServingPaysTokensAndDiceAndAnEndedRushDropsThem) {

@@ -1,3 +1,4 @@
+#include <fstream>
 #include <filesystem>
 
 #include "engine/Files.h"
@@ -255,6 +256,30 @@ TEST_F(DeliveryTest, RefusedReplayKeepsTheFileAndGoesOn) {
   EXPECT_EQ(seen, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(SpillFiles(), (std::vector<std::string>{EventDir() + "/a.jsonl", EventDir() + "/c.jsonl"}))
       << "refused and unreadable files stay";
+}
+
+// Thousands of spill files pile up offline; a send that answers at once must not nest a call per file.
+TEST_F(DeliveryTest, ReplayOfThousandsOfFilesIsBoundedPerPass) {
+  engine::Files::EnsureDirectory(EventDir());
+  const int total = 6000;
+  std::string line = engine::JsonUtility::ToJson(EventItem("x")) + "\n";
+  for (int i = 0; i < total; ++i) {
+    std::ofstream(EventDir() + "/spill" + std::to_string(i) + ".jsonl", std::ios::binary) << line;
+  }
+  for (bool accept : {false, true}) {
+    int sends = 0;
+    bool done = false;
+    ReadFileService::ReadFiles(
+        hw.PersistentDir(),
+        [&](const std::vector<EventItem>&, std::function<void(bool)> sent) {
+          ++sends;
+          sent(accept);
+        },
+        15, [&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(sends, ReadFileService::kMaxFilesPerPass);
+    EXPECT_EQ(SpillFiles().size(), static_cast<size_t>(accept ? total - sends : total));
+  }
 }
 
 TEST_F(DeliveryTest, ReplayWithoutFolderWarns) {

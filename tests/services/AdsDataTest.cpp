@@ -82,6 +82,29 @@ TEST_F(AdsRecords, QuotaCooldownAndTheDayOfTheYear) {
   EXPECT_FALSE(ads->CanShowAdsWithQuota("Ad_Gem"));
 }
 
+TEST_F(AdsRecords, TheWatchCountRestartsOnALaterDateOnly) {
+  ads->LoadAdsData();
+  // "Ad_Gem": quota 3. The quota is used up at `watched`; `now` is 27 December 2026, 20:00.
+  struct Case {
+    engine::DateTime watched;
+    bool restarted;
+  } cases[] = {
+      {{2025, 12, 27, 20, 0, 0}, true},   // the same day of the year, last year
+      {{2026, 12, 26, 23, 0, 0}, true},   // yesterday
+      {{2026, 12, 27, 8, 0, 0}, false},   // earlier today
+      {{2026, 12, 28, 9, 0, 0}, false},   // tomorrow: the clock was set back since
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.watched.year * 10000 + c.watched.month * 100 + c.watched.day);
+    ads->ResetAdsCount("Ad_Gem");
+    hw.SetLocalTime(c.watched.year, c.watched.month, c.watched.day, c.watched.hour);
+    for (int i = 0; i < 3; ++i) ads->OnWatchAdsCompleted("Ad_Gem");
+    hw.SetLocalTime(2026, 12, 27, 20, 0, 0);
+    EXPECT_EQ(ads->CanShowAdsWithQuota("Ad_Gem"), c.restarted);
+    EXPECT_EQ(ads->GetAdsDataByName("Ad_Gem").adsCount, c.restarted ? 0 : 3);
+  }
+}
+
 TEST_F(AdsRecords, UnknownPlacementsUseTheDefaultPolicyAndAreNotKept) {
   ads->LoadAdsData();
   size_t n = ads->adsDataCollection.adsCollection.size();

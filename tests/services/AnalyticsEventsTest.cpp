@@ -26,7 +26,7 @@ TEST_F(AnalyticsEvents, SaveFailuresAndTheFirstLevelDayReachTheLog) {
   EXPECT_EQ(days[0]["params"]["Level_Day"], "1_0");
 
   FirebaseServiceController::LogErrorDeserializeData("raw text", "parse error");
-  FirebaseServiceController::LogUsingBackUpData("backup text");
+  FirebaseServiceController::LogUsingBackUpData("abc");
   FirebaseServiceController::LogErrorBoard();
   FirebaseServiceController::LogEventLevelStartDay(12, 4);
   auto err = AnalyticsEventsNamed("ErrorDeserializeData");
@@ -35,8 +35,9 @@ TEST_F(AnalyticsEvents, SaveFailuresAndTheFirstLevelDayReachTheLog) {
   EXPECT_EQ(err[0]["params"]["value"], "raw text");
   auto backup = AnalyticsEventsNamed("UsingBackUpData");
   ASSERT_EQ(backup.size(), 1u);
-  EXPECT_EQ(backup[0]["params"]["item_name"], engine::Device::UniqueIdentifier());
-  EXPECT_EQ(backup[0]["params"]["value"], "backup text");
+  // Only the backup's digest and size leave the device, not the save or the device id.
+  EXPECT_EQ(backup[0]["params"]["item_name"], "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(backup[0]["params"]["value"], 3);
   EXPECT_EQ(AnalyticsEventsNamed("NoItemOnBoard").size(), 1u);
   EXPECT_EQ(AnalyticsEventsNamed("level_start_day").back()["params"]["Level_Day"], "12_4");
 }

@@ -114,15 +114,18 @@ TEST_F(Neighbours, NoVideoIsEverReadyAndInterstitialsAreOff) {
   EXPECT_FALSE(RemoveAdsIcon::IsRemoveAdsActive());
 }
 
-TEST_F(Neighbours, RemoveAdsPopupOncePerDayOfTheYear) {
+TEST_F(Neighbours, RemoveAdsPopupOncePerDate) {
   EXPECT_TRUE(RemoveAdsPopup::ShouldShowRemovePopUp());
-  Prefs::SetInt("remove_ads_popup_timestamp", engine::Wall::LocalNow().DayOfYear());
+  hw.SetLocalTime(2025, 12, 27, 10);
+  Prefs::SetInt("remove_ads_popup_timestamp", ToolHelper::TodayNumber());
   EXPECT_FALSE(RemoveAdsPopup::ShouldShowRemovePopUp());
+  hw.SetLocalTime(2026, 12, 27, 10);  // the same day of the year, a year later
+  EXPECT_TRUE(RemoveAdsPopup::ShouldShowRemovePopUp());
 }
 
 TEST_F(Neighbours, RechargedProducerNotification) {
   auto producer = std::make_shared<IngameItemData>("301_2_1", Point(1, 1));
-  producer->DropItemTimeStamp = 100;
+  producer->DropItemTimeStamp = ToolHelper::ConvertToUnixTimeNow() - 50;  // recharging for 50 s
   producer->CurrentItemCandrop = 0;
   auto plain = std::make_shared<IngameItemData>("101_1_1", Point(0, 0));
   plain->DropItemTimeStamp = 5;
@@ -136,7 +139,8 @@ TEST_F(Neighbours, RechargedProducerNotification) {
   EXPECT_EQ(n->channel, "news_channel2");
   EXPECT_EQ(n->title, "name_301_2_1 is ready!");
   EXPECT_EQ(n->smallIcon, "icon_small");
-  EXPECT_DOUBLE_EQ(n->fireAtUnix, engine::Wall::UnixNow() + 4 * 30);
+  // Full 4 x 30 s after the stamp: 70 s from now.
+  EXPECT_NEAR(n->fireAtUnix, engine::Wall::UnixNow() + 70, 1e-3);
 
   // A record with stamp -1 ends the search; the old notification is cancelled.
   auto stopper = std::make_shared<IngameItemData>("301_2_1", Point(2, 2));
@@ -280,7 +284,7 @@ TEST_F(Neighbours, FreeDailyItemGoesToTheRewardQueue) {
   EXPECT_EQ(Data().ListItemInQueue[0]->ID, "101_1_2");
   EXPECT_EQ(Data().ListItemInQueue[0]->ITEM_STATUS, ITEM_STATUS::NONE);
   EXPECT_TRUE(engine::Files::Exists(dc->dataPath));
-  EXPECT_EQ(Prefs::GetInt("daily_free_0"), engine::Wall::LocalNow().DayOfYear());
+  EXPECT_EQ(Prefs::GetInt("daily_free_0"), ToolHelper::TodayNumber());
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class PanelStack : public HeadlessTest {
   }
 };
 
-TEST_F(PanelStack, HidingAnyPanelPopsTheTopButTheSettingsLeaveItAlone) {
+TEST_F(PanelStack, HidingAPanelRemovesThatPanelOnly) {
   auto* rating = Panel();
   rating->OnShow(PanelType::RateUsController);
   EXPECT_EQ(rating->PanelType, PanelType::RateUsController);
@@ -37,9 +37,24 @@ TEST_F(PanelStack, HidingAnyPanelPopsTheTopButTheSettingsLeaveItAlone) {
 
   Panel<SettingPanelController>(PanelType::setting)->OnHide();
   EXPECT_EQ(BasePanel::StackSize(), 1u);
-  Panel<LanguagesLike>(PanelType::LanguagesPanel)->OnHide();  // pops the rating panel
-  EXPECT_EQ(BasePanel::StackSize(), 0u);
-  EXPECT_FALSE(BasePanel::IsShowing(PanelType::RateUsController));
+  Panel<LanguagesLike>(PanelType::LanguagesPanel)->OnHide();  // never pushed: the rating panel stays
+  EXPECT_EQ(BasePanel::StackSize(), 1u);
+  EXPECT_EQ(BasePanel::GetCurrentBasePanel(), rating);
+
+  // A lower panel hidden first: the one above it stays on top, also when it is a tutorial.
+  for (PanelType above : {PanelType::RateUsController, PanelType::Tutorial}) {
+    SCOPED_TRACE(static_cast<int>(above));
+    auto* top = Panel();
+    top->OnShow(above);
+    rating->OnHide();
+    EXPECT_EQ(BasePanel::StackSize(), 1u);
+    EXPECT_EQ(BasePanel::GetCurrentBasePanel(), top);
+    EXPECT_EQ(BasePanel::IsShowing(PanelType::RateUsController), above == PanelType::RateUsController);
+    top->OnHide();
+    EXPECT_EQ(BasePanel::StackSize(), 0u);
+    rating->OnShow(PanelType::RateUsController);
+  }
+  rating->OnHide();
   EXPECT_EQ(BasePanel::GetCurrentBasePanel(), nullptr);
   Panel()->OnHide();  // an empty stack stays empty
   EXPECT_EQ(BasePanel::StackSize(), 0u);

@@ -154,4 +154,21 @@ TEST_F(RewardPopup, TheDiscoveryRoadGrantsByTheTablesAndDoesNotSave) {
   EXPECT_EQ(iap, 2);
 }
 
+// The discovery road queues unlimited-energy items as their grant; closing starts no energy.
+TEST_F(RewardPopup, TheDiscoveryRoadGrantsEachUnlimitedEnergyItemOnce) {
+  const int duration = dc->InfinityEnergyDuration();
+  const double stamp = dc->InfinityEnergyTimeStamp();
+  auto* go = world().Instantiate(RewardPanelController::kTemplate);
+  auto* p = go->GetComponent<RewardPanelController>();
+  p->SetUpData({{"210_4_1", "2"}, {"Coin", "5"}});
+  hw.Step(1);
+  ASSERT_EQ(Data().ListItemInQueue.size(), 2u);
+  p->OnClickClose();
+  hw.Advance(3);
+  EXPECT_EQ(dc->InfinityEnergyDuration(), duration);
+  EXPECT_EQ(dc->InfinityEnergyTimeStamp(), stamp);
+  EXPECT_FALSE(dc->IsInfinityEnergy);
+  EXPECT_EQ(Data().ListItemInQueue.size(), 2u);
+}
+
 }  // namespace

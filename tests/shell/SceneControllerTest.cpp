@@ -115,18 +115,35 @@ INSTANTIATE_TEST_SUITE_P(Shell, MergeLoad,
                                            MergeCase{"NeverBuilt", -1, 100, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ShellTest, BoardChecksStallWhileTheTimeScaleIsZero) {
+// A tutorial of the hub that paused the game and is destroyed with the hub.
+class PausingTutorial : public engine::Component {
+ public:
+  void Start() override { engine::World::Current().SetTimeScale(0); }
+};
+
+// A board that never reports itself built, under a pause left by the hub or made during the
+// checks: the checks run on real time and the curtain opens after the hundredth.
+TEST_F(ShellTest, APausedGameCannotKeepTheCurtainClosed) {
   BootIntoHub();
   FakeBoard::framesToBuild = -1;
-  world().SetTimeScale(0);
-  sc->LoadScene("Merge", true, true);
-  hw.Advance(30);
-  EXPECT_TRUE(sc->isLoading);
-  EXPECT_EQ(sc->MergeChecks(), 1);
-  world().SetTimeScale(1);
-  RunUntilFree(15);
-  EXPECT_FALSE(sc->isLoading);
-  EXPECT_EQ(sc->MergeChecks(), 100);
+  for (bool pauseInTheHub : {true, false}) {
+    SCOPED_TRACE(pauseInTheHub ? "paused in the hub" : "paused during the checks");
+    if (pauseInTheHub) {
+      world().CreateObject("Tutorial", world().FindByPath("DecorationRoot"))->AddComponent<PausingTutorial>();
+      hw.Step(1);
+      ASSERT_EQ(world().timeScale(), 0);
+    }
+    sc->LoadScene("Merge", true, true);
+    while (!Loaded("Merge")) hw.Step(1);
+    if (!pauseInTheHub) world().SetTimeScale(0);
+    RunUntilFree(13);
+    EXPECT_FALSE(sc->isLoading);
+    EXPECT_EQ(sc->MergeChecks(), 100);
+    EXPECT_EQ(world().timeScale(), pauseInTheHub ? 1 : 0);  // a pause in the new scene is its own
+    world().SetTimeScale(1);
+    sc->LoadScene("Decoration", true, true);
+    RunUntilFree();
+  }
 }
 
 TEST_F(ShellTest, LogOutGoesThroughResetAndBackToTheHubWithTheBar) {
@@ -163,6 +180,47 @@ TEST_F(ShellTest, AForcedMoveCutsTheRunningRoad) {
   EXPECT_TRUE(Loaded("Reset"));
   EXPECT_EQ(bus.Count(PT::OnLoadingCompleted), 1);
   EXPECT_EQ(sc->Requests().size(), 3u);
+}
+
+// A forced move to "Reset" at any point of a move to the board: afterwards only "Reset" is
+// loaded beside the kept-alive scene, with no second curtain and no board left behind.
+TEST_F(ShellTest, AForcedMoveMidMoveLeavesOnlyItsTarget) {
+  BootIntoHub();
+  FakeBoard::framesToBuild = -1;
+  auto curtainAnimation = [this]() -> std::string {
+    auto* c = world().FindObjectOfType<LoadingSceneController>();
+    return c ? c->loadingAnimation->GetCurrent(0)->animation : "";
+  };
+  // Frames into the move, from the curtain's load through the hub's unload and the board's load
+  // to the board checks; 0: once the curtain has begun to open.
+  for (int frames : {1, 20, 29, 31, 40, 120, 0}) {
+    SCOPED_TRACE(frames);
+    bus.got.clear();
+    sc->LoadScene("Merge", true, true);
+    hw.Step(frames);
+    if (frames == 0) {
+      while (curtainAnimation() != "open" && sc->isLoading) hw.Step(1);
+      hw.Step(2);
+    }
+    ASSERT_TRUE(sc->isLoading);
+    sc->ForceLoadScene("Reset", true, false);
+    hw.Step(3);
+    EXPECT_EQ(curtainAnimation(), "close");  // one left opening closes again
+    RunUntilFree();
+    hw.Step(3);  // the curtain's unload, which the road does not wait for
+    std::vector<std::string> names;
+    for (auto* scene : world().LoadedScenes())
+      if (scene != world().KeepAliveScene()) names.push_back(scene->Name());
+    EXPECT_EQ(names, std::vector<std::string>{"Reset"});
+    EXPECT_EQ(bus.Count(PT::OnLoadingCompleted), 1);
+    EXPECT_EQ(sc->currentScene, "");
+    // "Reset" moves on to the hub by itself.
+    hw.Advance(0.15);
+    RunUntilFree();
+    EXPECT_TRUE(Loaded("Decoration"));
+    EXPECT_FALSE(Loaded("Reset"));
+    EXPECT_FALSE(Loaded("Loading"));
+  }
 }
 
 TEST_F(ShellTest, ARequestWithNoRoadOrAnUnknownSceneLeavesTheLoaderFree) {

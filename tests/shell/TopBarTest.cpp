@@ -138,6 +138,45 @@ TEST_F(TopBar, ASecondBurstStopsTheFirstsPendingRollAndRollsToTheNewBalance) {
   EXPECT_EQ(top->goldText->text, "250");
 }
 
+TEST_F(TopBar, AWallClockSetBackRestartsTheIntervalFromNow) {
+  NextCheck();
+  SetEnergy(50, -3600);  // the stamp is an hour ahead of the clock
+  NextCheck();
+  EXPECT_EQ(CountDown(), "02:00");
+  EXPECT_NEAR(Data().EnergyTimeStamp, Now(), 1e-6);
+  EXPECT_EQ(dc->Energy(), 50);
+  hw.Advance(121);
+  EXPECT_EQ(dc->Energy(), 51);
+}
+
+// A spend while a counter still rolls: the text ends at the balance, whether the roll has
+// begun to step or is still waiting for its delay.
+TEST_F(TopBar, ACounterTweenNeverOverwritesALaterBalance) {
+  enum Kind { Gold, Gem, Energy };
+  for (Kind kind : {Gold, Gem, Energy})
+    for (double spendAt : {0.5, 1.0}) {
+      SCOPED_TRACE(std::to_string(kind) + " at " + std::to_string(spendAt));
+      engine::Text* text = kind == Gold ? top->goldText.Get() : kind == Gem ? top->rubyText.Get() : top->energyText.Get();
+      auto set = [&](int v) {
+        if (kind == Gold) dc->SetGold(v);
+        if (kind == Gem) dc->SetGem(v);
+        if (kind == Energy) dc->GetCollectibleById(DataController::ID_ENERGY).amount = v;
+      };
+      set(0);
+      top->UpdateStatus();
+      set(130);
+      if (kind == Gold) top->SpawnEarnGoldEffect({0, 0, 0}, 130);
+      if (kind == Gem) top->SpawnEarnRubyEffect({0, 0, 0}, 130);
+      if (kind == Energy) top->SpawnEarnEnergyEffect({0, 0, 0}, 130);
+      hw.Advance(spendAt);
+      set(30);
+      MessageManager::Instance()->SendMessage(Message(PimMessageType::OnDataChange));
+      EXPECT_EQ(text->text, "30");
+      hw.Advance(2);
+      EXPECT_EQ(text->text, "30");
+    }
+}
+
 TEST_F(TopBar, ButtonsBelowTheirLevelDoNothing) {
   dc->SetLevel(3);
   top->OnClickEnergyBtn();

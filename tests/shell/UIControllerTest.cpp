@@ -69,15 +69,19 @@ TEST_F(SceneUI, AnOrderPaysCurrenciesWithBurstsAndItemsByTheAmountTable) {
   EXPECT_EQ(top->goldText->text, std::to_string(gold + 30));
 }
 
-TEST_F(SceneUI, OrdersOfTypeFourAndFivePayNothingHere) {
+// A level-condition order pays like any order: currencies to balances, items by the reward grant.
+TEST_F(SceneUI, OrdersOfTypeFourAndFivePayTheirRewards) {
   for (int type : {4, 5}) {
     GameTask task;
     task.TaskType = type;
-    task.Rewards = {{"Coin", "30"}, {"101_1_2", "1"}};
-    const int gold = dc->Gold();
+    task.Rewards = {{"Coin", "30"}, {"Gem", "2"}, {"204_4_3", "1"}, {"101_1_2", "1"}};
+    const int gold = dc->Gold(), gem = dc->Gem();
+    const size_t queued = Data().ListItemInQueue.size();
     ui->SpawnTaskReward(task, nullptr);
-    EXPECT_EQ(dc->Gold(), gold);
-    EXPECT_TRUE(Data().ListItemInQueue.empty());
+    EXPECT_EQ(dc->Gold(), gold + 30 + 8) << type;
+    EXPECT_EQ(dc->Gem(), gem + 2) << type;
+    ASSERT_EQ(Data().ListItemInQueue.size(), queued + 1) << type;
+    EXPECT_EQ(Data().ListItemInQueue.back()->ID, "101_1_2");
   }
 }
 

@@ -52,8 +52,8 @@ void HeadlessWorld::SetLocalTime(int year, int month, int day, int hour, int min
   wall_->Set(local.ToSeconds() - static_cast<double>(wall_->LocalOffsetSeconds(0)));
 }
 
-void HeadlessWorld::Restart() {
-  double unix = wall_->UnixSeconds();
+void HeadlessWorld::Restart(double offlineSeconds) {
+  double unix = wall_->UnixSeconds() + offlineSeconds;
   int64_t offset = wall_->LocalOffsetSeconds(unix);
   world_.reset();
   Make(unix, offset);

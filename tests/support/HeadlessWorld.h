@@ -28,8 +28,9 @@ class HeadlessWorld {
   // Sets the wall clock to a local date and time.
   void SetLocalTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
-  // Ends the world and starts a new one on the same persistent folder (a game restart).
-  void Restart();
+  // Ends the world and starts a new one on the same persistent folder (a game restart); the
+  // wall clock moves on by `offlineSeconds` while no world runs.
+  void Restart(double offlineSeconds = 0);
 
  private:
   void Make(double unix, int64_t offset);

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/DrawList.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "tests/support/HeadlessWorld.h"
+
+using namespace engine;
+
+// The pointer path keeps what it knows of the tree between events. Whatever changes between
+// two raycasts of the same frame, with no frame run in between, the second one must see.
+
+namespace {
+
+class RaycastCacheTest : public HeadlessTest {
+ public:
+  using HeadlessTest::world;
+  GameObject* canvas = nullptr;
+  GameObject* a = nullptr;  // 100 px square centred on (200, 300)
+  GameObject* b = nullptr;  // 100 px square centred on (400, 300), drawn after a
+
+  GameObject* Square(const std::string& name, GameObject* parent, Vec2 centre) {
+    auto* go = world().CreateObject(name, parent);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->sizeDelta = {100, 100};
+    rt->SetAnchoredPosition({centre.x - 270, centre.y - 480});
+    go->AddComponent<Image>();
+    return go;
+  }
+  void SetUp() override {
+    Screen::SetSize(540, 960);
+    canvas = world().CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    a = Square("a", canvas, {200, 300});
+    b = Square("b", canvas, {400, 300});
+    hw.Step(1);
+    // Warm the pointer path, as a running game has it.
+    ASSERT_EQ(Hit({200, 300}), a);
+    ASSERT_EQ(Hit({400, 300}), b);
+  }
+  GameObject* Hit(Vec2 p) { return world().GetService<EventSystem>().Raycast(p); }
+};
+
+TEST_F(RaycastCacheTest, ChangesBetweenTwoRaycastsOfOneFrameAreSeen) {
+  struct Case {
+    const char* what;
+    std::function<void(RaycastCacheTest&)> change;
+    Vec2 at;
+    const char* expected;  // name of the object hit ("" for none)
+  };
+  const Case cases[] = {
+      {"moved by its position", [](auto& t) { t.a->localPosition.y += 200; }, {200, 500}, "a"},
+      {"moved away by its position", [](auto& t) { t.a->localPosition.x += 300; }, {200, 300}, ""},
+      {"moved by its anchored position", [](auto& t) { t.b->template GetComponent<RectTransform>()->SetAnchoredPosition({-70, -180}); },
+       {200, 300}, "b"},
+      {"moved with its parent",
+       [](auto& t) {
+         auto* kid = t.world().CreateObject("kid", t.a);
+         kid->template AddComponent<RectTransform>()->sizeDelta = {50, 50};
+         kid->template AddComponent<Image>();
+         t.Hit({200, 300});
+         t.a->localPosition.y += 200;
+       },
+       {200, 500}, "kid"},
+      {"grown", [](auto& t) { t.a->template GetComponent<RectTransform>()->sizeDelta = {500, 100}; }, {300, 300}, "a"},
+      {"grown over the other, drawn on top", [](auto& t) { t.b->template GetComponent<RectTransform>()->sizeDelta = {500, 100}; },
+       {200, 300}, "b"},
+      {"scaled", [](auto& t) { t.a->localScale = {4, 1, 1}; }, {340, 300}, "a"},
+      {"deactivated", [](auto& t) { t.a->SetActive(false); }, {200, 300}, ""},
+      {"parent deactivated", [](auto& t) { t.canvas->SetActive(false); }, {400, 300}, ""},
+      {"destroyed (deferred)", [](auto& t) { t.world().Destroy(t.a); }, {200, 300}, ""},
+      {"destroyed at once", [](auto& t) { t.world().DestroyImmediate(t.b); }, {400, 300}, ""},
+      {"image switched off", [](auto& t) { t.a->template GetComponent<Image>()->SetEnabled(false); }, {200, 300}, ""},
+      {"image destroyed", [](auto& t) { t.world().Destroy(t.a->template GetComponent<Image>()); }, {200, 300}, ""},
+      {"raycast target off", [](auto& t) { t.a->template GetComponent<Image>()->raycastTarget = false; }, {200, 300}, ""},
+      {"group stops blocking", [](auto& t) { t.a->template AddComponent<CanvasGroup>()->blocksRaycasts = false; },
+       {200, 300}, ""},
+      {"group of the canvas stops blocking later",
+       [](auto& t) {
+         auto* g = t.canvas->template AddComponent<CanvasGroup>();
+         t.Hit({200, 300});
+         g->blocksRaycasts = false;
+       },
+       {200, 300}, ""},
+      {"reparented under the other and moved with it",
+       [](auto& t) {
+         t.a->SetParent(t.b, false);
+         t.a->localPosition = {0, 0, 0};
+       },
+       {400, 300}, "a"},
+      {"re-sorted under the other",
+       [](auto& t) {
+         t.b->template GetComponent<RectTransform>()->SetAnchoredPosition({-70, -180});
+         t.Hit({200, 300});
+         t.b->SetAsFirstSibling();
+       },
+       {200, 300}, "a"},
+      {"drawn above by an overriding canvas",
+       [](auto& t) {
+         t.a->template GetComponent<RectTransform>()->SetAnchoredPosition({130, -180});
+         t.Hit({400, 300});
+         auto* c = t.a->template AddComponent<Canvas>();
+         c->overrideSorting = true;
+         c->sortingOrder = 5;
+       },
+       {400, 300}, "a"},
+      {"a new object on top", [](auto& t) { t.Square("c", t.canvas, {200, 300}); }, {200, 300}, "c"},
+      {"laid out by a group in the same frame",
+       [](auto& t) {
+         auto* row = t.world().CreateObject("row", t.canvas);
+         auto* rt = row->template AddComponent<RectTransform>();
+         rt->sizeDelta = {540, 100};
+         rt->SetAnchoredPosition({0, 320});  // screen y 750 to 850
+         row->template AddComponent<HorizontalLayoutGroup>();
+         t.Hit({50, 800});
+         auto* kid = t.world().CreateObject("kid", row);
+         kid->template AddComponent<RectTransform>()->sizeDelta = {100, 100};
+         kid->template AddComponent<Image>();
+       },
+       {50, 800}, "kid"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    hw.Restart();
+    SetUp();
+    if (HasFatalFailure()) return;
+    c.change(*this);
+    GameObject* hit = Hit(c.at);
+    EXPECT_EQ(hit ? hit->name : std::string(), c.expected);
+    // The same holds after the frame has run (and the deferred destroys are done).
+    hw.Step(1);
+    hit = Hit(c.at);
+    EXPECT_EQ(hit ? hit->name : std::string(), c.expected);
+  }
+}
+
+// The draw list the renderer paints follows the same changes.
+TEST_F(RaycastCacheTest, TheDrawListFollowsActivityAndOrder) {
+  auto names = [&] {
+    std::string s;
+    for (const auto& it : BuildDrawList(world())) s += it.object->name + " ";
+    return s;
+  };
+  EXPECT_EQ(names(), "a b ");
+  b->SetAsFirstSibling();
+  EXPECT_EQ(names(), "b a ");
+  a->SetActive(false);
+  EXPECT_EQ(names(), "b ");
+  a->SetActive(true);
+  Square("c", a, {0, 0});
+  EXPECT_EQ(names(), "b a c ");
+}
+
+}  // namespace

@@ -1,0 +1,434 @@
+#include "tests/support/Replay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "app/App.h"
+#include "board/GamePlayController.h"
+#include "engine/Files.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Screen.h"
+#include "foundation/DataController.h"
+#include "foundation/SaveFile.h"
+#include "foundation/ToolHelper.h"
+#include "shell/SceneController.h"
+#include "tests/support/BoardInvariant.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr unsigned kSeed = 20260615;
+constexpr const char* kRecordVar = "PLUMVALE_RECORD_GOLDENS";
+constexpr const char* kHubScene = "Decoration";
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line.substr(0, line.find('#')));
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+bool ToInt(const std::string& s, int& v) {
+  try {
+    size_t used = 0;
+    v = std::stoi(s, &used);
+    return used == s.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ToDouble(const std::string& s, double& v) {
+  try {
+    size_t used = 0;
+    v = std::stod(s, &used);
+    return used == s.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+engine::GameObject* FindActive(engine::GameObject* go, const std::string& name) {
+  if (!go->ActiveInHierarchy() || go->IsDestroying()) return nullptr;
+  if (go->name == name) return go;
+  for (auto& c : go->Children())
+    if (auto* hit = FindActive(c.get(), name)) return hit;
+  return nullptr;
+}
+
+GamePlayController* Board() {
+  GamePlayController* b = GamePlayController::instance.Get();
+  return b && b->isInit && b->IIDOnBoard ? b : nullptr;
+}
+
+// Keys whose numbers come from the wall clock.
+bool ClockKey(const std::string& key) {
+  std::string k;
+  for (char c : key) k += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return k.find("time") != std::string::npos || k.find("date") != std::string::npos;
+}
+
+void MaskNode(ordered_json& j, const std::string& key, std::map<std::string, std::string>& ids, bool clockList) {
+  if (j.is_object()) {
+    // A key-value pair of a list of stamps ("ListTimeStamp"): its value is a clock reading.
+    bool stampPair = clockList && j.contains("Key") && j.contains("Value");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (stampPair && it.key() == "Value") {
+        if (!it.value().is_string() || (it.value() != "0" && it.value() != "" && it.value() != "-1"))
+          it.value() = "<clock>";
+        continue;
+      }
+      MaskNode(it.value(), it.key(), ids, ClockKey(it.key()));
+    }
+    return;
+  }
+  if (j.is_array()) {
+    for (auto& e : j) MaskNode(e, key, ids, clockList);
+    return;
+  }
+  if (key == "InstanceID" || key == "CurrentUnlockChest" || key == "ItemInstanceID") {
+    if (j.is_string() && !j.get<std::string>().empty()) {
+      std::string s = j.get<std::string>();
+      auto [it, fresh] = ids.emplace(s, "#" + std::to_string(ids.size() + 1));
+      j = it->second;
+    }
+    return;
+  }
+  // Drawn at random for a new player.
+  if ((key == "userID" || key == "PlayerAvatar") && j.is_string() && !j.get<std::string>().empty()) {
+    j = "<random>";
+    return;
+  }
+  // Clock readings: 0 and -1 stand for "never" and stay visible.
+  if (ClockKey(key) && j.is_number() && j.get<double>() != 0 && j.get<double>() != -1) j = "<clock>";
+}
+
+void Flatten(const ordered_json& j, const std::string& path, std::vector<std::pair<std::string, std::string>>& out) {
+  if (j.is_object() && !j.empty()) {
+    for (auto it = j.begin(); it != j.end(); ++it) Flatten(it.value(), path.empty() ? it.key() : path + "." + it.key(), out);
+  } else if (j.is_array() && !j.empty()) {
+    for (size_t i = 0; i < j.size(); ++i) Flatten(j[i], path + "[" + std::to_string(i) + "]", out);
+  } else {
+    out.emplace_back(path, j.dump());
+  }
+}
+
+}  // namespace
+
+bool Replay::Recording() {
+  const char* v = std::getenv(kRecordVar);
+  return v && *v && std::string(v) != "0";
+}
+
+std::string Replay::RecordCommand() {
+  return std::string("scripts/record-replays  (or, in build/test: ") + kRecordVar + "=1 ctest -R Replays)";
+}
+
+void Replay::Mask(ordered_json& record) {
+  std::map<std::string, std::string> ids;
+  MaskNode(record, "", ids, false);
+}
+
+std::string Replay::Diff(const ordered_json& want, const ordered_json& got, size_t maxLines) {
+  std::vector<std::pair<std::string, std::string>> a, b;
+  Flatten(want, "", a);
+  Flatten(got, "", b);
+  std::map<std::string, std::string> am(a.begin(), a.end()), bm(b.begin(), b.end());
+  std::vector<std::string> lines;
+  for (const auto& [path, value] : a) {
+    auto it = bm.find(path);
+    if (it == bm.end())
+      lines.push_back("- " + path + ": " + value);
+    else if (it->second != value)
+      lines.push_back("  " + path + ": " + value + " -> " + it->second);
+  }
+  for (const auto& [path, value] : b)
+    if (!am.count(path)) lines.push_back("+ " + path + ": " + value);
+  if (lines.empty()) return "";
+  std::ostringstream s;
+  s << lines.size() << " difference(s) (golden -> now; '-' only in the golden, '+' only now):\n";
+  for (size_t i = 0; i < lines.size() && i < maxLines; ++i) s << lines[i] << "\n";
+  if (lines.size() > maxLines) s << "... and " << lines.size() - maxLines << " more\n";
+  return s.str();
+}
+
+ordered_json Replay::SavedRecord() {
+  auto* dc = DataController::Instance();
+  if (!dc) return ordered_json();
+  auto text = engine::Files::Read(dc->dataPath);
+  if (!text) return ordered_json{{"no save file", dc->dataPath}};
+  std::string error;
+  auto data = SaveFile::Decode(*text, dc->KEY, &error);
+  if (!data) return ordered_json{{"unreadable save", error}};
+  ordered_json j = ordered_json::parse(SaveFile::ToJson(*data));
+  Mask(j);
+  return j;
+}
+
+void Replay::Boot() {
+  ToolHelper::Random().seed(kSeed);
+  engine::Screen::SetSize(540, 960);
+  auto& world = hw_.world();
+  RegisterGameContent(world);
+  world.LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
+  if (auto* boot = world.GetSceneByName(kBootSceneName)) boot->persistent = true;
+}
+
+void Replay::CheckBoard(const std::string& where) {
+  if (auto* board = Board()) EXPECT_TRUE(BoardIsSound(*board)) << where;
+}
+
+bool Replay::Step(const std::vector<std::string>& w, std::string& error) {
+  auto& world = hw_.world();
+  auto& ev = world.GetService<engine::EventSystem>();
+  const std::string& op = w[0];
+  auto ints = [&](size_t from, size_t n, std::vector<int>& out) {
+    out.clear();
+    for (size_t i = from; i < from + n; ++i) {
+      int v = 0;
+      if (i >= w.size() || !ToInt(w[i], v)) return false;
+      out.push_back(v);
+    }
+    return true;
+  };
+  auto cellPoint = [&](int x, int y, engine::Vec2& p) {
+    GamePlayController* board = Board();
+    IHolder* cell = board ? board->GetItemHolder(Point(x, y)) : nullptr;
+    if (!cell) {
+      error = "no board cell " + Point(x, y).ToString() + (board ? "" : " (no board is open)");
+      return false;
+    }
+    p = engine::EventSystem::ScreenPointOf(cell->GetTransform());
+    return true;
+  };
+  auto frames = [&](double seconds, const std::function<bool()>& done) {
+    for (double t = 0; t < seconds; t += 1.0 / 60) {
+      if (done()) return true;
+      hw_.Step(1);
+    }
+    return done();
+  };
+  std::vector<int> n;
+
+  if (op == "boot") {
+    Boot();
+    bool up = frames(30, [&] {
+      auto* sc = SceneController::Instance();
+      return sc && !sc->isLoading && world.GetSceneByName(kHubScene);
+    });
+    if (!up) error = "the game did not reach its first screen in 30 s";
+    return up;
+  }
+  if (op == "restart") {
+    double gap = 0;
+    if (w.size() > 1 && (!ToDouble(w[1], gap) || gap < 0)) {
+      error = "restart takes an offline gap of +SECONDS";
+      return false;
+    }
+    hw_.Restart(gap);
+    return Step({"boot"}, error);
+  }
+  if (op == "tap" && w.size() == 3 && w[1] == "button") {
+    engine::GameObject* target = nullptr;
+    for (auto* s : world.LoadedScenes())
+      for (auto* root : s->RootObjects())
+        if (!target) target = FindActive(root, w[2]);
+    if (!target) {
+      error = "no active object named '" + w[2] + "'";
+      return false;
+    }
+    ev.Click(engine::EventSystem::ScreenPointOf(target));
+    return true;
+  }
+  if (op == "tap") {
+    engine::Vec2 p;
+    if (!ints(1, 2, n) || w.size() != 3) {
+      error = "tap X Y | tap button NAME";
+      return false;
+    }
+    if (!cellPoint(n[0], n[1], p)) return false;
+    ev.Click(p);
+    return true;
+  }
+  if (op == "drag") {
+    engine::Vec2 a, b;
+    if (!ints(1, 4, n) || (w.size() != 5 && w.size() != 6)) {
+      error = "drag X1 Y1 X2 Y2 [STEPS]";
+      return false;
+    }
+    int steps = 6;
+    if (w.size() == 6 && (!ToInt(w[5], steps) || steps < 1)) {
+      error = "drag steps must be a whole number above 0";
+      return false;
+    }
+    if (!cellPoint(n[0], n[1], a) || !cellPoint(n[2], n[3], b)) return false;
+    ev.Drag(a, b, steps);
+    return true;
+  }
+  if (op == "await") {
+    double limit = 30;
+    if (w.size() < 2 || (w.size() > 2 && !ToDouble(w[2], limit))) {
+      error = "await SCENE [SECONDS]";
+      return false;
+    }
+    bool ok = frames(limit, [&] {
+      auto* sc = SceneController::Instance();
+      bool board = w[1] != "Merge" || Board();
+      return world.GetSceneByName(w[1]) && sc && !sc->isLoading && board;
+    });
+    if (!ok) error = "scene " + w[1] + " was not up within " + std::to_string(limit) + " s";
+    return ok;
+  }
+  if (op == "wait") {
+    double s = 0;
+    if (w.size() != 2 || !ToDouble(w[1], s) || s < 0) {
+      error = "wait SECONDS";
+      return false;
+    }
+    hw_.Advance(s);
+    return true;
+  }
+  if (op == "clock") {
+    if (w.size() == 2 && (w[1][0] == '+' || w[1][0] == '-')) {
+      double s = 0;
+      if (!ToDouble(w[1], s)) {
+        error = "clock +SECONDS";
+        return false;
+      }
+      hw_.wall().Set(hw_.wall().UnixSeconds() + s);
+      return true;
+    }
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+    std::string when = w.size() > 1 ? w[1] : "", at = w.size() > 2 ? w[2] : "";
+    if (w.size() != 3 || std::sscanf(when.c_str(), "%d-%d-%d", &y, &mo, &d) != 3 ||
+        std::sscanf(at.c_str(), "%d:%d:%d", &h, &mi, &se) < 2) {
+      error = "clock YYYY-MM-DD HH:MM[:SS]";
+      return false;
+    }
+    hw_.SetLocalTime(y, mo, d, h, mi, se);
+    return true;
+  }
+  if (op == "expect") {
+    auto* dc = DataController::Instance();
+    if (w.size() < 3 || !dc) {
+      error = dc ? "expect KEY ... VALUE" : "expect: the game is not running";
+      return false;
+    }
+    const std::string& key = w[1];
+    auto number = [&](const std::string& what, long long got) {
+      int want = 0;
+      if (w.size() != 3 || !ToInt(w[2], want)) {
+        error = "expect " + what + " N";
+        return false;
+      }
+      if (got != want) error = what + " is " + std::to_string(got) + ", expected " + std::to_string(want);
+      return got == want;
+    };
+    const std::map<std::string, int> currencies = {{"energy", DataController::ID_ENERGY},
+                                                   {"gold", DataController::ID_GOLD},
+                                                   {"gems", DataController::ID_GEM},
+                                                   {"exp", DataController::ID_EXP}};
+    if (auto c = currencies.find(key); c != currencies.end()) return number(key, dc->GetCollectibleById(c->second).amount);
+    GameData* g = dc->GetGameData();
+    if (key == "level") return number(key, g->Level);
+    if (key == "day") return number(key, g->Day);
+    if (key == "inventory") return number(key, static_cast<long long>(g->IIDInInventory.size()));
+    if (key == "queue") return number(key, static_cast<long long>(g->ListItemInQueue.size()));
+    GamePlayController* board = Board();
+    if (key == "board") {
+      if (!board) return error = "no board is open", false;
+      return number(key, static_cast<long long>(board->IIDOnBoard->size()));
+    }
+    if (key == "scene") {
+      if (w.size() != 3) return error = "expect scene NAME", false;
+      if (!world.GetSceneByName(w[2])) return error = "scene " + w[2] + " is not loaded", false;
+      return true;
+    }
+    if (key == "item" || key == "empty") {
+      size_t want = key == "item" ? 5 : 4;
+      if (w.size() != want || !ints(2, 2, n)) return error = "expect item X Y ID | expect empty X Y", false;
+      if (!board) return error = "no board is open", false;
+      IngameItemDataPtr at;
+      for (const auto& r : *board->IIDOnBoard)
+        if (r->Point == Point(n[0], n[1])) at = r;
+      std::string got = at ? at->ID : "nothing";
+      std::string expected = key == "item" ? w[4] : "nothing";
+      if (got != expected) error = Point(n[0], n[1]).ToString() + " holds " + got + ", expected " + expected;
+      return got == expected;
+    }
+    error = "unknown expectation '" + key + "'";
+    return false;
+  }
+  error = "unknown step '" + op + "'";
+  return false;
+}
+
+void Replay::RunFile(const std::string& path) {
+  auto text = engine::Files::Read(path);
+  ASSERT_TRUE(text) << "cannot read the script " << path;
+  std::filesystem::path p(path);
+  std::string name = p.stem().string();
+  Run(*text, p.filename().string(), (p.parent_path() / "golden" / (name + ".json")).string());
+}
+
+void Replay::Run(const std::string& text, const std::string& name, const std::string& goldenPath) {
+  std::istringstream in(text);
+  int lineNo = 0;
+  bool booted = false;
+  for (std::string line; std::getline(in, line);) {
+    ++lineNo;
+    auto w = Words(line);
+    if (w.empty()) continue;
+    std::string where = name + ":" + std::to_string(lineNo) + ": " + line;
+    if (w[0] == "pending") {
+      GTEST_SKIP() << name << " is waiting: " << line.substr(line.find("pending") + 8);
+    }
+    if (!booted && w[0] != "boot" && w[0] != "clock") {
+      ADD_FAILURE() << where << "\n  a script starts with boot (clock steps may come before it)";
+      return;
+    }
+    booted = booted || w[0] == "boot";
+    std::string error;
+    if (!Step(w, error)) {
+      ADD_FAILURE() << where << "\n  " << error;
+      // A session that went off its road proves nothing further.
+      if (w[0] != "expect") return;
+    }
+    CheckBoard(where);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  // The save on disk as the session leaves it.
+  auto* dc = DataController::Instance();
+  ASSERT_NE(dc, nullptr) << name << ": the game is not running at the end";
+  dc->SaveData(false);
+  ordered_json got = SavedRecord();
+  if (Recording()) {
+    std::filesystem::create_directories(std::filesystem::path(goldenPath).parent_path());
+    ASSERT_TRUE(engine::Files::WriteAtomic(goldenPath, got.dump(2) + "\n")) << "cannot write " << goldenPath;
+    std::cout << "[ recorded ] " << goldenPath << "\n";
+    return;
+  }
+  auto want = engine::Files::Read(goldenPath);
+  if (!want) {
+    ADD_FAILURE() << name << ": no golden save at " << goldenPath << "; record it with\n  " << RecordCommand();
+    return;
+  }
+  ordered_json golden = ordered_json::parse(*want, nullptr, false);
+  if (golden.is_discarded()) {
+    ADD_FAILURE() << name << ": the golden " << goldenPath << " is not JSON; record it again with\n  " << RecordCommand();
+    return;
+  }
+  std::string diff = Diff(golden, got);
+  EXPECT_TRUE(diff.empty()) << name << ": the save differs from " << goldenPath << "\n"
+                            << diff << "If the change is meant, record the goldens again with\n  "
+                            << RecordCommand();
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/HeadlessWorld.h"
+
+// Plays a whole session of the real game on a headless world from a small script, through
+// the real event system and the shipped data, checking the board's bookkeeping after every
+// step, and ends by comparing the save on disk with a recorded one.
+//
+// A script is text, one step a line; '#' starts a comment. Steps:
+//   boot                          start the game as the app does and wait for the first screen
+//   tap X Y                       tap the board cell of row X, column Y
+//   drag X1 Y1 X2 Y2 [STEPS]      drag from one cell to another (pointer moves, default 6)
+//   tap button NAME               tap the active object of that name (a button, a panel's close...)
+//   await SCENE [SECONDS]         run frames until the scene is loaded and the loader is free
+//   wait SECONDS                  run frames of 1/60 s for that much game time
+//   clock +SECONDS | -SECONDS     move the wall clock only (the device's clock changes)
+//   clock YYYY-MM-DD HH:MM[:SS]   set the wall clock's local date and time
+//   restart [+SECONDS]            end the process and start it again (the wall clock moves on by
+//                                 SECONDS while it is down), then boot
+//   pending REASON                the replay waits for a part of the game: skipped from here
+//   expect KEY ARGS... VALUE      energy|gold|gems|exp|level|day N; item X Y ID; empty X Y;
+//                                 scene NAME; board N (records on the board); inventory N; queue N
+//
+// The golden save is golden/<script name>.json beside the script. Values that come from the
+// wall clock are masked and instance ids are numbered in order of appearance, so two runs of
+// the same script give the same text. PLUMVALE_RECORD_GOLDENS=1 writes the goldens instead of
+// comparing (see RecordCommand()).
+class Replay {
+ public:
+  explicit Replay(HeadlessWorld& hw) : hw_(hw) {}
+
+  // Plays a script file; every failing step is reported as "<file>:<line>: ...".
+  void RunFile(const std::string& path);
+  // Plays a script text; `name` names it in messages and picks its golden file.
+  void Run(const std::string& text, const std::string& name, const std::string& goldenPath);
+
+  // The save as it is on disk now, decoded, masked and ready to compare.
+  nlohmann::ordered_json SavedRecord();
+
+  static bool Recording();
+  static std::string RecordCommand();
+  // Path-by-path differences between two records ("" when equal), at most `maxLines` lines.
+  static std::string Diff(const nlohmann::ordered_json& want, const nlohmann::ordered_json& got,
+                          size_t maxLines = 60);
+  // Masks wall-clock values and numbers instance ids (in place).
+  static void Mask(nlohmann::ordered_json& record);
+
+ private:
+  bool Step(const std::vector<std::string>& words, std::string& error);
+  void Boot();
+  void CheckBoard(const std::string& where);
+  HeadlessWorld& hw_;
+  int loadsSeen_ = 0;
+};
