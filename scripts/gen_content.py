@@ -95,8 +95,9 @@ def dumps(v):
     return json.dumps(v, ensure_ascii=False)
 
 
-def rows_text(rows):
-    return "[\n" + ",\n".join("  " + dumps(r) for r in rows) + "\n]\n"
+def rows_text(rows, compact=False):
+    sep = (",", ":") if compact else None
+    return "[\n" + ",\n".join("  " + json.dumps(r, ensure_ascii=False, separators=sep) for r in rows) + "\n]\n"
 
 
 def kv(key, value):
@@ -159,7 +160,7 @@ def task_titles_from(names, conds):
 def make_level_tasks(level, rng):
     """The orders of one level: item orders, and every tenth level (from 14) a level-condition task."""
     chains = sorted(c for c, f in CHAIN_FROM.items() if f <= level)
-    count = 4 if level < 40 else 5 if level < 100 else 6
+    count = 3 if level < 60 else 4 if level < 120 else 5
     tasks = []
     for n in range(1, count + 1):
         most = 1 if level < 20 else 2 if level < 60 else 3
@@ -375,7 +376,8 @@ def build():
     names = update_names(load(os.path.join("locale", "en.json")), levels, tasks, days, furniture_level, pieces_by_id)
     return {
         "data/Level_Data.json": rows_text(levels),
-        "data/task_data.json": rows_text(tasks),
+        # The biggest table is read at every start: written without blanks.
+        "data/task_data.json": rows_text(tasks, compact=True),
         "data/Milestones_Data.json": rows_text(days),
         "data/decoration_data.json": decoration_text(deco),
         "data/DailyTask.json": rows_text(daily),

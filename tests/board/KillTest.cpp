@@ -110,8 +110,9 @@ TEST(KillTest, EveryLaunchAfterAKillLoadsTheLastCompletedSave) {
   constexpr int kLanes = 4;
   constexpr int kKills = 200;
   std::mt19937 rng(20261227);
-  // Half of the kills early, where the load and the backup write run.
-  std::uniform_int_distribution<int> early(0, 250), any(0, 900);
+  // Half of the kills early, where the load and the backup write run; the other half anywhere
+  // up to well past the load of the whole game's tables (slow in sanitizer builds).
+  std::uniform_int_distribution<int> early(0, 250), any(0, 1600);
   auto delayMs = [&](std::mt19937& r) { return (r() & 1) ? early(r) : any(r); };
   std::vector<Lane> lanes(kLanes);
   for (auto& lane : lanes) lane.hw = std::make_unique<HeadlessWorld>();
