@@ -184,7 +184,7 @@ void BuildLevelPanel(GameObject& go) {
   panel->txtLevel = Txt(*badge, "Level", "", {44, 44}, {0, 0, 0}, 24, {1, 1, 1, 1});
   info->SetActive(false);
 
-  panel->Contain = Row(*level, "Rewards", {440, 110}, {0, -80, 0}, 18);
+  panel->Contain = Row(*level, "Rewards", {440, 110}, {0, -80, 0}, 44);
 
   GameObject* milestone = Child(*level, "MilestoneView", {440, 80}, {0, -200, 0});
   panel->GoMileStone = milestone;
@@ -211,18 +211,19 @@ void BuildLevelPanel(GameObject& go) {
   GameObject* star = Child(*up, "Star", {110, 110}, {0, 90, 0});
   Fill(star, {0.98f, 0.78f, 0.25f, 1});
   panel->txtLevelUp = Txt(*star, "Level", "", {110, 110}, {0, 0, 0}, 52, {1, 1, 1, 1});
-  GameObject* left = Child(*up, "RibbonLeft", {70, 30}, {0, 90, 0});
+  // The ribbons slide out from behind the star, in units of half size.
+  GameObject* ribbons = Child(*up, "Ribbons", {0, 0}, {0, 90, 0});
+  ribbons->localScale = {0.5f, 0.5f, 1};
+  ribbons->SetSiblingIndex(1);
+  GameObject* left = Child(*ribbons, "RibbonLeft", {150, 60}, {0, 0, 0});
   Fill(left, {0.85f, 0.35f, 0.35f, 1});
-  GameObject* right = Child(*up, "RibbonRight", {70, 30}, {0, 90, 0});
+  GameObject* right = Child(*ribbons, "RibbonRight", {150, 60}, {0, 0, 0});
   Fill(right, {0.85f, 0.35f, 0.35f, 1});
-  // Slid out from behind the star: drawn first.
-  left->SetSiblingIndex(1);
-  right->SetSiblingIndex(1);
   for (GameObject* part : {banner, star, left, right}) {
     panel->goTitleLevelUps.emplace_back(part);
     if (part != star) part->SetActive(part != banner);
   }
-  panel->tfContainLevelUp = Row(*up, "Rewards", {440, 110}, {0, -40, 0}, 18);
+  panel->tfContainLevelUp = Row(*up, "Rewards", {440, 110}, {0, -40, 0}, 44);
   GameObject* buttons = Child(*up, "Buttons", {0, 0}, {0, 300, 0});
   panel->goLevelUpAds = Btn(*buttons, "BtnLevelUpX2", "Level up x2 (ad)", {280, 64}, {0, -560, 0}, kOrange, panel,
                             &PanelLevelController::OnBtnLevelUpx2Click);
@@ -259,7 +260,9 @@ void BuildTaskPanel(GameObject& go) {
   PanelRoot(go, 400);
   auto* panel = go.AddComponent<TaskPanelController>();
   auto* animator = go.AddComponent<engine::Animator>();
+  animator->AddState(ScaleState("Appear", 0.25f, {0.8f, 0.8f, 1}, {1, 1, 1}));
   animator->AddState(ScaleState("Disappear", 0.3f, {1, 1, 1}, {0.8f, 0.8f, 1}));
+  animator->SetDefaultState("Appear");
   panel->animator = animator;
   GameObject* window = Child(go, "Window", {500, 780}, {0, 0, 0});
   Fill(window, kWindow, true);
@@ -290,7 +293,10 @@ void BuildTaskDetail(GameObject& go) {
   auto* panel = go.AddComponent<TaskDetailPanel>();
   GameObject* window = Child(go, "Window", {480, 560}, {0, 0, 0});
   Fill(window, kWindow, true);
-  window->AddComponent<engine::Animator>()->AddState(ScaleState("Disappear", 0.3f, {1, 1, 1}, {0.8f, 0.8f, 1}));
+  auto* animator = window->AddComponent<engine::Animator>();
+  animator->AddState(ScaleState("Appear", 0.25f, {0.8f, 0.8f, 1}, {1, 1, 1}));
+  animator->AddState(ScaleState("Disappear", 0.3f, {1, 1, 1}, {0.8f, 0.8f, 1}));
+  animator->SetDefaultState("Appear");
   Txt(*window, "Wants", "Wanted", {300, 32}, {0, 235, 0}, 24);
   panel->conditions = Row(*window, "Conditions", {440, 110}, {0, 150, 0}, 18);
   GameObject* levelCondition = Child(*window, "LevelCondition", {300, 60}, {0, 150, 0});
@@ -299,7 +305,7 @@ void BuildTaskDetail(GameObject& go) {
   levelCondition->SetActive(false);
   panel->levelCondition = levelCondition;
   Txt(*window, "Pays", "Rewards", {300, 32}, {0, 55, 0}, 24);
-  panel->rewards = Row(*window, "Rewards", {440, 110}, {0, -30, 0}, 18);
+  panel->rewards = Row(*window, "Rewards", {440, 110}, {0, -30, 0}, 44);
   panel->claimBtn = Btn(*window, "BtnClaim", "Claim", {220, 64}, {0, -200, 0}, kGreen, panel, &TaskDetailPanel::OnClickClaim);
   panel->playBtn = Btn(*window, "BtnPlay", "Play", {180, 64}, {-100, -200, 0}, kOrange, panel, &TaskDetailPanel::OnClickPlay);
   panel->closeBtn = Btn(*window, "BtnClose", "Close", {180, 64}, {100, -200, 0}, kGrey, panel, &TaskDetailPanel::OnClickClose);

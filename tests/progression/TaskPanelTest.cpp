@@ -3,6 +3,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "progression/DecorationDataController.h"
 #include "progression/ProgressionPanels.h"
 #include "progression/TaskPanelController.h"
 #include "tests/progression/OrdersFixture.h"
@@ -218,6 +219,31 @@ TEST_F(TaskPanelTest, NamedTasksHaveTheirAfterClaimSteps) {
     hw.Advance(0.6);
   }
   EXPECT_TRUE(dc->IsDoneTutorial("0_1_1_1")) << "the detail of 0_1_1 shows its tutorial once";
+}
+
+// A claimed task puts its furniture skin on a second after the claim; two parts only focus.
+TEST_F(TaskPanelTest, AClaimedTaskAppliesItsSkinASecondLater) {
+  auto* decoration = world().CreateObject("Decoration")->AddComponent<DecorationDataController>();
+  hw.Step(1);
+  decoration->LoadData();
+  ASSERT_NE(decoration->GetDecorationState(102), nullptr);
+  GameTask skinned = Task("s", {});
+  skinned.FunitureID = "1_102_2";
+  GameTask focused = Task("f", {});
+  focused.FunitureID = "1_103";
+  SetMainTasks({skinned, focused});
+  auto* p = OpenDetail("s");
+  p->OnClickClaim();
+  hw.Advance(0.5);
+  EXPECT_EQ(decoration->GetDecorationState(102)->Skin(), 0);
+  hw.Advance(0.7);
+  EXPECT_EQ(decoration->GetDecorationState(102)->Skin(), 2);
+  hw.Advance(0.6);
+  auto* q = OpenDetail("f");
+  q->OnClickClaim();
+  hw.Advance(1.8);
+  EXPECT_TRUE(dc->IsDoneTask("f"));
+  EXPECT_EQ(decoration->GetDecorationState(103)->Skin(), 0) << "no skin part, no skin";
 }
 
 }  // namespace
