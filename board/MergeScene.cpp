@@ -3,6 +3,7 @@
 #include "board/BoardTemplates.h"
 #include "board/GamePlayController.h"
 #include "board/GamePlayState.h"
+#include "board/InfoPanelTemplates.h"
 #include "board/MergeSceneUi.h"
 #include "engine/Catalogue.h"
 #include "engine/GameObject.h"
@@ -57,4 +58,5 @@ void MergeScene::Register(engine::Catalogue& catalogue) {
   OrderTemplates::Register(catalogue);
   PanelLevelController::Register(catalogue);
   MergeSceneUi::RegisterTemplates(catalogue);
+  InfoPanelTemplates::Register(catalogue);
 }

@@ -1,6 +1,7 @@
 // The shipped tables checked against each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -576,4 +577,58 @@ TEST_F(ContentTest, CommittedContentIsTheGeneratorsOutput) {
   ASSERT_TRUE(std::filesystem::exists(script)) << script;
   const std::string cmd = "python3 '" + script + "' --check";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << "run python3 scripts/gen_content.py and commit its output";
+}
+
+// The shop's item section draws, at every player level, one ad row, gem rows and three coin
+// rows of distinct types; the item-chain panel sells rows at their own price.
+TEST_F(ContentTest, ShopItemsCoverEveryLevelWithKnownPricedItems) {
+  Json table = Table("Shop_Item_Config");
+  ASSERT_FALSE(table.empty());
+  std::set<std::string> ids;
+  for (auto& r : table) {
+    std::string id = r["ID"];
+    EXPECT_TRUE(ids.insert(id).second) << "two shop rows for " << id;
+    ASSERT_TRUE(Has(id)) << "shop row for a missing id " << id;
+    EXPECT_EQ(r["Type_ID"].get<int>(), rows[id]["ItemTypeID"].get<int>()) << id;
+    EXPECT_GE(r["LevelThreshold"].get<int>(), 1) << id;
+    EXPECT_GE(r["Limit"].get<int>(), 1) << id;
+    bool priced = false;
+    for (auto& c : r["Cost"]) {
+      std::string k = c["Key"];
+      EXPECT_TRUE(k == "Gem" || k == "Coin") << id << " costs " << k;
+      EXPECT_GT(ToInt(c["Value"]), 0) << id << " " << k;
+      priced = true;
+    }
+    EXPECT_TRUE(priced || r["Ads"] == 1) << id << " can be offered nowhere";
+  }
+  int top = 168;
+  for (auto& l : Table("Level_Data")) top = std::max(top, l["Level"].get<int>());
+  for (int level = 1; level <= top; ++level) {
+    int ads = 0, gems = 0;
+    std::set<int> coinTypes;
+    for (auto& r : table) {
+      if (r["LevelThreshold"].get<int>() > level) continue;
+      ads += r["Ads"] == 1;
+      for (auto& c : r["Cost"]) {
+        if (c["Key"] == "Gem") ++gems;
+        if (c["Key"] == "Coin") coinTypes.insert(r["Type_ID"].get<int>());
+      }
+    }
+    EXPECT_GE(ads, 1) << "no ad row at level " << level;
+    EXPECT_GE(gems, 1) << "no gem row at level " << level;
+    EXPECT_GE(coinTypes.size(), 3u) << "fewer than three coin types at level " << level;
+  }
+}
+
+// Every text the discovery popup and the item-chain panel show has its English text.
+TEST_F(ContentTest, DiscoveriesAndConsumablesHaveTheirTexts) {
+  Json names = Table("locale/en");
+  for (auto& id : Table("DiscoveryList")) {
+    std::string key = "Info_" + id.get<std::string>();
+    EXPECT_TRUE(names.contains(key) && !names[key].get<std::string>().empty()) << key;
+  }
+  for (auto& [id, row] : rows) {
+    if (row["ItemType"] != 4) continue;
+    EXPECT_TRUE(names.contains("des_" + id) && !names["des_" + id].get<std::string>().empty()) << id;
+  }
 }
