@@ -16,9 +16,11 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/ResourceHelper.h"
+#include "foundation/TryInstance.h"
 #include "progression/CameraFurnitureFocus.h"
 #include "progression/CanvasCameraAssign.h"
 #include "progression/DailyMissionBtn.h"
+#include "progression/DecorationDataController.h"
 #include "progression/DecorationItem.h"
 #include "progression/MainMenuState.h"
 #include "progression/OrderTemplates.h"
@@ -175,28 +177,35 @@ void BuildRestaurant(GameObject* root) {
 
 void BuildCamera(GameObject* root) {
   auto& w = root->GetWorld();
+  // The view opens on the room whose furniture the player's level builds.
+  engine::Vec3 home = kCameraHome;
+  if (auto* deco = TryInstance<DecorationDataController>())
+    home.x += DecorationScene::kRoomStride * static_cast<float>(deco->GetActiveRestaurant());
   GameObject* camGo = w.CreateObject("Main Camera", root);
   camGo->tag = "MainCamera";
-  camGo->localPosition = {kCameraHome.x, kCameraHome.y, -10};
+  camGo->localPosition = {home.x, home.y, -10};
   auto* cam = camGo->AddComponent<engine::Camera>();
   cam->orthographicSize = kCameraSize;
   cam->backgroundColor = {0.93f, 0.86f, 0.76f, 1};
 
   GameObject* target = w.CreateObject("CameraTarget", root);
-  target->localPosition = kCameraHome;
+  target->localPosition = home;
   auto* focus = target->AddComponent<CameraFurnitureFocus>();
   focus->speed = 8;
   // Dragging is allowed while the target is inside the inner area; released outside it, the
   // target goes back onto the outer shape.
+  // The areas span every room, side by side.
+  const float span = (DecorationScene::kRooms - 1) * DecorationScene::kRoomStride;
+  const engine::Vec3 middle{kCameraHome.x + span / 2, kCameraHome.y, kCameraHome.z};
   GameObject* inner = w.CreateObject("DragArea", root);
-  inner->localPosition = kCameraHome;
+  inner->localPosition = middle;
   auto* innerBox = inner->AddComponent<engine::BoxCollider2D>();
-  innerBox->size = {9.5f, 14};  // every furniture and bubble lies inside
+  innerBox->size = {9.5f + span, 14};  // every furniture and bubble lies inside
   innerBox->raycastTarget = false;
   GameObject* outer = w.CreateObject("ReturnArea", root);
-  outer->localPosition = kCameraHome;
+  outer->localPosition = middle;
   auto* outerBox = outer->AddComponent<engine::BoxCollider2D>();
-  outerBox->size = {6, 10};
+  outerBox->size = {6 + span, 10};
   outerBox->raycastTarget = false;
   auto* move = target->AddComponent<VirtualCameraMovement>();
   move->virtualCameraTarget = target;
@@ -370,6 +379,8 @@ const std::vector<DecorationScene::Piece>& DecorationScene::Layout() {
       {108, "armchairs", {3.5f, -1.3f}, {1, 1.4f}, 3},
       {117, "flower vase", {2, -0.3f}, {0.8f, 0.9f}, 6},
       {110, "potted plant", {-3.9f, -4.3f}, {1.2f, 1.8f}, 7},
+  // The first room's later pieces, then the kitchen and the terrace beside it.
+#include "progression/DecorationLayoutRows.inc"
   };
   return pieces;
 }

@@ -27,6 +27,9 @@ struct DecorationScene {
     std::optional<engine::Vec2> bubble = std::nullopt;
   };
   static const std::vector<Piece>& Layout();
+  // The restaurants' rooms stand side by side, this far apart (world units).
+  static constexpr int kRooms = 3;
+  static constexpr float kRoomStride = 10;
   // Skin looks registered per furniture (skin 0 is the unbuilt look).
   static constexpr int kLookSkins = 6;
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -12,10 +14,12 @@
 
 #include "engine/Resources.h"
 #include "foundation/ResourceHelper.h"
+#include "progression/DecorationScene.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
 using Json = nlohmann::json;
+constexpr int kLastLevel = 168;
 
 Json Table(const std::string& name) {
   auto text = engine::Resources::LoadText(name);
@@ -278,7 +282,7 @@ TEST_F(ContentTest, OrdersAndLevelsNameKnownItems) {
 TEST_F(ContentTest, DailyOrdersAndMissionsNameKnownItems) {
   std::set<std::string> ids;
   std::map<int, std::set<int>> steps;
-  std::set<int> stepOneKinds;
+  std::map<int, int> kindOpens;
   for (auto& row : Table("DailyTask")) {
     const Json& t = row["GameTask"];
     std::string id = t["TaskID"];
@@ -300,11 +304,20 @@ TEST_F(ContentTest, DailyOrdersAndMissionsNameKnownItems) {
     EXPECT_TRUE(step >= 1 && step <= 12) << id;
     EXPECT_GT(row["TimeLimit"].get<int>(), 30) << id;
     steps[row["ItemType"].get<int>()].insert(step);
+    const int opens = row["LevelUnlock"];
+    auto [at, fresh] = kindOpens.emplace(row["ItemType"].get<int>(), opens);
+    EXPECT_EQ(at->second, opens) << id << ": a kind opens at one level";
+    EXPECT_TRUE(opens >= 1 && opens <= kLastLevel) << id;
   }
   EXPECT_FALSE(steps.empty());
   for (auto& [kind, s] : steps) {
     EXPECT_EQ(s.size(), 12u) << "kind " << kind << " climbs through every step";
   }
+  // The draw stops at 6 orders below level 95 and at 12: more kinds than that never show.
+  int early = 0;
+  for (auto& [kind, opens] : kindOpens) early += opens < 95;
+  EXPECT_LE(early, 6);
+  EXPECT_LE(kindOpens.size(), 12u);
   std::set<int> missions;
   for (auto& m : Table("DailyMissions")) {
     int id = m["ID"];
@@ -329,6 +342,7 @@ TEST_F(ContentTest, DailyOrdersAndMissionsNameKnownItems) {
 TEST_F(ContentTest, MilestonesRunDayByDayWithKnownRewards) {
   auto table = Table("Milestones_Data");
   ASSERT_FALSE(table.empty());
+  std::set<int> asked;
   int day = 1;
   for (auto& r : table) {
     EXPECT_EQ(r["ID"].get<int>(), day++) << "milestones are numbered from day 1 without gaps";
@@ -343,7 +357,13 @@ TEST_F(ContentTest, MilestonesRunDayByDayWithKnownRewards) {
       EXPECT_TRUE(Has(kv["Key"])) << kv["Key"];
       EXPECT_GT(ToInt(kv["Value"]), 0);
     }
+    for (auto& lv : r["LevelRequire"]) {
+      EXPECT_LT(lv.get<int>(), kLastLevel) << "day " << r["ID"] << " could only be claimed after the end";
+      asked.insert(lv.get<int>());
+    }
   }
+  // A day for every stretch of the way to the last level.
+  for (int level = 1; level < kLastLevel; ++level) EXPECT_TRUE(asked.count(level)) << "no day asks level " << level;
 }
 
 namespace {
@@ -371,7 +391,15 @@ TEST_F(ContentTest, EveryLevelTaskAndNamedTaskHasARow) {
     levels.insert(l["Level"].get<int>());
     for (auto& id : l["TaskRequire"]) EXPECT_TRUE(tasks.count(id)) << "level " << l["Level"] << " task " << id;
   }
-  for (int level = 1; level <= 10; ++level) EXPECT_TRUE(levels.count(level)) << "no row for level " << level;
+  for (int level = 1; level <= kLastLevel; ++level) EXPECT_TRUE(levels.count(level)) << "no row for level " << level;
+  EXPECT_EQ(*levels.rbegin(), kLastLevel) << "the end screen comes after the last level";
+  // Order ids are one name space: the strip and the task reports know an order by its id alone.
+  std::set<std::string> all = tasks;
+  for (auto& row : Table("DailyTask")) {
+    const std::string id = row["GameTask"]["TaskID"];
+    EXPECT_TRUE(all.insert(id).second) << "daily order " << id << " reuses a task id";
+  }
+  for (const auto& id : all) EXPECT_EQ(Parts(id).size(), 3u) << id << ": the customer comes from its third number";
   // Task ids the game's code reacts to by name.
   for (const char* id : {"0_1_1", "0_1_2", "0_1_3", "0_1_9", "0_1_13", "0_2_1", "0_2_2", "0_3_1", "0_3_2", "0_3_3",
                          "0_3_4", "1_4_1"})
@@ -410,13 +438,33 @@ TEST_F(ContentTest, LevelFurnitureHasThreePartsARowAndAnExistingSkin) {
   ASSERT_TRUE(text) << "no furniture table";
   Json rows = Json::parse(*text)["decorationsCollection"];
   std::map<int, Json> furniture;
-  for (auto& r : rows) furniture[r["id"].get<int>()] = r;
+  for (auto& r : rows) {
+    const int id = r["id"];
+    EXPECT_TRUE(furniture.emplace(id, r).second) << "two rows for furniture " << id;
+    const Json& prices = r["skinPrices"];
+    ASSERT_GE(prices.size(), 2u) << id << " has no built look";
+    EXPECT_EQ(prices[0], 0) << id << ": the unbuilt entry costs nothing";
+    EXPECT_LE(prices.size(), static_cast<size_t>(DecorationScene::kLookSkins)) << id << " has skins without a look";
+    EXPECT_EQ(r["currencies"].size(), prices.size()) << id;
+    for (auto& p : prices) EXPECT_GE(p.get<int>(), 0) << id;
+  }
+  std::set<int> placed;
+  for (const auto& p : DecorationScene::Layout()) {
+    EXPECT_TRUE(placed.insert(p.id).second) << "furniture " << p.id << " stands twice";
+    EXPECT_TRUE(furniture.count(p.id)) << "furniture " << p.id << " stands in the hub without a row";
+    EXPECT_TRUE(p.size.x > 0 && p.size.y > 0) << p.id;
+  }
+  std::set<int> built;
   for (auto& l : Table("Level_Data")) {
     const std::string f = l["FunitureID"];
     auto parts = Parts(f);
     ASSERT_EQ(parts.size(), 3u) << "level " << l["Level"] << " furniture " << f;
-    int id = std::stoi(parts[1]), skin = std::stoi(parts[2]);
+    int restaurant = std::stoi(parts[0]), id = std::stoi(parts[1]), skin = std::stoi(parts[2]);
     EXPECT_GE(skin, 1) << f << " builds the furniture";
+    EXPECT_EQ(restaurant, id / 100) << f << " names the restaurant its furniture stands in";
+    // Building again would lock the skins bought for it.
+    EXPECT_TRUE(built.insert(id).second) << "level " << l["Level"] << " builds furniture " << id << " again";
+    EXPECT_TRUE(placed.count(id)) << "level " << l["Level"] << " furniture " << id << " has no place in the hub";
     ASSERT_TRUE(furniture.count(id)) << "level " << l["Level"] << " furniture " << id << " has no decoration row";
     EXPECT_LT(skin, static_cast<int>(furniture[id]["skinPrices"].size())) << f;
   }
@@ -439,7 +487,8 @@ TEST_F(ContentTest, PanelTextsExistForLevelsDaysTasksAndRewards) {
   }
 }
 
-// Each level's orders want only items the first board can make again and again by then:
+// Each level's orders, and the daily orders from the level their kind opens at, want only
+// items the first board can make again and again by then:
 // drops of the recharging producers it holds (start board, earlier level, order and day
 // rewards; two like producers merge into the next), and every merge up their chains.
 TEST_F(ContentTest, EveryLevelsOrdersCanBeMadeOnTheFirstBoard) {
@@ -455,8 +504,10 @@ TEST_F(ContentTest, EveryLevelsOrdersCanBeMadeOnTheFirstBoard) {
     for (auto& kv : rewards)
       if (Has(kv["Key"])) held[kv["Key"].get<std::string>()] += ToInt(kv["Value"]);
   };
+  std::map<int, std::vector<Json>> dailyOpens;  // daily orders by the level their kind opens at
+  for (auto& row : Table("DailyTask")) dailyOpens[row["LevelUnlock"].get<int>()].push_back(row["GameTask"]);
   std::set<int> paidDays;
-  for (int level = 1; level <= 10; ++level) {
+  for (int level = 1; level <= kLastLevel; ++level) {
     ASSERT_TRUE(levels.count(level)) << level;
     for (auto& m : milestones) {  // days claimable at this level
       bool passed = true;
@@ -490,6 +541,10 @@ TEST_F(ContentTest, EveryLevelsOrdersCanBeMadeOnTheFirstBoard) {
       for (auto& kv : t["CompleteCondition"])
         EXPECT_TRUE(makeable.count(kv["Key"])) << "level " << level << " order " << id << " wants " << kv["Key"];
     }
+    for (auto& t : dailyOpens[level])
+      for (auto& kv : t["CompleteCondition"])
+        EXPECT_TRUE(makeable.count(kv["Key"])) << "daily order " << t["TaskID"] << " opens at level " << level
+                                               << " and wants " << kv["Key"];
     for (auto& id : levels[level]["TaskRequire"]) receive(tasks[id.get<std::string>()]["Rewards"]);
     receive(levels[level]["Rewards"]);
   }
@@ -514,6 +569,14 @@ TEST_F(ContentTest, TaskLevelConditionsCanBeMetInsideTheirLevel) {
       }
     }
   }
+}
+
+// The level content is written by scripts/gen_content.py; the committed files are its output.
+TEST_F(ContentTest, CommittedContentIsTheGeneratorsOutput) {
+  const std::string script = HeadlessWorld::DataDir() + "/../scripts/gen_content.py";
+  ASSERT_TRUE(std::filesystem::exists(script)) << script;
+  const std::string cmd = "python3 '" + script + "' --check";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << "run python3 scripts/gen_content.py and commit its output";
 }
 
 // The shop's item section draws, at every player level, one ad row, gem rows and three coin
