@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -47,6 +48,21 @@ struct BuildScratch {
   bool busy = false;
 };
 
+unsigned HandlerBitsOfComponent(Component* c) {
+  unsigned bits = 0;
+  if (dynamic_cast<IPointerDownHandler*>(c)) bits |= HandlerBit<IPointerDownHandler>();
+  if (dynamic_cast<IPointerUpHandler*>(c)) bits |= HandlerBit<IPointerUpHandler>();
+  if (dynamic_cast<IPointerClickHandler*>(c)) bits |= HandlerBit<IPointerClickHandler>();
+  if (dynamic_cast<IPointerEnterHandler*>(c)) bits |= HandlerBit<IPointerEnterHandler>();
+  if (dynamic_cast<IPointerExitHandler*>(c)) bits |= HandlerBit<IPointerExitHandler>();
+  if (dynamic_cast<IBeginDragHandler*>(c)) bits |= HandlerBit<IBeginDragHandler>();
+  if (dynamic_cast<IDragHandler*>(c)) bits |= HandlerBit<IDragHandler>();
+  if (dynamic_cast<IEndDragHandler*>(c)) bits |= HandlerBit<IEndDragHandler>();
+  if (dynamic_cast<IDropHandler*>(c)) bits |= HandlerBit<IDropHandler>();
+  if (dynamic_cast<IScrollHandler*>(c)) bits |= HandlerBit<IScrollHandler>();
+  return bits;
+}
+
 // One active object of the tree as the layout pass and the draw list see it, with its parts
 // looked up once per shape of the tree. Values (positions, sizes, colours, flags other than
 // the enabled ones) are read afresh on every pass.
@@ -58,14 +74,16 @@ struct UiNode {
   CanvasGroup* group = nullptr;
   RectTransform* rt = nullptr;
   bool mask = false;
-  struct Part {
-    DrawItem::Kind kind;
-    Component* comp;
-    RectTransform* rt;  // graphics: their rectangle
-  };
-  std::vector<Part> parts;
-  std::vector<LayoutController*> layouts;
-  std::vector<Collider2D*> colliders;
+  // Ranges in the cache's shared lists (parts, layouts, colliders), so that a rebuild
+  // reuses their storage.
+  unsigned partsBegin = 0, partsEnd = 0;
+  unsigned layoutsBegin = 0, layoutsEnd = 0;
+  unsigned collidersBegin = 0, collidersEnd = 0;
+};
+struct UiPart {
+  DrawItem::Kind kind;
+  Component* comp;
+  RectTransform* rt;  // graphics: their rectangle
 };
 
 // The parts of one object that the tree cache cares about, in component order, kept on the
@@ -80,6 +98,7 @@ struct UiParts {
   };
   unsigned stamp = 0;
   std::vector<Entry> entries;
+  unsigned handlers = 0;  // the pointer-event interfaces its components implement
 
   static const UiParts& Of(GameObject* go) {
     auto& slot = go->CacheSlot();
@@ -102,6 +121,7 @@ struct UiParts {
       if (dynamic_cast<Camera*>(comp)) e.kind |= kCamera;
       e.layout = dynamic_cast<LayoutController*>(comp);
       if (e.kind || e.layout) fresh->entries.push_back(e);
+      fresh->handlers |= HandlerBitsOfComponent(comp);
     }
     p = fresh.get();
     slot = std::move(fresh);
@@ -130,6 +150,10 @@ class UiTreeCache : public WorldService {
     if (version_ != world_.TreeVersion()) Rebuild();
     return nodes_;
   }
+  // The lists the nodes' ranges point into (valid with Nodes()).
+  const std::vector<UiPart>& Parts() const { return parts_; }
+  const std::vector<LayoutController*>& Layouts() const { return layouts_; }
+  const std::vector<Collider2D*>& Colliders() const { return colliders_; }
   bool Fresh() const { return version_ == world_.TreeVersion(); }
   // Nodes that carry 2D colliders, in order (valid with Nodes()).
   const std::vector<int>& WithColliders() const { return withColliders_; }
@@ -139,12 +163,18 @@ class UiTreeCache : public WorldService {
     return cameras_;
   }
   BuildScratch& Scratch() { return scratch_; }
+  // The layout pass's rectangles, kept so that passes reuse their storage.
+  std::vector<Rect>& Rects() { return rects_; }
+  bool& RectsBusy() { return rectsBusy_; }
   // Counts the rebuilds, so a walk over Nodes() can tell that a step rebuilt them under it.
   unsigned long long Generation() const { return generation_; }
 
  private:
   void Rebuild() {
     nodes_.clear();
+    parts_.clear();
+    layouts_.clear();
+    colliders_.clear();
     withColliders_.clear();
     cameras_.clear();
     for (auto* s : world_.LoadedScenes())
@@ -161,6 +191,7 @@ class UiTreeCache : public WorldService {
     // As GetComponent would find them: the first of each kind not being destroyed.
     Canvas* canvas = nullptr;
     CanvasGroup* group = nullptr;
+    n.collidersBegin = static_cast<unsigned>(colliders_.size());
     for (const auto& e : parts.entries) {
       Component* comp = e.comp;
       if (comp->IsDestroying()) continue;
@@ -168,7 +199,7 @@ class UiTreeCache : public WorldService {
       if ((e.kind & UiParts::kGroup) && !group) group = static_cast<CanvasGroup*>(comp);
       if ((e.kind & UiParts::kRect) && !n.rt) n.rt = static_cast<RectTransform*>(comp);
       if (e.kind & UiParts::kMask) n.mask = true;
-      if (e.kind & UiParts::kCollider) n.colliders.push_back(static_cast<Collider2D*>(comp));
+      if (e.kind & UiParts::kCollider) colliders_.push_back(static_cast<Collider2D*>(comp));
       if (e.kind & UiParts::kCamera) cameras_.push_back(static_cast<Camera*>(comp));
     }
     if (canvas) {
@@ -176,22 +207,27 @@ class UiTreeCache : public WorldService {
       if (!inCanvas) n.fitCanvas = canvas;  // no canvas above it: a root canvas
       inCanvas = true;
     }
+    n.collidersEnd = static_cast<unsigned>(colliders_.size());
     if (group && group->Enabled()) n.group = group;
+    n.partsBegin = static_cast<unsigned>(parts_.size());
+    n.layoutsBegin = static_cast<unsigned>(layouts_.size());
     for (const auto& e : parts.entries) {
       Component* comp = e.comp;
       if (!comp->Enabled() || comp->IsDestroying()) continue;
-      if (e.layout) n.layouts.push_back(e.layout);
+      if (e.layout) layouts_.push_back(e.layout);
       if (e.kind & UiParts::kGraphic) {
-        if (n.rt) n.parts.push_back({DrawItem::Kind::Graphic, comp, n.rt});
+        if (n.rt) parts_.push_back({DrawItem::Kind::Graphic, comp, n.rt});
       } else if (e.kind & UiParts::kSprite) {
-        n.parts.push_back({DrawItem::Kind::Sprite, comp, nullptr});
+        parts_.push_back({DrawItem::Kind::Sprite, comp, nullptr});
       } else if (e.kind & UiParts::kParticles) {
-        n.parts.push_back({DrawItem::Kind::Particles, comp, nullptr});
+        parts_.push_back({DrawItem::Kind::Particles, comp, nullptr});
       }
     }
+    n.partsEnd = static_cast<unsigned>(parts_.size());
+    n.layoutsEnd = static_cast<unsigned>(layouts_.size());
     int self = static_cast<int>(nodes_.size());
-    if (!n.colliders.empty()) withColliders_.push_back(self);
-    nodes_.push_back(std::move(n));
+    if (n.collidersEnd != n.collidersBegin) withColliders_.push_back(self);
+    nodes_.push_back(n);
     for (auto& ch : go->Children()) Add(ch.get(), self, inCanvas);
   }
 
@@ -199,9 +235,14 @@ class UiTreeCache : public WorldService {
   unsigned long long version_ = 0;
   unsigned long long generation_ = 0;
   std::vector<UiNode> nodes_;
+  std::vector<UiPart> parts_;
+  std::vector<LayoutController*> layouts_;
+  std::vector<Collider2D*> colliders_;
   std::vector<int> withColliders_;
   std::vector<Camera*> cameras_;
   BuildScratch scratch_;
+  std::vector<Rect> rects_;
+  bool rectsBusy_ = false;
 };
 
 namespace {
@@ -249,6 +290,8 @@ struct Builder {
   }
 
   // Visits the nodes in order; each node's context comes from its parent's.
+  const std::vector<UiPart>* parts = nullptr;
+
   void Run(const std::vector<UiNode>& nodes) {
     std::vector<Ctx>& ctxs = scratch.ctxs;
     ctxs.resize(nodes.size());
@@ -268,9 +311,13 @@ struct Builder {
         pl.scale = go->localScale;
         pl.size = n.rt ? n.rt->RectFor({}).size() : Vec2{};
       }
-      Ctx ctx = n.parent >= 0 ? ctxs[static_cast<size_t>(n.parent)] : Ctx{};
+      // Each node's context starts as its parent's (which comes earlier in the walk).
+      Ctx& ctx = ctxs[i];
+      if (n.parent >= 0)
+        ctx = ctxs[static_cast<size_t>(n.parent)];
+      else
+        ctx = Ctx{};
       Visit(n, i, ctx);
-      ctxs[i] = ctx;
     }
   }
 
@@ -297,7 +344,8 @@ struct Builder {
         ctx.interactable = ctx.interactable && g->interactable;
       }
     }
-    for (const auto& part : n.parts) {
+    for (unsigned k = n.partsBegin; k < n.partsEnd; ++k) {
+      const UiPart& part = (*parts)[k];
       if (part.kind == DrawItem::Kind::Graphic) {
         if (!ctx.batch) continue;
         if (forRaycast && (!ctx.blocks || !static_cast<Graphic*>(part.comp)->raycastTarget)) continue;
@@ -355,7 +403,9 @@ std::vector<DrawItem> BuildDrawList(World& world, bool raycastOnly) {
   b.forRaycast = raycastOnly;
   b.mainCam = Camera::main();
   if (b.mainCam) b.axis = b.mainCam->transparencySortAxis;
-  b.Run(cache.Nodes());
+  const auto& nodes = cache.Nodes();
+  b.parts = &cache.Parts();
+  b.Run(nodes);
   std::vector<Batch*>& order = scratch.order;
   order.resize(scratch.used);
   for (size_t i = 0; i < scratch.used; ++i) order[i] = scratch.pool[i].get();
@@ -383,14 +433,18 @@ UiSystem::~UiSystem() {
   world_.RemoveFrameHook(late_);
 }
 
+unsigned HandlerBitsOf(GameObject* go) { return go ? UiParts::Of(go).handlers : 0; }
+
 const std::vector<Camera*>& ActiveCameras(World& world) { return world.GetService<UiTreeCache>().Cameras(); }
 
 std::vector<Collider2D*> ActiveColliders(World& world) {
   auto& cache = world.GetService<UiTreeCache>();
   const auto& nodes = cache.Nodes();
   std::vector<Collider2D*> out;
-  for (int i : cache.WithColliders())
-    for (Collider2D* c : nodes[static_cast<size_t>(i)].colliders) out.push_back(c);
+  for (int i : cache.WithColliders()) {
+    const UiNode& n = nodes[static_cast<size_t>(i)];
+    for (unsigned k = n.collidersBegin; k < n.collidersEnd; ++k) out.push_back(cache.Colliders()[k]);
+  }
   return out;
 }
 
@@ -403,7 +457,18 @@ void RunLayout(World& world) {
   size_t i = 0;
   // Each node's rectangle once its own layout is done, for its children's anchors: a step
   // changes only its own object and the ones below it, which come later in the walk.
-  std::vector<Rect> rects(nodes.size());
+  // A pass inside a pass (a layout step asking for one) gets storage of its own.
+  const bool nested = cache.RectsBusy();
+  std::vector<Rect> own;
+  std::vector<Rect>& rects = nested ? own : cache.Rects();
+  struct Release {
+    bool* busy;
+    ~Release() {
+      if (busy) *busy = false;
+    }
+  } release{nested ? nullptr : &cache.RectsBusy()};
+  cache.RectsBusy() = true;
+  rects.assign(nodes.size(), Rect{});
   // Each step may rebuild the nodes under this walk: re-read them only while they are the same.
   for (; i < nodes.size() && same(); ++i) {
     Canvas* fit = nodes[i].fitCanvas;
@@ -412,7 +477,7 @@ void RunLayout(World& world) {
     const Rect* parentRect = parent >= 0 && nodes[static_cast<size_t>(parent)].rt ? &rects[static_cast<size_t>(parent)] : nullptr;
     if (fit) fit->Fit();
     if (rt && same()) rt->SyncWithParentRect(parentRect);
-    for (size_t k = 0; same() && k < nodes[i].layouts.size(); ++k) nodes[i].layouts[k]->ApplyLayout();
+    for (unsigned k = nodes[i].layoutsBegin; same() && k < nodes[i].layoutsEnd; ++k) cache.Layouts()[k]->ApplyLayout();
     if (rt) rects[i] = rt->RectFor(parentRect ? parentRect->size() : Vec2{});
   }
   if (i == nodes.size() && same()) return;

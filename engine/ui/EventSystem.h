@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Math.h"
@@ -102,9 +103,34 @@ class EventSystem : public WorldService {
 bool IsComponentLive(const Object* c);
 std::vector<Ref<Object>> ComponentsOf(GameObject* go);
 
+// The handler interfaces above as bits, for a quick test of whether an object can take an
+// event before looking at its components one by one (0: an interface without a bit).
+template <class H>
+constexpr unsigned HandlerBit() {
+  if constexpr (std::is_same_v<H, IPointerDownHandler>) return 1u << 0;
+  else if constexpr (std::is_same_v<H, IPointerUpHandler>) return 1u << 1;
+  else if constexpr (std::is_same_v<H, IPointerClickHandler>) return 1u << 2;
+  else if constexpr (std::is_same_v<H, IPointerEnterHandler>) return 1u << 3;
+  else if constexpr (std::is_same_v<H, IPointerExitHandler>) return 1u << 4;
+  else if constexpr (std::is_same_v<H, IBeginDragHandler>) return 1u << 5;
+  else if constexpr (std::is_same_v<H, IDragHandler>) return 1u << 6;
+  else if constexpr (std::is_same_v<H, IEndDragHandler>) return 1u << 7;
+  else if constexpr (std::is_same_v<H, IDropHandler>) return 1u << 8;
+  else if constexpr (std::is_same_v<H, IScrollHandler>) return 1u << 9;
+  else return 0;
+}
+// The bits of the interfaces that any component of the object implements (live or not),
+// looked up once per change of its component list.
+unsigned HandlerBitsOf(GameObject* go);
+template <class H>
+bool MayHandle(GameObject* go) {
+  constexpr unsigned bit = HandlerBit<H>();
+  return bit == 0 || (HandlerBitsOf(go) & bit) != 0;
+}
+
 template <class H>
 bool EventSystem::Execute(GameObject* go, PointerEventData& e, void (H::*fn)(PointerEventData&)) {
-  if (!go) return false;
+  if (!go || !MayHandle<H>(go)) return false;
   bool any = false;
   Ref<GameObject> keep(go);
   for (auto& r : ComponentsOf(go)) {
@@ -122,8 +148,9 @@ bool EventSystem::Execute(GameObject* go, PointerEventData& e, void (H::*fn)(Poi
 template <class H>
 GameObject* EventSystem::GetEventHandler(GameObject* go) {
   for (GameObject* g = go; g; g = g->Parent())
-    for (auto& c : g->Components())
-      if (IsComponentLive(c.get()) && dynamic_cast<H*>(c.get())) return g;
+    if (MayHandle<H>(g))
+      for (auto& c : g->Components())
+        if (IsComponentLive(c.get()) && dynamic_cast<H*>(c.get())) return g;
   return nullptr;
 }
 

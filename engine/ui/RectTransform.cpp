@@ -26,12 +26,6 @@ Vec2 RectTransform::ParentSize() const {
 
 Rect RectTransform::rect() const { return RectFor(ParentSize()); }
 
-Rect RectTransform::RectFor(Vec2 ps) const {
-  float w = sizeDelta.x + (anchorMax.x - anchorMin.x) * ps.x;
-  float h = sizeDelta.y + (anchorMax.y - anchorMin.y) * ps.y;
-  return {-pivot.x * w, -pivot.y * h, w, h};
-}
-
 Vec2 RectTransform::AnchorReference() const {
   RectTransform* p = ParentRect();
   if (!p) return {};

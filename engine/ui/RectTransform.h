@@ -41,7 +41,11 @@ class RectTransform : public Component {
   // The same, for callers that walk the tree from the top and know the parent's rectangle
   // (null: no parent rectangle); the rectangle for a given parent size.
   void SyncWithParentRect(const Rect* parentRect);
-  Rect RectFor(Vec2 parentSize) const;
+  Rect RectFor(Vec2 parentSize) const {
+    float w = sizeDelta.x + (anchorMax.x - anchorMin.x) * parentSize.x;
+    float h = sizeDelta.y + (anchorMax.y - anchorMin.y) * parentSize.y;
+    return {-pivot.x * w, -pivot.y * h, w, h};
+  }
 
   void Awake() override;
 

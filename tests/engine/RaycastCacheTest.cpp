@@ -48,6 +48,7 @@ class RaycastCacheTest : public HeadlessTest {
     ASSERT_EQ(Hit({400, 300}), b);
   }
   GameObject* Hit(Vec2 p) { return world().GetService<EventSystem>().Raycast(p); }
+  void Click(Vec2 p) { world().GetService<EventSystem>().Click(p); }
 };
 
 TEST_F(RaycastCacheTest, ChangesBetweenTwoRaycastsOfOneFrameAreSeen) {
@@ -159,6 +160,86 @@ TEST_F(RaycastCacheTest, TheDrawListFollowsActivityAndOrder) {
   a->SetActive(true);
   Square("c", a, {0, 0});
   EXPECT_EQ(names(), "b a c ");
+}
+
+// Counts the clicks it takes.
+class ClickCounter : public Component, public IPointerClickHandler {
+ public:
+  int clicks = 0;
+  void OnPointerClick(PointerEventData&) override { ++clicks; }
+};
+
+// Which objects take a pointer event is known per component list: a handler added, switched
+// off, destroyed or replaced between two clicks of one frame decides the second one.
+TEST_F(RaycastCacheTest, HandlersFollowTheComponentList) {
+  struct Case {
+    const char* what;
+    // Returns the counter the second click must reach (null: none may count it).
+    std::function<ClickCounter*(RaycastCacheTest&, ClickCounter* onB)> change;
+  };
+  const Case cases[] = {
+      {"added to the object", [](auto& t, ClickCounter*) { return t.a->template AddComponent<ClickCounter>(); }},
+      {"added to its parent", [](auto& t, ClickCounter*) { return t.canvas->template AddComponent<ClickCounter>(); }},
+      {"switched off",
+       [](auto&, ClickCounter* onB) -> ClickCounter* {
+         onB->SetEnabled(false);
+         return nullptr;
+       }},
+      {"destroyed (deferred)",
+       [](auto& t, ClickCounter* onB) -> ClickCounter* {
+         t.world().Destroy(onB);
+         return nullptr;
+       }},
+      {"replaced at once",
+       [](auto& t, ClickCounter* onB) {
+         t.world().DestroyImmediate(onB);
+         return t.b->template AddComponent<ClickCounter>();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    hw.Restart();
+    SetUp();
+    if (HasFatalFailure()) return;
+    auto* onB = b->AddComponent<ClickCounter>();
+    Click({200, 300});
+    Click({400, 300});
+    ASSERT_EQ(onB->clicks, 1);
+    onB->clicks = 0;
+    Ref<ClickCounter> keepB(onB);
+    ClickCounter* expected = c.change(*this, onB);
+    // On b when the change is about b's handler, else on a.
+    const bool onBAgain = !expected || expected->gameObject() == b;
+    Click(onBAgain ? Vec2{400, 300} : Vec2{200, 300});
+    if (expected) EXPECT_EQ(expected->clicks, 1);
+    if (keepB && keepB.Get() != expected) EXPECT_EQ(keepB->clicks, 0);
+  }
+}
+
+// A layout step that asks where something is on screen runs a layout pass inside the pass
+// (once: the inner pass runs the step again).
+class AsksForPlace : public Component, public LayoutController {
+ public:
+  Ref<GameObject> other;
+  Rect seen;
+  bool asking = false;
+  void ApplyLayout() override {
+    if (asking) return;
+    asking = true;
+    seen = EventSystem::ScreenRectOf(other.Get());
+    asking = false;
+  }
+};
+
+TEST_F(RaycastCacheTest, ALayoutStepMayRunTheLayoutPass) {
+  auto* asker = canvas->AddComponent<AsksForPlace>();
+  asker->other = b;
+  a->localPosition.y += 200;
+  EXPECT_EQ(Hit({200, 500}), a);
+  EXPECT_EQ(Hit({400, 300}), b);
+  EXPECT_NEAR(asker->seen.center().x, 400, 0.01);
+  EXPECT_NEAR(asker->seen.center().y, 300, 0.01);
 }
 
 }  // namespace
