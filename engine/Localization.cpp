@@ -54,7 +54,16 @@ const std::string& Localization::CurrentLanguage() { return Get().language_; }
 
 bool Localization::SetLanguage(const std::string& language) {
   auto& l = Get();
+  // Texts that show an old-language text are re-read in the new one, so texts written once
+  // from a key follow the change too (LocalizedText listeners re-read theirs below).
+  std::map<std::string, std::string> keyOf;
+  for (auto& [k, v] : l.texts_) keyOf.emplace(v, k);
   if (!l.Load(language)) return false;
+  for (auto* t : l.world_.FindObjectsOfType<engine::Text>(true)) {
+    auto it = keyOf.find(t->text);
+    if (it == keyOf.end()) continue;
+    if (auto nt = l.texts_.find(it->second); nt != l.texts_.end()) t->text = nt->second;
+  }
   auto snapshot = l.listeners_;
   for (auto& [id, fn] : snapshot)
     if (fn) fn();
