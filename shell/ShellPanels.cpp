@@ -13,7 +13,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "shell/FeedbackController.h"
+#include "shell/InternetPanelController.h"
 #include "shell/LanguagesPanel.h"
+#include "shell/PlayerProfilePanelController.h"
 #include "shell/RateUsController.h"
 #include "shell/SettingPanelController.h"
 
@@ -202,6 +204,57 @@ void BuildFeedbackPanel(GameObject& root) {
   Btn("BtnSend", popup, "feedback_send", {300, 70}, {0, -120}, Call(panel, &FeedbackController::OnClickSendEmail));
 }
 
+void BuildProfilePanel(GameObject& root) {
+  auto* popup = Popup(root, {460, 620}, 620);
+  auto* panel = root.AddComponent<PlayerProfilePanelController>();
+  auto* anim = root.AddComponent<engine::Animator>();
+  anim->AddState("Appear", 0.25f);
+  anim->AddState("Disappear", 0.2f);
+  Label(popup, "profile_title", {400, 70}, {0, 260}, 42);
+  panel->avatar = Box("Avatar", popup, {150, 150}, {-80, 140}, {1, 1, 1, 1});
+  auto* fb = Btn("BtnSocialAvatar", popup, "", {110, 110}, {110, 140}, Call(panel, &PlayerProfilePanelController::OnClickFacebookBtn),
+                 {0.3f, 0.45f, 0.8f, 1});
+  panel->avatarBtn = fb->GetComponent<engine::Image>();
+  auto* fbMark = Box("Selected", fb, {36, 36}, {40, -40}, {0.35f, 0.72f, 0.4f, 1});
+  fbMark->raycastTarget = false;
+  panel->goFBSelected = fbMark->gameObject();
+  engine::Ref<PlayerProfilePanelController> ref(panel);
+  for (int i = 0; i < 6; ++i) {
+    float x = -175.f + 70.f * static_cast<float>(i);
+    auto* b = Btn("BtnAvatar" + std::to_string(i), popup, "", {62, 62}, {x, 10}, [ref, i] {
+      if (auto* p = ref.Get()) p->OnClickAvatarBtn(i);
+    }, {1, 1, 1, 1});
+    b->GetComponent<engine::Image>()->sprite = "avatar_" + std::to_string(i);
+    auto* mark = Box("Selected", b, {24, 24}, {22, -22}, {0.35f, 0.72f, 0.4f, 1});
+    mark->raycastTarget = false;
+    panel->goSelecteds.push_back(mark->gameObject());
+  }
+  auto* field = Box("InputName", popup, {380, 64}, {0, -100}, {1, 1, 1, 1})->gameObject();
+  auto* input = field->AddComponent<engine::InputField>();
+  panel->ipfName = input;
+  input->characterLimit = 20;
+  input->contentType = engine::InputField::ContentType::Name;
+  auto* hint = Label(field, "profile_name_hint", {360, 56}, {0, 0}, 28, {0.6f, 0.55f, 0.5f, 1});
+  hint->gameObject()->name = "Placeholder";
+  input->placeholder = hint;
+  auto* typed = Label(field, "", {360, 56}, {0, 0}, 28);
+  typed->gameObject()->name = "Text";
+  input->textComponent = typed;
+  Btn("BtnClose", popup, "profile_save", {260, 70}, {0, -230}, Call(panel, &PlayerProfilePanelController::OnClickClose));
+}
+
+void BuildInternetPanel(GameObject& root) {
+  auto* popup = Popup(root, {440, 360}, 640);
+  auto* panel = root.AddComponent<InternetPanelController>();
+  root.AddComponent<engine::Animator>()->AddState("Disappear", 0.3f);
+  Label(popup, "internet_title", {400, 70}, {0, 120}, 40);
+  Label(popup, "internet_text", {380, 110}, {0, 20}, 26);
+  auto* close = Btn("BtnClose", popup, "", {60, 60}, {185, 145}, Call(panel, &InternetPanelController::OnClose),
+                    {0.85f, 0.35f, 0.3f, 1});
+  Label(close, "", {50, 50}, {0, 0}, 30, {1, 1, 1, 1})->text = "X";
+  Btn("BtnWifi", popup, "internet_wifi", {300, 70}, {0, -110}, Call(panel, &InternetPanelController::OnClickOpenWifi));
+}
+
 }  // namespace
 
 void ShellPanels::Register(engine::Catalogue& catalogue) {
@@ -209,4 +262,6 @@ void ShellPanels::Register(engine::Catalogue& catalogue) {
   catalogue.RegisterTemplate(LanguagesPanel::kTemplate, BuildLanguagesPanel);
   catalogue.RegisterTemplate(RateUsController::kTemplate, BuildRateUsPanel);
   catalogue.RegisterTemplate(FeedbackController::kTemplate, BuildFeedbackPanel);
+  catalogue.RegisterTemplate(PlayerProfilePanelController::kTemplate, BuildProfilePanel);
+  catalogue.RegisterTemplate(InternetPanelController::kTemplate, BuildInternetPanel);
 }
