@@ -106,4 +106,12 @@ TEST_F(LanguageSwitch, TheHubsLanguagePanelReRendersEveryLiveText) {
     if (t) EXPECT_EQ(t->text, en[key].get<std::string>()) << key;
 }
 
+TEST_F(LanguageSwitch, TheChosenLanguageIsKeptForTheNextRun) {
+  ASSERT_TRUE(engine::Localization::SetLanguage("fr"));
+  EXPECT_FALSE(engine::Localization::SetLanguage("../en"));
+  hw.Restart();
+  EXPECT_EQ(engine::Localization::CurrentLanguage(), "fr");
+  EXPECT_EQ(engine::Localization::Text("setting_title"), LoadLocale("fr")["setting_title"].get<std::string>());
+}
+
 }  // namespace
