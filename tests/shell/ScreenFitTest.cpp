@@ -134,3 +134,72 @@ TEST_F(ScreenFit, CanvasScalersFollowTheAspect) {
 }
 
 }  // namespace
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/Skeleton.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
+#include "shell/LanguagesPanel.h"
+#include "shell/RenderAids.h"
+
+namespace {
+
+TEST_F(ScreenFit, MeshVisibleHandleSwitchesAnimationOffOutOfView) {
+  auto* camGo = world().CreateObject("Main Camera");
+  camGo->tag = "MainCamera";
+  camGo->AddComponent<engine::Camera>();
+  struct Case {
+    bool disableSkeleton;
+  };
+  for (const Case& c : {Case{true}, Case{false}}) {
+    auto* go = world().CreateObject("Chef");
+    go->localPosition = {1000, 0, 0};  // out of view at start
+    go->AddComponent<engine::SpriteRenderer>();
+    auto* animator = go->AddComponent<engine::Animator>();
+    auto* skel = go->AddComponent<engine::SkeletonAnimation>();
+    go->AddComponent<MeshVisibleHandle>()->shouldDisableSkeleton = c.disableSkeleton;
+    hw.Step(2);
+    EXPECT_FALSE(animator->Enabled());
+    EXPECT_EQ(skel->Enabled(), !c.disableSkeleton);
+    go->localPosition = {0, 0, 0};
+    hw.Step(2);
+    EXPECT_TRUE(animator->Enabled());
+    EXPECT_TRUE(skel->Enabled());
+    go->localPosition = {0, 1000, 0};
+    hw.Step(2);
+    EXPECT_FALSE(animator->Enabled());
+    world().Destroy(go);
+    hw.Step(1);
+  }
+}
+
+TEST_F(ScreenFit, EnableTimeAidsAndTheSliderFace) {
+  auto* cam = world().CreateObject("Cam")->AddComponent<engine::Camera>();
+  auto* axis = cam->gameObject()->AddComponent<CameraSortingAxis>();
+  axis->renderAxis = {0, 1, 0};
+  cam->gameObject()->SetActive(false);
+  cam->gameObject()->SetActive(true);  // applied at each enable
+  auto* img = world().CreateObject("Bg");
+  auto* rt = img->AddComponent<engine::RectTransform>();
+  img->AddComponent<AutoFitImage>();
+  hw.Step(1);
+  EXPECT_EQ(cam->transparencySortAxis, (engine::Vec3{0, 1, 0}));
+  EXPECT_EQ(rt->anchoredPosition(), (engine::Vec2{0.5f, 0}));
+
+  auto* go = world().CreateObject("Slider");
+  auto* face = go->AddComponent<SliderController>();
+  face->handle = world().CreateObject("Handle", go)->AddComponent<engine::Image>();
+  face->handleSprites[0] = "off";
+  face->handleSprites[1] = "on";
+  face->statusTexts[0] = world().CreateObject("OffText", go);
+  face->statusTexts[1] = world().CreateObject("OnText", go);
+  for (float v : {0.f, 0.49f, 0.5f, 1.f}) {
+    face->OnValueChanged(v);
+    bool on = v >= 0.5f;
+    EXPECT_EQ(face->handle->sprite, on ? "on" : "off") << v;
+    EXPECT_EQ(face->statusTexts[0]->ActiveSelf(), !on) << v;
+    EXPECT_EQ(face->statusTexts[1]->ActiveSelf(), on) << v;
+  }
+}
+
+}  // namespace
