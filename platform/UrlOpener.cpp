@@ -16,6 +16,14 @@ UrlOpener& UrlOpener::Get() { return engine::World::Current().GetService<UrlOpen
 void UrlOpener::OpenURL(const std::string& url) {
   auto& self = Get();
   self.opened_.push_back(url);
+  // Only links of the kinds the game hands out: nothing else (an option, a file) reaches the opener.
+  static const char* const kSchemes[] = {"mailto:", "https://", "http://", "market://"};
+  bool known = false;
+  for (const char* s : kSchemes) known |= url.rfind(s, 0) == 0;
+  if (!known) {
+    engine::Log::Warning("UrlOpener: refused a link of an unknown kind");
+    return;
+  }
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   bool hasDisplay = (display && *display) || (wayland && *wayland);
