@@ -8,11 +8,19 @@
 #include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Prefs.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
 
+namespace {
+const char* const kLanguagePref = "engine_language";
+}
+
+// The language chosen last time, else English.
 Localization::Localization(World& world) : world_(world) {
+  std::string saved = world_.GetPrefs().GetStringValue(kLanguagePref);
+  if (!saved.empty() && Load(saved)) return;
   if (!Load("en")) language_ = "en";
 }
 
@@ -54,7 +62,18 @@ const std::string& Localization::CurrentLanguage() { return Get().language_; }
 
 bool Localization::SetLanguage(const std::string& language) {
   auto& l = Get();
+  // Texts that show an old-language text are re-read in the new one, so texts written once
+  // from a key follow the change too (LocalizedText listeners re-read theirs below).
+  std::map<std::string, std::string> keyOf;
+  for (auto& [k, v] : l.texts_) keyOf.emplace(v, k);
   if (!l.Load(language)) return false;
+  l.world_.GetPrefs().SetStringValue(kLanguagePref, language);
+  l.world_.GetPrefs().SaveNow();
+  for (auto* t : l.world_.FindObjectsOfType<engine::Text>(true)) {
+    auto it = keyOf.find(t->text);
+    if (it == keyOf.end()) continue;
+    if (auto nt = l.texts_.find(it->second); nt != l.texts_.end()) t->text = nt->second;
+  }
   auto snapshot = l.listeners_;
   for (auto& [id, fn] : snapshot)
     if (fn) fn();

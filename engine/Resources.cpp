@@ -74,7 +74,16 @@ std::string Device::UniqueIdentifier() {
   return id;
 }
 
-std::string Device::Model() { return "Desktop"; }
+namespace {
+std::string& ModelOverride() {
+  static std::string model;
+  return model;
+}
+}  // namespace
+
+std::string Device::Model() { return ModelOverride().empty() ? "Desktop" : ModelOverride(); }
+
+void Device::SetModel(const std::string& model) { ModelOverride() = model; }
 
 std::string Device::OperatingSystem() {
   utsname u{};

@@ -22,6 +22,8 @@ struct Device {
   // A random id generated once and kept in the preference store.
   static std::string UniqueIdentifier();
   static std::string Model();
+  // Tests stand in other devices' model names (empty: the desktop's own).
+  static void SetModel(const std::string& model);
   static std::string OperatingSystem();
   static std::string AppVersion();
   static std::string Language();

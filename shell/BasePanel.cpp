@@ -23,6 +23,11 @@ void BasePanel::OnHide() {
     }
 }
 
+void BasePanel::OnDestroy() {
+  if (!CurrentUI) return;
+  std::erase_if(*CurrentUI, [this](const engine::Ref<BasePanel>& p) { return !p.Get() || p.Get() == this; });
+}
+
 bool BasePanel::IsShowing(::PanelType type) {
   if (!CurrentUI) return false;
   for (auto& p : *CurrentUI)

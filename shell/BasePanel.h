@@ -14,6 +14,8 @@ class BasePanel : public engine::Component {
 
   virtual void OnShow(::PanelType type);
   virtual void OnHide();
+  // A panel destroyed without a close (its scene unloaded) leaves no entry behind.
+  void OnDestroy() override;
 
   static bool IsShowing(::PanelType type);
   static BasePanel* GetCurrentBasePanel();

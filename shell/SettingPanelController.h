@@ -1,14 +1,59 @@
 #pragma once
+#include <string>
+
+#include "engine/Object.h"
+#include "engine/audio/Audio.h"
 #include "shell/BasePanel.h"
 
-// The settings panel's tester buttons (the rest of the panel is not built yet).
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+
+// The hub's settings popup: music and sound switches, version, contact mail, store page,
+// privacy policy, the language list, the profile and the account panels, and the tester tools.
 class SettingPanelController : public BasePanel {
  public:
-  // Hiding the settings leaves the panel stack alone.
-  void OnHide() override {}
+  std::string languagePanelTemplate = "LanguagesPanel", logOutPanelTemplate = "LogOutPanel",
+              giftCodePanelTemplate = "GiftCodePanel", deleteAcountTemplates = "DeleteAccountPanel";
+  engine::Ref<engine::GameObject> settingPanel, saveProgressBtn, progressSavedBtn, newVersionNotification;
+  engine::Ref<engine::GameObject> cheatPanel;
   // Show buttons are on for "false", hide buttons for "true".
   bool showCheatBtn = true, hideCheatBtn = false;
   bool showCollectBtn = true, hideCollectBtn = false;
   bool showAchievementBtn = true, hideAchievementBtn = false;
+  engine::Ref<engine::GameObject> btnGiftCode;
+  engine::Ref<engine::GameObject> musicSliderOn, musicSliderOff, sfxSliderOn, sfxSliderOff;
+  std::string rateUsTemplate = "RateUsPanel";
+  engine::AudioClipPtr popUpClip;
+  engine::Ref<engine::Text> version;
+  std::string loginPanelTemplate = "LoginPanel";
+  engine::Ref<engine::GameObject> BtnDeleteAccount, btnProfile;
+  std::string pfProfilePanel = "ProfilePanel";
+
+  void Start() override;
+  // Hiding the settings leaves the panel stack alone.
+  void OnHide() override {}
+
+  void SetSoundBtn();
+  void OnMusicSlideValueChanged();
+  void OnSfxSlideValueChanged();
+  void OnClickContactUs();
+  void OnClickRateUs();
+  void OnClickNewVersion();
+  void OnClickPrivacyPolicy();
+  void OnBtnPrivacyPolicyClick() { OnClickPrivacyPolicy(); }
+  void OnClickLanguageBtn();
+  void OnClickClose();
+  void OnClickSaveProgress();
+  void OnClickLogOut();
+  void OnClickGiftCode();
+  void OnBtnDeleteAccountClick();
+  void OnClickProfile();
   void SetupCheatBtn();
+
+ private:
+  // Closes, then clones `address` at the scene root (logs when it is not built yet).
+  void CloseAndOpen(const std::string& address);
+  bool closing_ = false;
 };

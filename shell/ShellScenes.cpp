@@ -16,6 +16,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/Button.h"
 #include "shell/SceneController.h"
+#include "shell/ShellPanels.h"
 
 namespace {
 
@@ -136,6 +137,7 @@ void ShellScenes::Register(engine::Catalogue& catalogue) {
   catalogue.RegisterTemplate(ItemDoneTaskController::kTemplate, BuildItemDoneTask);
   catalogue.RegisterTemplate(RewardPanelController::kTemplate, BuildRewardPanel);
   catalogue.RegisterTemplate(RewardElement::kTemplate, BuildRewardElement);
+  ShellPanels::Register(catalogue);
 }
 
 engine::GameObject* ShellScenes::MakeCanvas(const char* name, int sortingOrder, engine::GameObject* parent) {
