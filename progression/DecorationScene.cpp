@@ -1,5 +1,6 @@
 #include "progression/DecorationScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "board/MergeSceneUi.h"
@@ -64,7 +65,10 @@ void BuildLook(GameObject& go, int id, int skin) {
   const Vec2 size = piece ? piece->size : Vec2{1.5f, 1.5f};
   auto* r = go.AddComponent<engine::SpriteRenderer>();
   r->sprite = DecorationItem::LookAddress(id, skin);
-  r->size = size;
+  // The floor, the wallpaper and the rug cover their whole place; every other look is a
+  // picture, drawn square so that it is not stretched (its collider keeps the place's size).
+  const bool surface = id == 101 || id == 102 || id == 116;
+  r->size = surface ? size : Vec2{std::min(size.x, size.y), std::min(size.x, size.y)};
   r->sortingOrder = piece ? piece->sortingOrder : 0;
   // The unbuilt look is a faint mark of where the furniture will stand.
   if (skin == 0) r->color = {1, 1, 1, 0.4f};

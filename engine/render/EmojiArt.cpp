@@ -151,6 +151,17 @@ void DrawShape(Canvas& cv, const Look& look) {
       } else if (s == "tile") {
         bool edge = x < 2 || y < 2 || x >= cv.w - 2 || y >= cv.h - 2;
         cv.Paint(x, y, edge ? dark : c, a);
+      } else if (s == "checker") {
+        // Floor tiles: two shades in squares, with thin grout lines.
+        bool grout = x % 32 >= 31 || y % 32 >= 31;
+        float k = ((x / 32) + (y / 32)) % 2 ? 0.9f : 1.f;
+        float tile[3] = {c[0] * k, c[1] * k, c[2] * k};
+        cv.Paint(x, y, grout ? dark : tile, a);
+      } else if (s == "stripes") {
+        // Wallpaper: upright stripes of two shades.
+        float k = (x / 24) % 2 ? 0.92f : 1.f;
+        float band[3] = {c[0] * k, c[1] * k, c[2] * k};
+        cv.Paint(x, y, band, a);
       } else if (s == "planks") {
         int row = y / 32;
         bool gap = y % 32 >= 30 || (x + row * 53) % 128 >= 126;

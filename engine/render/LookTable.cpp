@@ -49,7 +49,7 @@ void AutoColour(const std::string& name, unsigned char out[4]) {
   out[3] = 255;
 }
 
-const char* const kShapes[] = {"none", "round", "circle", "frame", "ring", "bubble", "web", "glow", "tile", "planks"};
+const char* const kShapes[] = {"none", "round", "circle", "frame", "ring", "bubble", "web", "glow", "tile", "planks", "checker", "stripes"};
 
 }  // namespace
 

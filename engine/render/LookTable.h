@@ -10,7 +10,8 @@ namespace engine {
 // an optional corner badge. Read from data/art/looks.json.
 struct Look {
   std::string emoji;          // one or more emoji, drawn side by side; may be empty
-  std::string shape = "none"; // none, round, circle, frame, ring, bubble, web, glow, tile, planks
+  std::string shape = "none"; // none, round, circle, frame, ring, bubble, web, glow, tile, planks,
+                              // checker (floor tiles), stripes (wallpaper)
   unsigned char bg[4] = {0, 0, 0, 0};
   std::string badge;          // text (a dark disc with white digits) or an emoji; may be empty
   std::string corner = "br";  // where the badge sits: tl, tr, bl, br

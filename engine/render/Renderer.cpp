@@ -333,7 +333,7 @@ void Renderer::DrawItemNow(const DrawItem& it, int screenH) {
       col.a *= 0.6f;
     }
     if (auto* txt = dynamic_cast<Text*>(g)) {
-      std::string shown = txt->VisibleText();
+      std::string shown = Text::WithoutMarkup(txt->VisibleText());
       if (shown.empty()) return;
       auto* rt = txt->rectTransform();
       float unit = rt && rt->rect().width > 0 ? it.screen.width / rt->rect().width : 1.f;

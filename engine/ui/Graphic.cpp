@@ -29,6 +29,30 @@ int Text::CharacterCount() const {
   return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) { return IsLead(static_cast<unsigned char>(c)); }));
 }
 
+std::string Text::WithoutMarkup(const std::string& s) {
+  static const char* const kTags[] = {"color", "b", "i", "size"};
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    if (s[i] == '<') {
+      const size_t close = s.find('>', i);
+      if (close != std::string::npos) {
+        std::string tag = s.substr(i + 1, close - i - 1);
+        if (!tag.empty() && tag[0] == '/') tag.erase(0, 1);
+        const std::string name = tag.substr(0, tag.find('='));
+        bool known = false;
+        for (const char* k : kTags) known = known || name == k;
+        if (known) {
+          i = close + 1;
+          continue;
+        }
+      }
+    }
+    out.push_back(s[i++]);
+  }
+  return out;
+}
+
 std::string Text::VisibleText() const {
   if (characterAlpha.empty()) return text;
   std::string out;

@@ -57,6 +57,9 @@ class Text : public Graphic {
   int CharacterCount() const;  // UTF-8 code points
   // The text as drawn: characters whose alpha is below 0.5 are left out.
   std::string VisibleText() const;
+  // `s` without its markup tags (<color=...>, </color>, <b>, <i>, <size=...> and their ends),
+  // which the font would otherwise draw as letters.
+  static std::string WithoutMarkup(const std::string& s);
 };
 
 // A sprite in the world (drawn through the main camera), `size` world units before scale.

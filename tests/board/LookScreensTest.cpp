@@ -5,9 +5,20 @@
 #include <SDL2/SDL_image.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 
+#include "app/App.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "foundation/ToolHelper.h"
+#include "progression/DecorationDataController.h"
+#include "progression/DecorationItem.h"
+#include "progression/DecorationScene.h"
+#include "progression/DecorationState.h"
+#include "progression/MainMenuState.h"
+#include "shell/SceneController.h"
 #include "engine/ui/Screen.h"
 #include "shell/RewardPanelController.h"
 #include "shell/ShellScenes.h"
@@ -21,8 +32,9 @@ struct Shot {
   ~Shot() {
     if (s) SDL_FreeSurface(s);
   }
-  SDL_Rect RectOf(engine::GameObject* go) const {
-    engine::Rect r = engine::EventSystem::ScreenRectOf(go);
+  SDL_Rect RectOf(engine::GameObject* go) const { return RectOf(engine::EventSystem::ScreenRectOf(go)); }
+  // A rectangle in screen units (y up) as pixels of the shot (y down).
+  SDL_Rect RectOf(engine::Rect r) const {
     return {static_cast<int>(r.x), static_cast<int>(s->h - r.yMax()), static_cast<int>(r.width), static_cast<int>(r.height)};
   }
   template <class F>
@@ -199,6 +211,164 @@ TEST_F(LookScreens, RewardPopupShowsEveryRewardAsAPicture) {
     ExpectPicture(*shot, e->rewardIcon->gameObject(), "reward " + e->rewardIcon->sprite);
   }
   ExpectNoRawKey("reward popup");
+}
+
+// ---- the boot screen and the restaurant hub, as the game starts them ----
+
+class HubLookScreens : public HeadlessTest {
+ protected:
+  void StartGame() {
+    ToolHelper::Random().seed(20260615);
+    engine::Screen::SetSize(540, 960);
+    RegisterGameContent(world());
+    world().LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
+    if (auto* boot = world().GetSceneByName(kBootSceneName)) boot->persistent = true;
+  }
+  bool RunUntil(double seconds, const std::function<bool()>& done) {
+    for (double t = 0; t < seconds; t += 1.0 / 60) {
+      if (done()) return true;
+      hw.Step(1);
+    }
+    return done();
+  }
+  bool HubUp() {
+    auto* sc = SceneController::Instance();
+    return sc && !sc->isLoading && world().GetSceneByName(DecorationScene::kName);
+  }
+  std::unique_ptr<Shot> Take(const std::string& name) {
+    auto shot = std::make_unique<Shot>();
+    shot->s = engine::Renderer::RenderToSurface(world(), 540, 960);
+    EXPECT_NE(shot->s, nullptr);
+    std::filesystem::create_directories("test-output/looks");
+    engine::Renderer::SaveScreenshot(world(), "test-output/looks/" + name + ".png");
+    return shot;
+  }
+  void ExpectNoRawKey(const std::string& screen) {
+    std::vector<std::string> found;
+    ScreenTexts::Collect(world(), found);
+    std::string all;
+    for (auto& f : found) all += "\n  " + f;
+    EXPECT_TRUE(found.empty()) << screen << ":" << all;
+  }
+  // Where a furniture of the hub stands on screen.
+  SDL_Rect FurnitureRect(const Shot& shot, int id) {
+    const DecorationScene::Piece* piece = nullptr;
+    for (const auto& p : DecorationScene::Layout())
+      if (p.id == id) piece = &p;
+    DecorationItem* item = nullptr;
+    for (auto* d : world().FindObjectsOfType<DecorationItem>())
+      if (d->id == id) item = d;
+    engine::Camera* cam = engine::Camera::main();
+    if (!piece || !item || !cam) {
+      ADD_FAILURE() << "no furniture " << id << " on show";
+      return {0, 0, 0, 0};
+    }
+    const engine::Vec3 c = item->gameObject()->WorldPosition();
+    engine::Vec2 a = cam->WorldToScreenPoint({c.x - piece->size.x / 2, c.y - piece->size.y / 2, 0});
+    engine::Vec2 b = cam->WorldToScreenPoint({c.x + piece->size.x / 2, c.y + piece->size.y / 2, 0});
+    return shot.RectOf(engine::Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)});
+  }
+  int Vivid(const Shot& shot, SDL_Rect r) {
+    size_t distinct = 0;
+    int vivid = 0;
+    shot.Colours(r, distinct, vivid);
+    return vivid;
+  }
+  // The top bar's energy, coin and gem counters each show their icon as a colour picture.
+  void ExpectCurrencyIcons(const Shot& shot, const std::string& screen) {
+    for (const char* pill : {"Energy", "Gold", "Gem"}) {
+      engine::GameObject* icon = world().FindByPath(std::string("DecorationScene/TopCanvas/TopBar/") + pill + "/Icon");
+      ASSERT_NE(icon, nullptr) << screen << ": no " << pill << " counter";
+      size_t distinct = 0;
+      int vivid = 0;
+      shot.Colours(shot.RectOf(icon), distinct, vivid);
+      EXPECT_GE(distinct, 20u) << screen << ": the " << pill << " icon is a flat shape";
+      EXPECT_GE(vivid, 30) << screen << ": the " << pill << " icon has no colour glyph";
+    }
+  }
+};
+
+TEST_F(HubLookScreens, TheBootScreenShowsTheTitleAndTheLoadingBar) {
+  StartGame();
+  engine::GameObject* screen = nullptr;
+  ASSERT_TRUE(RunUntil(5, [&] {
+    screen = world().FindByPath("Boot/SceneController/LoadCanvas");
+    return screen && screen->ActiveInHierarchy();
+  }));
+  hw.Step(5);
+  ASSERT_TRUE(screen->ActiveInHierarchy()) << "the boot screen went before it could be seen";
+  auto shot = Take("boot");
+  int background = 0, total = 0;
+  shot->Each({0, 0, 540, 960}, [&](int, int, Uint8 R, Uint8 G, Uint8 B) {
+    ++total;
+    background += Near(R, G, B, 245, 199, 140, 16);
+  });
+  EXPECT_GE(background, total * 8 / 10) << "the boot screen does not cover the screen";
+  // The title's letters and the bar are drawn in plum.
+  auto plum = [&](engine::GameObject* go) {
+    int n = 0;
+    shot->Each(shot->RectOf(go), [&](int, int, Uint8 R, Uint8 G, Uint8 B) { n += Near(R, G, B, 115, 51, 89, 30); });
+    return n;
+  };
+  EXPECT_GE(plum(world().FindByPath("Boot/SceneController/LoadCanvas/Title")), 800) << "no title";
+  EXPECT_GE(plum(world().FindByPath("Boot/SceneController/LoadCanvas/BarFrame/ProgressBar")), 1) << "no loading bar";
+  ExpectNoRawKey("boot screen");
+  EXPECT_TRUE(RunUntil(30, [&] { return HubUp(); })) << "the hub did not come up";
+}
+
+TEST_F(HubLookScreens, TheHubShowsItsFurnitureFaintUntilBuiltThenInColour) {
+  StartGame();
+  ASSERT_TRUE(RunUntil(30, [&] { return HubUp(); }));
+  hw.Advance(2);
+  auto before = Take("hub_level_1");
+  ExpectCurrencyIcons(*before, "hub at level 1");
+  ExpectNoRawKey("hub at level 1");
+  std::map<int, int> vividBefore;
+  for (const auto& p : DecorationScene::Layout()) vividBefore[p.id] = Vivid(*before, FurnitureRect(*before, p.id));
+
+  // Four levels done through the hub's own level-up: their furniture is built.
+  auto* dc = DataController::Instance();
+  auto* hub = world().FindObjectOfType<MainMenuState>();
+  ASSERT_TRUE(dc && hub);
+  for (int level = 1; level <= 4; ++level) {
+    auto row = dc->GetPlayerLevelData(level);
+    ASSERT_NE(row, nullptr);
+    for (const auto& t : row->TaskRequire) dc->GetGameData()->DoneTasks.push_back(t);
+    bool reported = false;
+    hub->CheckFinishAllTask([&](bool) { reported = true; });
+    ASSERT_TRUE(RunUntil(5, [&] { return reported; }));
+    hw.Advance(1);
+  }
+  ASSERT_EQ(dc->Level(), 5);
+  // The camera went to the furniture built last; it is brought home to compare like with like.
+  engine::GameObject* target = world().FindByPath("DecorationScene/CameraTarget");
+  ASSERT_NE(target, nullptr);
+  target->localPosition = {0, 0.6f, 0};
+  hw.Advance(2);
+  auto after = Take("hub_level_5");
+  auto* deco = DecorationDataController::Instance();
+  for (int id : {101, 102, 103, 104}) ASSERT_EQ(deco->GetDecorationState(id)->Skin(), 1) << id;
+  // The door and the window: a colour picture where there was a faint grey one.
+  for (int id : {103, 104}) {
+    const int vivid = Vivid(*after, FurnitureRect(*after, id));
+    EXPECT_GE(vivid, 300) << "built furniture " << id << " shows no colour glyph";
+    EXPECT_GE(vivid, 3 * vividBefore[id] + 100) << "built furniture " << id << " looks hardly more built than before";
+  }
+  // The floor and the wallpaper: most of their place is drawn anew.
+  for (int id : {101, 102}) {
+    SDL_Rect r = FurnitureRect(*after, id);
+    int changed = 0, total = 0;
+    after->Each(r, [&](int x, int y, Uint8 R, Uint8 G, Uint8 B) {
+      Uint8 r0, g0, b0;
+      SDL_GetRGB(reinterpret_cast<Uint32*>(static_cast<Uint8*>(before->s->pixels) + y * before->s->pitch)[x],
+                 before->s->format, &r0, &g0, &b0);
+      ++total;
+      changed += std::abs(R - r0) + std::abs(G - g0) + std::abs(B - b0) > 24;
+    });
+    EXPECT_GE(changed, total / 3) << "built furniture " << id << " looks as it did unbuilt";
+  }
+  ExpectCurrencyIcons(*after, "hub at level 5");
+  ExpectNoRawKey("hub at level 5");
 }
 
 }  // namespace

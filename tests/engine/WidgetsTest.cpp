@@ -289,3 +289,21 @@ TEST_F(WidgetsTest, ReparentingKeepsTheWorldRectWithAnyAnchors) {
   hw.Step();
   EXPECT_FLOAT_EQ(rt->WorldRect().x, before.x + 5);
 }
+
+// The font draws every character it is given: markup tags are taken out before drawing,
+// anything else between angle brackets stays.
+TEST(TextMarkup, TagsAreTakenOutAndOtherBracketsStay) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"Dough Ball <color=#BC9072>(Level: 3)</color>", "Dough Ball (Level: 3)"},
+      {"<b>Bold</b> and <i>slanted</i> <size=20>small</size>", "Bold and slanted small"},
+      {"3 < 5 and 7 > 2", "3 < 5 and 7 > 2"},
+      {"a <unknown> tag", "a <unknown> tag"},
+      {"unclosed <color=#fff", "unclosed <color=#fff"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Text::WithoutMarkup(c.in), c.out) << c.in;
+}

@@ -1,8 +1,10 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "tests/support/Replay.h"
 
-// The golden comparison itself: what is masked, what a difference reads like.
+// The golden comparison itself: what is masked, what a difference reads like; and steps that
+// cannot do what they say stop the replay with a message naming why.
 
 namespace {
 
@@ -47,6 +49,28 @@ TEST(ReplayGolden, ADifferenceNamesEachChangedAddedAndRemovedValue) {
   ordered_json many = ordered_json::array(), other = ordered_json::array();
   for (int i = 0; i < 100; ++i) many.push_back(i), other.push_back(i + 1);
   EXPECT_NE(Replay::Diff(many, other, 10).find("... and 90 more"), std::string::npos);
+}
+
+// A tap or serve that the player could not make is a failure of the step, not a silent miss.
+TEST(ReplaySteps, AStepThatCannotBeMadeFailsWithItsReason) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"boot\ntap button BtnPlay in TopCanvas\n", "no active object named 'BtnPlay' inside 'TopCanvas'"},
+      {"boot\ntap button BtnPlay in NoSuchPanel\n", "no active object named 'NoSuchPanel'"},
+      {"boot\ntap button BtnPlay\nawait Merge\nwait 1\nserve 1_1_3\n", "the order 1_1_3 is not ready to serve"},
+      {"boot\ntap button BtnPlay\nawait Merge\nwait 1\nserve 9_9_9\n", "no order card for 9_9_9"},
+      // The level panel's shade lies over the hub's play button.
+      {"boot\ntap button BtnLevel\nwait 1\ntap button BtnPlay in MainCanvas\n", "is not under the pointer"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    HeadlessWorld hw;
+    Replay replay(hw);
+    EXPECT_NONFATAL_FAILURE(replay.Run(c.script, "steps.txt", "/nonexistent/steps.json"), c.message);
+  }
 }
 
 }  // namespace

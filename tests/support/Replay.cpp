@@ -19,6 +19,11 @@
 #include "foundation/DataController.h"
 #include "foundation/SaveFile.h"
 #include "foundation/ToolHelper.h"
+#include "progression/DecorationDataController.h"
+#include "progression/DecorationItem.h"
+#include "progression/DecorationState.h"
+#include "progression/NewTaskUIController.h"
+#include "progression/NewTaskUIItemController.h"
 #include "shell/SceneController.h"
 #include "tests/support/BoardInvariant.h"
 
@@ -217,6 +222,21 @@ bool Replay::Step(const std::vector<std::string>& w, std::string& error) {
     }
     return done();
   };
+  // Taps an object through the event system; a tap that another object would take fails.
+  auto tapObject = [&](engine::GameObject* target, const std::string& what) {
+    const engine::Vec2 at = engine::EventSystem::ScreenPointOf(target);
+    engine::GameObject* hit = ev.Raycast(at);
+    engine::GameObject* up = hit;
+    while (up && up != target) up = up->Parent();
+    if (!up) {
+      error = what + " is not under the pointer at (" + std::to_string(static_cast<int>(at.x)) + ", " +
+              std::to_string(static_cast<int>(at.y)) + "): " + (hit ? "'" + hit->name + "' is" : "nothing is") +
+              " hit there";
+      return false;
+    }
+    ev.Click(at);
+    return true;
+  };
   std::vector<int> n;
 
   if (op == "boot") {
@@ -237,17 +257,53 @@ bool Replay::Step(const std::vector<std::string>& w, std::string& error) {
     hw_.Restart(gap);
     return Step({"boot"}, error);
   }
-  if (op == "tap" && w.size() == 3 && w[1] == "button") {
-    engine::GameObject* target = nullptr;
-    for (auto* s : world.LoadedScenes())
-      for (auto* root : s->RootObjects())
-        if (!target) target = FindActive(root, w[2]);
-    if (!target) {
-      error = "no active object named '" + w[2] + "'";
+  if (op == "tap" && w.size() >= 3 && w[1] == "button") {
+    if (w.size() != 3 && (w.size() != 5 || w[3] != "in")) {
+      error = "tap button NAME [in PARENT]";
       return false;
     }
-    ev.Click(engine::EventSystem::ScreenPointOf(target));
-    return true;
+    auto findActive = [&](const std::string& name) {
+      engine::GameObject* hit = nullptr;
+      for (auto* s : world.LoadedScenes())
+        for (auto* root : s->RootObjects())
+          if (!hit) hit = FindActive(root, name);
+      return hit;
+    };
+    engine::GameObject* target = nullptr;
+    if (w.size() == 5) {
+      engine::GameObject* parent = findActive(w[4]);
+      if (!parent) {
+        error = "no active object named '" + w[4] + "'";
+        return false;
+      }
+      for (auto& c : parent->Children())
+        if (!target) target = FindActive(c.get(), w[2]);
+    } else {
+      target = findActive(w[2]);
+    }
+    if (!target) {
+      error = "no active object named '" + w[2] + "'" + (w.size() == 5 ? " inside '" + w[4] + "'" : "");
+      return false;
+    }
+    return tapObject(target, "'" + w[2] + "'");
+  }
+  if (op == "serve") {
+    if (w.size() != 2) {
+      error = "serve TASK";
+      return false;
+    }
+    auto* strip = NewTaskUIController::Instance();
+    NewTaskUIItemController* card = strip ? strip->GetNewTaskUIItemController(w[1]) : nullptr;
+    if (!card) {
+      error = strip ? "no order card for " + w[1] : "no order strip is open";
+      return false;
+    }
+    engine::GameObject* btn = card->BtnFinish.Get();
+    if (!btn || !btn->ActiveInHierarchy()) {
+      error = "the order " + w[1] + " is not ready to serve";
+      return false;
+    }
+    return tapObject(btn, "the serve button of " + w[1]);
   }
   if (op == "tap") {
     engine::Vec2 p;
@@ -351,6 +407,24 @@ bool Replay::Step(const std::vector<std::string>& w, std::string& error) {
     if (key == "scene") {
       if (w.size() != 3) return error = "expect scene NAME", false;
       if (!world.GetSceneByName(w[2])) return error = "scene " + w[2] + " is not loaded", false;
+      return true;
+    }
+    if (key == "furniture") {
+      // The skin on record, and the look the hub shows when it is open.
+      if (w.size() != 4 || !ints(2, 2, n)) return error = "expect furniture ID SKIN", false;
+      auto* deco = DecorationDataController::HasInstance() ? DecorationDataController::Instance() : nullptr;
+      DecorationState* state = deco ? deco->GetDecorationState(n[0]) : nullptr;
+      if (!state) return error = "no furniture " + w[2] + " on record", false;
+      if (state->Skin() != n[1])
+        return error = "furniture " + w[2] + " has skin " + std::to_string(state->Skin()) + ", expected " + w[3], false;
+      if (world.GetSceneByName(kHubScene)) {
+        DecorationItem* shown = nullptr;
+        for (auto* item : world.FindObjectsOfType<DecorationItem>())
+          if (item->id == n[0]) shown = item;
+        if (!shown) return error = "the hub has no furniture " + w[2], false;
+        if (shown->skin != n[1])
+          return error = "the hub shows furniture " + w[2] + " with skin " + std::to_string(shown->skin) + ", expected " + w[3], false;
+      }
       return true;
     }
     if (key == "item" || key == "empty") {

@@ -14,7 +14,9 @@
 //   boot                          start the game as the app does and wait for the first screen
 //   tap X Y                       tap the board cell of row X, column Y
 //   drag X1 Y1 X2 Y2 [STEPS]      drag from one cell to another (pointer moves, default 6)
-//   tap button NAME               tap the active object of that name (a button, a panel's close...)
+//   tap button NAME [in PARENT]   tap the active object of that name (a button, a panel's close...),
+//                                 with "in", the first one inside the active object PARENT
+//   serve TASK                    tap the serve button on the order card of that task
 //   await SCENE [SECONDS]         run frames until the scene is loaded and the loader is free
 //   wait SECONDS                  run frames of 1/60 s for that much game time
 //   clock +SECONDS | -SECONDS     move the wall clock only (the device's clock changes)
@@ -23,7 +25,8 @@
 //                                 SECONDS while it is down), then boot
 //   pending REASON                the replay waits for a part of the game: skipped from here
 //   expect KEY ARGS... VALUE      energy|gold|gems|exp|level|day N; item X Y ID; empty X Y;
-//                                 scene NAME; board N (records on the board); inventory N; queue N
+//                                 scene NAME; board N (records on the board); inventory N; queue N;
+//                                 furniture ID SKIN (on record, and shown by the hub when it is open)
 //
 // The golden save is golden/<script name>.json beside the script. Values that come from the
 // wall clock are masked and instance ids are numbered in order of appearance, so two runs of
