@@ -23,6 +23,9 @@ inline const std::string& ScratchFolder() {
     std::filesystem::create_directories(p);
     return p.string();
   }();
+  // Registered once the folder's name is made, so it runs before the name is destroyed.
+  static const bool cleanup = (std::atexit([] { std::filesystem::remove_all(ScratchFolder()); }), true);
+  (void)cleanup;
   return dir;
 }
 
