@@ -45,6 +45,8 @@ struct AdsDataFile {
   static std::string Wrap(const std::string& json);
   // The string of the stream; none when the bytes are not such a stream.
   static std::optional<std::string> Unwrap(const std::string& bytes);
+  // The watch records of the file's bytes; false, with the reason, when they hold none.
+  static bool Read(const std::string& bytes, AdsDataCollection& out, std::string& error);
 };
 
 // The ad front. No ad network is wired in yet: no rewarded video is ever ready, so

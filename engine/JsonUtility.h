@@ -1,6 +1,7 @@
 #pragma once
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -8,7 +9,10 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
+
+#include "engine/Log.h"
 
 // Record-oriented JSON: a record lists its public fields once, in declaration order:
 //   struct Collectible { int id = 0; int64_t amount = 0; PV_FIELDS(id, amount) };
@@ -110,6 +114,30 @@ OrderedJson ToJ(const T& v) {
 template <class T>
 void FromJ(const OrderedJson& j, T& out);
 
+// A number that does not fit its field leaves the field's default, with a log line.
+inline void OutOfRange(const OrderedJson& j) {
+  Log::Warning("a number out of its field's range was read as the default: " + j.dump());
+}
+
+// The JSON number as the integer type I, when it is a whole number within I's range.
+template <class I>
+std::optional<I> WholeNumber(const OrderedJson& j) {
+  if (j.is_number_unsigned()) {
+    auto u = j.get<uint64_t>();
+    if (std::in_range<I>(u)) return static_cast<I>(u);
+  } else if (j.is_number_integer()) {
+    auto v = j.get<int64_t>();
+    if (std::in_range<I>(v)) return static_cast<I>(v);
+  } else if (j.is_number_float()) {
+    double d = j.get<double>();
+    // [lowest, 2^digits) holds exactly the whole numbers of I.
+    if (std::isfinite(d) && std::floor(d) == d && d >= static_cast<double>(std::numeric_limits<I>::lowest()) &&
+        d < std::ldexp(1.0, std::numeric_limits<I>::digits))
+      return static_cast<I>(d);
+  }
+  return std::nullopt;
+}
+
 template <class Tuple, size_t... I>
 void RecordFromJ(const OrderedJson& j, Tuple t, const std::vector<std::string>& names, std::index_sequence<I...>) {
   auto one = [&](const std::string& name, auto& field) {
@@ -152,15 +180,29 @@ void FromJ(const OrderedJson& j, T& out) {
   } else if constexpr (std::is_same_v<D, bool>) {
     if (j.is_boolean()) out = j.get<bool>();
   } else if constexpr (std::is_enum_v<D>) {
-    if (j.is_number_integer()) out = static_cast<D>(j.get<std::underlying_type_t<D>>());
+    if (j.is_number_integer()) {
+      if (auto v = WholeNumber<std::underlying_type_t<D>>(j)) out = static_cast<D>(*v);
+      else OutOfRange(j);
+    }
   } else if constexpr (std::is_floating_point_v<D>) {
-    if (j.is_number()) out = static_cast<D>(j.get<double>());
+    if (j.is_number()) {
+      double d = j.get<double>();
+      if (std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<D>::max()))
+        out = static_cast<D>(d);
+      else
+        OutOfRange(j);
+    }
   } else if constexpr (std::is_integral_v<D>) {
     if (j.is_number_integer()) {
-      out = j.get<D>();
+      if (auto v = WholeNumber<D>(j)) out = *v;
+      else OutOfRange(j);
     } else if (j.is_number_float()) {
       double d = j.get<double>();
-      if (std::isfinite(d) && std::floor(d) == d) out = static_cast<D>(d);
+      // A fraction is the wrong kind of value (kept quietly); a whole number too big is out of range.
+      if (std::isfinite(d) && std::floor(d) == d) {
+        if (auto v = WholeNumber<D>(j)) out = *v;
+        else OutOfRange(j);
+      }
     }
   } else if constexpr (std::is_same_v<D, OrderedJson>) {
     out = j;

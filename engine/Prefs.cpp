@@ -1,6 +1,9 @@
 #include "engine/Prefs.h"
 
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -23,12 +26,17 @@ void Prefs::Reload() {
     return;
   }
   for (auto& [k, v] : j.items()) {
-    if (v.is_number_integer())
-      values_[k] = v.get<int>();
-    else if (v.is_number_float())
+    // A number no int or float holds is left out: the key reads as the caller's default.
+    if (v.is_number_unsigned() ? std::in_range<int>(v.get<uint64_t>())
+                               : v.is_number_integer() && std::in_range<int>(v.get<int64_t>()))
+      values_[k] = static_cast<int>(v.get<int64_t>());
+    else if (v.is_number_float() && std::isfinite(v.get<double>()) &&
+             std::fabs(v.get<double>()) <= std::numeric_limits<float>::max())
       values_[k] = v.get<float>();
     else if (v.is_string())
       values_[k] = v.get<std::string>();
+    else if (v.is_number())
+      Log::Warning("preference " + k + " holds a number out of range (" + v.dump() + "); it reads as the default");
   }
 }
 

@@ -425,21 +425,29 @@ bool ReadNumberInto(Reader& r, D& out) {
   if constexpr (std::is_floating_point_v<D>) {
     double d = 0;
     auto res = std::from_chars(b, e, d);
-    if (res.ec == std::errc())
+    if (res.ec == std::errc() && std::fabs(d) <= static_cast<double>(std::numeric_limits<D>::max()))
       out = static_cast<D>(d);
     else
       r.Damaged();
   } else {
-    // Integral or enum target.
+    // Integral or enum target; a number outside the type's range is damage, never wrapped.
     using I = typename IntegerOf<D>::type;
+    auto fits = [](auto v) {
+      if constexpr (std::is_same_v<I, bool>) {
+        (void)v;
+        return true;  // any whole number reads as its truth value
+      } else {
+        return std::in_range<I>(v);
+      }
+    };
     if (isInt) {
       long long v = 0;
       auto res = std::from_chars(b, e, v);
-      if (res.ec == std::errc()) {
+      if (res.ec == std::errc() && fits(v)) {
         out = static_cast<D>(static_cast<I>(v));
-      } else if (tok[0] != '-') {
+      } else if (res.ec == std::errc::result_out_of_range && tok[0] != '-') {
         unsigned long long u = 0;
-        if (std::from_chars(b, e, u).ec == std::errc())
+        if (std::from_chars(b, e, u).ec == std::errc() && fits(u))
           out = static_cast<D>(static_cast<I>(u));
         else
           r.Damaged();
@@ -452,9 +460,10 @@ bool ReadNumberInto(Reader& r, D& out) {
       // A whole number written with a fraction or an exponent still fills an int.
       double d = 0;
       auto res = std::from_chars(b, e, d);
+      // [lowest, 2^digits) holds exactly the whole numbers of D (max itself may round up to 2^digits).
       if (res.ec == std::errc() && std::isfinite(d) && std::floor(d) == d &&
           d >= static_cast<double>(std::numeric_limits<D>::lowest()) &&
-          d <= static_cast<double>(std::numeric_limits<D>::max()))
+          d < std::ldexp(1.0, std::numeric_limits<D>::digits))
         out = static_cast<D>(d);
       else
         r.Damaged();

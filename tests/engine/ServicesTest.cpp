@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/Files.h"
+#include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
 #include "tests/support/HeadlessWorld.h"
@@ -28,6 +29,25 @@ TEST_F(ServicesTest, PreferencesSurviveARestart) {
   Prefs::DeleteKey("level");
   EXPECT_FALSE(Prefs::HasKey("level"));
   EXPECT_EQ(Prefs::GetInt("level", 3), 3);
+}
+
+TEST_F(ServicesTest, PreferenceNumbersOutOfRangeReadAsTheDefault) {
+  std::string path = World::Current().GetPrefs().FilePath();
+  ASSERT_TRUE(Files::WriteAtomic(path, R"({"big":99999999999,"low":-2147483649,"huge":18446744073709551615,)"
+                                       R"("far":1e300,"max":2147483647,"min":-2147483648,"ratio":0.5})"));
+  int warnings = 0;
+  int id = Log::AddListener([&](LogLevel level, const std::string&) { warnings += level == LogLevel::Warning; });
+  hw.Restart();
+  Log::RemoveListener(id);
+  for (const char* key : {"big", "low", "huge", "far"}) {
+    EXPECT_FALSE(Prefs::HasKey(key)) << key;
+    EXPECT_EQ(Prefs::GetInt(key, -7), -7) << key;
+    EXPECT_FLOAT_EQ(Prefs::GetFloat(key, 2.5f), 2.5f) << key;
+  }
+  EXPECT_EQ(warnings, 4);
+  EXPECT_EQ(Prefs::GetInt("max"), 2147483647);
+  EXPECT_EQ(Prefs::GetInt("min"), -2147483647 - 1);
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("ratio"), 0.5f);
 }
 
 TEST_F(ServicesTest, InterruptedWriteLeavesTheOldFileReadable) {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/JsonUtility.h"
+#include "engine/Log.h"
 #include "foundation/GameData.h"
 #include "foundation/RecordJson.h"
 
@@ -109,6 +110,50 @@ TEST(RecordJson, ReadsLikeTheRecordSerialiser) {
     EXPECT_TRUE(ok2) << text << ": " << e2;
     EXPECT_EQ(JsonUtility::ToJson(viaStream), JsonUtility::ToJson(viaEngine)) << text;
   }
+}
+
+TEST(RecordJson, NumbersOutOfTheirFieldsRangeReadAsTheDefault) {
+  // Both readers: the field keeps its default, never a wrapped or undefined value.
+  const char* texts[] = {
+      R"({"i":1e30})",
+      R"({"i":99999999999})",
+      R"({"i":-2147483649})",
+      R"({"i":18446744073709551616})",
+      R"({"big":9223372036854775808})",
+      R"({"big":9.223372036854775808e18})",
+      R"({"big":-1e19})",
+      R"({"u":-1})",
+      R"({"u":4294967296})",
+      R"({"f":1e300})",
+      R"({"kind":4294967296})",
+  };
+  const std::string fresh = JsonUtility::ToJson(Mixed{});
+  for (const char* text : texts) {
+    int warnings = 0;
+    int id = engine::Log::AddListener(
+        [&](engine::LogLevel level, const std::string&) { warnings += level == engine::LogLevel::Warning; });
+    Mixed viaEngine, viaStream;
+    std::string damage;
+    EXPECT_TRUE(JsonUtility::FromJsonOverwrite(text, viaEngine)) << text;
+    engine::Log::RemoveListener(id);
+    EXPECT_TRUE(record_json::FromJson(text, viaStream, nullptr, &damage)) << text;
+    EXPECT_EQ(JsonUtility::ToJson(viaEngine), fresh) << text;
+    EXPECT_EQ(JsonUtility::ToJson(viaStream), fresh) << text;
+    EXPECT_EQ(warnings, 1) << text;
+    EXPECT_FALSE(damage.empty()) << text;
+  }
+  // The ends of each range still read.
+  Mixed edge;
+  ASSERT_TRUE(record_json::FromJson(
+      R"({"i":-2147483648,"big":9223372036854775807,"u":4294967295,"f":3.4e38,"kind":3})", edge));
+  EXPECT_EQ(edge.i, -2147483647 - 1);
+  EXPECT_EQ(edge.big, 9223372036854775807LL);
+  EXPECT_EQ(edge.u, 4294967295u);
+  EXPECT_FLOAT_EQ(edge.f, 3.4e38f);
+  Mixed edge2;
+  ASSERT_TRUE(JsonUtility::FromJsonOverwrite(R"({"i":2147483647,"big":-9223372036854775808,"i2":0})", edge2));
+  EXPECT_EQ(edge2.i, 2147483647);
+  EXPECT_EQ(edge2.big, -9223372036854775807LL - 1);
 }
 
 TEST(RecordJson, RefusesWhatTheRecordSerialiserRefuses) {
