@@ -34,6 +34,7 @@ struct LoopbackBackend::Impl {
     RecordedRequest r;
     r.method = req.method;
     r.path = req.path;
+    r.target = req.target;
     for (const auto& [k, v] : req.params) r.params[k] = v;
     for (const auto& [k, v] : req.headers) r.headers[k] = v;
     r.body = req.body;

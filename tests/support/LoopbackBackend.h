@@ -9,7 +9,8 @@
 // One request as the loopback backend received it.
 struct RecordedRequest {
   std::string method;
-  std::string path;
+  std::string path;    // decoded
+  std::string target;  // as sent: path and query, still percent-encoded
   std::map<std::string, std::string> params;   // decoded query parameters
   std::map<std::string, std::string> headers;  // names as sent
   std::string body;
