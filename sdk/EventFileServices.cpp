@@ -1,5 +1,6 @@
 #include "sdk/EventFileServices.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -206,5 +207,7 @@ void ReadFileService::ReadFiles(const std::string& applicationFolder, Sender sen
     replay->Finish();
     return;
   }
+  // Oldest first: the names are their write times.
+  std::sort(replay->files.begin(), replay->files.end());
   replay->Step();
 }

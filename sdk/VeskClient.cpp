@@ -157,7 +157,7 @@ void VeskClient::ParkScore(const std::string& service, std::function<void()> sen
 }
 
 int VeskClient::EffectiveTimeOut() const { return std::clamp(requestTimeOut, 1, 60); }
-int VeskClient::AsyncTimeOut() const { return std::max(EffectiveTimeOut(), 10); }
+int VeskClient::AsyncTimeOut() const { return std::clamp(EffectiveTimeOut() * 5, 5, 60); }
 
 // --- event delivery ---
 

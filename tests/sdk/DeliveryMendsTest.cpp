@@ -176,7 +176,7 @@ TEST_F(DeliveryMendsTest, AsynchronousSendsEndOnceAndAreBounded) {
   auto* core = QuietCore(this, LoggedInCore(), hw);
   core->SetRequestTimeOut(0);  // no limit asked: a limit still applies
   EXPECT_GE(core->EffectiveTimeOut(), 1);
-  backend.Reply("POST", "/hang", {200, "", "application/json", 30});
+  backend.Reply("POST", "/hang", {200, "", "application/json", 6});
   int calls = 0;
   bool ok = true;
   auto start = std::chrono::steady_clock::now();
@@ -184,8 +184,8 @@ TEST_F(DeliveryMendsTest, AsynchronousSendsEndOnceAndAreBounded) {
     ++calls;
     ok = r;
   });
-  ASSERT_TRUE(Pump([&] { return calls > 0; }, 25));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  ASSERT_TRUE(Pump([&] { return calls > 0; }, 10));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5900)) << "the transfer was cut";
   EXPECT_FALSE(ok);
 
   // A continuation that throws is not called a second time.
