@@ -104,7 +104,12 @@ void VeskClient::OnInAppPause() {
   VeskSessionTime::GetInstance().OnInAppPause();
 }
 
-void VeskClient::OnApplicationResume() { VeskTotalTimePlay::GetInstance().OnApplicationResume(); }
+// The end of an announced in-app pause clears the mark of both trackers, so an announcement that
+// met no application pause does not turn the next ordinary pause into in-app time.
+void VeskClient::OnApplicationResume() {
+  VeskTotalTimePlay::GetInstance().OnApplicationResume();
+  VeskSessionTime::GetInstance().OnApplicationResume();
+}
 
 int VeskClient::GetTotalTimePlay() { return VeskTotalTimePlay::GetTotalTimePlay(); }
 

@@ -201,11 +201,6 @@ void VeskSessionTime::OnLoadGame() {
   Restart();
 }
 
-void VeskSessionTime::OnPauseChanged(bool pause) {
-  VeskPausedDuration::OnPauseChanged(pause);
-  // An announcement that met no application pause does not carry into the next one.
-  if (!pause) isMarkApplicationPause = false;
-}
 
 // --- total play ---
 
@@ -228,7 +223,7 @@ int VeskTotalTimePlay::GetDuration(const std::string& k) {
   return d;
 }
 
-void VeskTotalTimePlay::OnApplicationResume() {
+void VeskPausedDuration::OnApplicationResume() {
   isMarkApplicationPause = false;
   if (!isApplicationPaused) CaculaTimePause();
 }

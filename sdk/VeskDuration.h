@@ -82,6 +82,8 @@ class VeskPausedDuration : public VeskDuration {
   virtual void OnInAppPause();
   // The device's local date-time, as seconds since 1970.
   virtual double GetCurrentTime() const;
+  // The announced in-app pause is over.
+  virtual void OnApplicationResume();
   void CaculaTimePause();
   void Reset();
 
@@ -103,7 +105,6 @@ class VeskSessionTime : public VeskPausedDuration {
   // Marks the first report as made (after the server took it).
   static void MarkFirstSessionTimeSent();
   void OnLoadGame() override;
-  void OnPauseChanged(bool pause) override;
 };
 
 class VeskTotalTimePlay : public VeskPausedDuration {
@@ -114,7 +115,6 @@ class VeskTotalTimePlay : public VeskPausedDuration {
   static int GetTotalTimePlay() { return GetInstance().GetDuration(GetInstance().key); }
   void OnLoadGame() override;
   int GetDuration(const std::string& key) override;
-  void OnApplicationResume();
 };
 
 class VeskTaskQuestDuration : public VeskDuration {
