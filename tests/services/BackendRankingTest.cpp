@@ -60,11 +60,14 @@ TEST_F(BackendRankingTest, ServerTimeSetsTheOffsetAndTreatsADeviceAheadAsExact) 
     int64_t diff;
   };
   for (const Case& c : std::vector<Case>{{-300, 0}, {-600, -600}, {30.3, 30}}) {
+    ASSERT_TRUE(PumpClock([&] { return web().InFlight() == 0; }));
     ServerAhead(c.serverAhead);
-    backend.ClearRequests();
+    int asked = backend.CountTo("/api/time/utctime");
     api->DiffTime = 77;
     api->Init();  // each data load starts a login watch that reads the server time
-    ASSERT_TRUE(PumpClock([&] { return api->DiffTime != 77; })) << c.serverAhead;
+    ASSERT_TRUE(PumpClock([&] {
+      return backend.CountTo("/api/time/utctime") > asked && web().InFlight() == 0 && api->DiffTime != 77;
+    })) << c.serverAhead;
     EXPECT_EQ(api->DiffTime, c.diff) << c.serverAhead;
   }
 }
