@@ -27,8 +27,26 @@ std::string WriteFileService::SpillRoot(const std::string& applicationFolder) {
   return engine::Paths::PersistentDataPath();
 }
 
+namespace {
+// Temporary file and rename without a disk flush: the page cache outlives the process, which is
+// what a page waiting for its send needs (a flush per page costs more than the send).
+bool WriteRenamed(const std::string& path, const std::string& text) {
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << text;
+    if (!out.flush()) return false;
+  }
+  std::error_code ec;
+  fs::rename(tmp, path, ec);
+  if (ec) fs::remove(tmp, ec);
+  return !ec;
+}
+}  // namespace
+
 std::string WriteFileService::WriteNew(const std::string& applicationFolder, const std::vector<EventItem>& items,
-                                       const char* successLog) {
+                                       const char* successLog, bool flush) {
   if (items.empty()) return "";
   try {
     std::string folder = engine::Files::Join(SpillRoot(applicationFolder), Constants::EventFolder);
@@ -45,7 +63,8 @@ std::string WriteFileService::WriteNew(const std::string& applicationFolder, con
     currentFilePath = path;
     std::string text;
     for (const auto& item : items) text += engine::JsonUtility::ToJson(item) + "\n";
-    if (!engine::Files::WriteAtomic(path, text)) throw std::runtime_error("cannot write " + path);
+    bool written = flush ? engine::Files::WriteAtomic(path, text) : WriteRenamed(path, text);
+    if (!written) throw std::runtime_error("cannot write " + path);
     if (successLog) engine::Log::Info(std::string(successLog) + path);
     currentFilePath.clear();
     return path;
@@ -57,11 +76,11 @@ std::string WriteFileService::WriteNew(const std::string& applicationFolder, con
 
 bool WriteFileService::Write(const std::string& applicationFolder, const std::vector<EventItem>& items,
                              const char* successLog) {
-  return !WriteNew(applicationFolder, items, successLog).empty();
+  return !WriteNew(applicationFolder, items, successLog, true).empty();
 }
 
 std::string WriteFileService::WritePage(const std::string& applicationFolder, const std::vector<EventItem>& items) {
-  return WriteNew(applicationFolder, items, nullptr);
+  return WriteNew(applicationFolder, items, nullptr, false);
 }
 
 void WriteFileService::DeletePage(const std::string& path) {

@@ -23,7 +23,7 @@ struct WriteFileService {
 
  private:
   static std::string WriteNew(const std::string& applicationFolder, const std::vector<EventItem>& items,
-                              const char* successLog);
+                              const char* successLog, bool flush);
   static bool Write(const std::string& applicationFolder, const std::vector<EventItem>& items, const char* successLog);
 };
 
