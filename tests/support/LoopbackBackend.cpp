@@ -38,6 +38,7 @@ struct LoopbackBackend::Impl {
     for (const auto& [k, v] : req.params) r.params[k] = v;
     for (const auto& [k, v] : req.headers) r.headers[k] = v;
     r.body = req.body;
+    for (const auto& [name, part] : req.files) r.form[name] = {part.content, part.filename, part.content_type};
     Handler h;
     {
       std::lock_guard<std::mutex> lock(mu);
