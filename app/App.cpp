@@ -121,6 +121,26 @@ bool HandleEvent(const SDL_Event& ev, engine::World& world, SDL_Renderer* render
   return true;
 }
 
+// Without a display SDL falls back to a driver that draws nowhere; that is no window, unless
+// the user asked for that driver by name.
+bool HasVisibleDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  const std::string name = driver;
+  if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  std::string list = asked ? asked : "";
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t comma = list.find(',', start);
+    std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (SDL_strcasecmp(item.c_str(), driver) == 0) return true;
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string AppUsage() {
@@ -190,6 +210,18 @@ int RunApp(const AppOptions& options) {
   }
   // Installed before SDL starts, so that SDL keeps its hands off these two signals.
   StopSignals stopSignals;
+  if (!options.headless) {
+    // Before the world, so that nothing of the game starts when there is no window.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      engine::Log::Error(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
+      return 1;
+    }
+    if (!HasVisibleDisplay()) {
+      engine::Log::Error("cannot open a window: no display (try --headless)");
+      SDL_Quit();
+      return 1;
+    }
+  }
   auto owned = std::make_unique<engine::World>(config, std::move(clock), std::move(wall));
   engine::World& world = *owned;
   RegisterGameContent(world);
@@ -197,10 +229,6 @@ int RunApp(const AppOptions& options) {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   if (!options.headless) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      engine::Log::Error(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
-      return 1;
-    }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     window = SDL_CreateWindow("Plumvale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);

@@ -17,6 +17,7 @@
 #include "progression/DailyMissionsController.h"
 #include "progression/DailyTasksManager.h"
 #include "progression/DecorationDataController.h"
+#include "progression/MainThreadDispatcher.h"
 #include "services/APIController.h"
 #include "services/AccountTransactionController.h"
 #include "services/FirebaseServiceController.h"
@@ -62,6 +63,7 @@ void AddLongLivedControllers(engine::GameObject& root) {
   Child<SceneController>(root, "SceneController");
   Child<DataController>(root, "DataController");
   Child<DecorationDataController>(root, "DecorationDataController");
+  Child<MainThreadDispatcher>(root, "MainThreadDispatcher");
   Child<DailyTasksManager>(root, "DailyTasksManager");
   Child<DailyMissionsController>(root, "DailyMissionsController");
   Child<APIController>(root, "APIController");

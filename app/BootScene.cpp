@@ -5,7 +5,7 @@
 #include "app/BootControllers.h"
 #include "board/BoardTemplates.h"
 #include "board/MergeScene.h"
-#include "progression/DecorationStandIn.h"
+#include "progression/DecorationScene.h"
 #include "shell/SceneController.h"
 #include "shell/ShellScenes.h"
 
@@ -35,5 +35,5 @@ void RegisterGameContent(engine::World& world) {
   BoardTemplates::Register(world.GetCatalogue());
   MergeScene::Register(world.GetCatalogue());
   ShellScenes::Register(world.GetCatalogue());
-  DecorationStandIn::Register(world.GetCatalogue());
+  DecorationScene::Register(world.GetCatalogue());
 }

@@ -322,10 +322,27 @@ void BoardController::CheckSubTypeDrop() { StartRoutine(DelayCheckSubTypeDrop())
 
 engine::Routine BoardController::DelayCheckSubTypeDrop() {
   co_await engine::WaitForSeconds(0.05);
-  // By index: items this pass spawns are appended and reached by the same pass.
-  for (size_t k = 0; k < ItemControllers.size(); ++k) {
-    IItemRef ref = ItemControllers[k];
-    if (IItem* i = ref.Get()) i->CheckSubTypeDrop();
+  // Over snapshots of the list, since a drop may remove items and so compact it: every live
+  // item is reached once, an item removed before its turn is skipped, and items this pass
+  // spawns (new records) are reached in a later round of the same pass.
+  std::vector<IngameItemDataPtr> visited;
+  // An item without a record has nothing to drop and counts as seen.
+  auto seen = [&visited](const IngameItemDataPtr& rec) {
+    return !rec || std::find(visited.begin(), visited.end(), rec) != visited.end();
+  };
+  for (;;) {
+    std::vector<IItemRef> round;
+    for (const IItemRef& ref : ItemControllers)
+      if (IItem* i = ref.Get(); i && !seen(i->GetIngameItemData())) round.push_back(ref);
+    if (round.empty()) break;
+    for (const IItemRef& ref : round) {
+      IItem* i = ref.Get();
+      if (!i || std::find(ItemControllers.begin(), ItemControllers.end(), ref) == ItemControllers.end()) continue;
+      IngameItemDataPtr rec = i->GetIngameItemData();
+      if (seen(rec)) continue;
+      visited.push_back(rec);
+      i->CheckSubTypeDrop();
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include "progression/NewTaskUIController.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "board/BaseItemController.h"
 #include "board/BoardLinks.h"
@@ -188,11 +189,19 @@ engine::Routine GamePlayController::InitGameBoard() {
   }
   SyncBubbleGuards();
   co_await engine::WaitForSeconds(0.1);
+  // Displaced records join the reward queue in board order and all leave the board lists in
+  // one pass (a save may hold any number of them); the queue head is set up just below.
+  std::unordered_set<const IngameItemData*> moved;
   for (const auto& iid : displaced) {
     engine::Log::Info("Same Posision: " + iid->Point.ToString());
-    dc->AddItemInQueue(iid, true);
-    dc->RemoveIngameItemData(iid);
-    RemoveIngameItemData(iid);
+    dc->AddItemInQueue(iid, false);
+    moved.insert(iid.get());
+  }
+  if (!moved.empty()) {
+    for (auto* list : {&gd.IIDOnBoard, &gd.IIDOnBoard1})
+      std::erase_if(*list, [&moved](const IngameItemDataPtr& r) { return r && moved.count(r.get()); });
+    if (IIDOnBoard && IIDOnBoard != &gd.IIDOnBoard && IIDOnBoard != &gd.IIDOnBoard1)
+      std::erase_if(*IIDOnBoard, [&moved](const IngameItemDataPtr& r) { return r && moved.count(r.get()); });
   }
   InitInQueueItem();
   CheckSubTypeDrop();

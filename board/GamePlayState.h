@@ -16,7 +16,7 @@ class Text;
 // The merge scene's interface state: starts the board build, runs the entry tutorials and
 // event introductions, keeps the servable-order badge, owns the pointing-hand hints and
 // leads back to the restaurant or to the other board.
-class GamePlayState : public engine::Component, public IMessageHandle {
+class GamePlayState final : public engine::Component, public IMessageHandle {
  public:
   std::string taskPanelTemplate = "TaskPanel";
   std::string tutorial3_1_3Template = "Tutorial/3_1_3";

@@ -2,9 +2,11 @@
 #include "board/BoardLinks.h"
 #include "board/BoardRoll.h"
 #include "board/EffectItemController.h"
+#include "board/GamePlayController.h"
 #include "board/ItemController.h"
 #include "board/ItemInQueueController.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
 #include "foundation/TryInstance.h"
@@ -20,6 +22,14 @@ namespace {
 void PlaySfx(const std::string& clip) {
   if (auto* audio = AudioController::Instance()) audio->PlaySoundGamePlay(clip);
 }
+
+// A scripted first drop waits for this producer root on the merge scene's board.
+bool HasScriptedDrop(BoardController* board, const std::string& root) {
+  if (!dynamic_cast<GamePlayController*>(board) || !board->ListInitItemIDs) return false;
+  for (const auto& entry : *board->ListInitItemIDs)
+    if (entry.ItemIDRoots == root) return !entry.DropIDs.empty();
+  return false;
+}
 }  // namespace
 
 void ItemController::DropItemWhenClick() {
@@ -32,6 +42,12 @@ void ItemController::DropItemWhenClick() {
     PlaySfx("sfx_cant_spawn");
     SetActiveItemEff(ITEM_EFFECT::goFull, true);
     if (EffectItemController) EffectItemController->SetDelayActiveItemEff(ITEM_EFFECT::goFull, false, 1.2f);
+    return;
+  }
+  // Nothing to drop (an empty drop table and no scripted first drop waiting): the tap is
+  // refused before anything is spent.
+  if (row.DropItem.empty() && !HasScriptedDrop(board.Get(), row.ProducerRoot())) {
+    engine::Log::Error("producer " + row.ID + " has nothing to drop (its drop table is empty); tap refused");
     return;
   }
   auto* dc = TryInstance<DataController>();

@@ -3,6 +3,7 @@
 #include "board/BoardTemplates.h"
 #include "board/GamePlayController.h"
 #include "board/GamePlayState.h"
+#include "board/InfoPanelTemplates.h"
 #include "board/MergeSceneUi.h"
 #include "engine/Catalogue.h"
 #include "engine/GameObject.h"
@@ -14,6 +15,7 @@
 #include "progression/NewTaskUIController.h"
 #include "progression/OrderTemplates.h"
 #include "progression/PanelLevelController.h"
+#include "shell/TopBarLayout.h"
 #include "shell/UIController.h"
 
 namespace {
@@ -45,6 +47,7 @@ void BuildMergeScene(engine::Scene&) {
   board->NewTaskUIController = OrderTemplates::BuildStrip(canvas);
   OrderTemplates::BuildMissionButton(canvas, false)->localPosition = {-232, 335, 0};
   MergeSceneUi::BuildInfoPanel(canvas, ui, board);
+  TopBarLayout::Build(canvas, TopBarLayout::Style::Split);
   // Last: the toast is drawn above the panels.
   ui->goNotification = MergeSceneUi::BuildToast(canvas);
 }
@@ -55,4 +58,5 @@ void MergeScene::Register(engine::Catalogue& catalogue) {
   OrderTemplates::Register(catalogue);
   PanelLevelController::Register(catalogue);
   MergeSceneUi::RegisterTemplates(catalogue);
+  InfoPanelTemplates::Register(catalogue);
 }

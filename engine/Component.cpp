@@ -7,6 +7,7 @@ namespace engine {
 
 Component::~Component() {
   if (slot_ >= 0 && world_) world_->Unregister(this);
+  if (typeList_ && world_) world_->UnindexComponent(this);
 }
 
 World& Component::GetWorld() const { return *world_; }

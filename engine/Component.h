@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -55,6 +56,8 @@ class Component : public Object {
   bool started_ = false;
   bool live_ = false;      // OnEnable called and OnDisable not yet
   int slot_ = -1;          // index in the world's live list
+  std::vector<Component*>* typeList_ = nullptr;  // the world's list of its exact type
+  int typeSlot_ = -1;                            // and its place there
   bool startQueued_ = false;
 };
 

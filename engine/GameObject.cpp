@@ -101,6 +101,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->gameObject_ = this;
   raw->world_ = world_;
   components_.push_back(std::move(c));
+  world_->IndexComponent(raw);
   ++componentsStamp_;
   world_->TouchTree();
   if (!activeInHierarchy_) return;

@@ -199,6 +199,72 @@ void World::Compact() {
   live_.resize(w);
 }
 
+void World::IndexComponent(Component* c) {
+  if (c->typeList_) return;
+  auto& list = byType_[std::type_index(typeid(*c))];
+  c->typeList_ = &list;
+  c->typeSlot_ = static_cast<int>(list.size());
+  list.push_back(c);
+}
+
+void World::UnindexComponent(Component* c) {
+  // Keyed by the list, not by typeid: a component being destroyed no longer has its type.
+  auto& list = *c->typeList_;
+  auto slot = static_cast<size_t>(c->typeSlot_);
+  if (slot < list.size() && list[slot] == c) {
+    list[slot] = list.back();
+    list[slot]->typeSlot_ = static_cast<int>(slot);
+    list.pop_back();
+  }
+  c->typeList_ = nullptr;
+  c->typeSlot_ = -1;
+}
+
+std::vector<Component*> World::IndexedInTreeOrder(std::type_index type, bool includeInactive, bool firstOnly) const {
+  std::vector<Component*> out;
+  auto it = byType_.find(type);
+  if (it == byType_.end()) return out;
+  const auto loaded = LoadedScenes();
+  // Each candidate's place in the walk: scene, then the sibling indices from the root down,
+  // then the component's index on its object.
+  std::vector<std::pair<std::vector<size_t>, Component*>> found;
+  for (Component* c : it->second) {
+    GameObject* go = c->gameObject_;
+    if (c->IsDestroying() || !go) continue;
+    bool reachable = true;
+    const GameObject* root = go;
+    for (const GameObject* g = go; g; g = g->parent_) {
+      if (!includeInactive && !g->activeInHierarchy_) reachable = false;
+      root = g;
+    }
+    if (!reachable || !root->scene_) continue;
+    auto scene = std::find(loaded.begin(), loaded.end(), root->scene_);
+    if (scene == loaded.end()) continue;
+    found.push_back({{}, c});
+    if (it->second.size() == 1) break;  // alone: no order to find
+    std::vector<size_t> key;
+    for (const GameObject* g = go; g; g = g->parent_) {
+      const auto& siblings = g->parent_ ? g->parent_->children_ : root->scene_->roots_;
+      size_t i = 0;
+      while (i < siblings.size() && siblings[i].get() != g) ++i;
+      key.push_back(i);
+    }
+    key.push_back(static_cast<size_t>(scene - loaded.begin()));
+    std::reverse(key.begin(), key.end());
+    size_t ci = 0;
+    while (ci < go->components_.size() && go->components_[ci].get() != c) ++ci;
+    key.push_back(ci);
+    found.back().first = std::move(key);
+  }
+  if (found.size() > 1)
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& f : found) {
+    out.push_back(f.second);
+    if (firstOnly) break;
+  }
+  return out;
+}
+
 int World::LiveComponentCount() const {
   int n = 0;
   for (auto* c : live_)

@@ -3,7 +3,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Catalogue.h"
@@ -85,8 +87,14 @@ class World {
   GameObject* FindByPath(const std::string& path) const;  // "Root/Child/..." over loaded scenes
   GameObject* FindWithTag(const std::string& tag) const;
   std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
+  // Types declared final are found through the index of components by type, with the same
+  // answers (first in tree order) as the walk over the tree.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
+    if constexpr (std::is_final_v<T>) {
+      auto found = IndexedInTreeOrder(typeid(T), includeInactive, true);
+      return found.empty() ? nullptr : static_cast<T*>(found.front());
+    }
     for (auto* s : LoadedScenes())
       for (auto* root : s->RootObjects())
         if (auto* t = root->GetComponentInChildren<T>(includeInactive)) return t;
@@ -95,6 +103,10 @@ class World {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
+    if constexpr (std::is_final_v<T>) {
+      for (Component* c : IndexedInTreeOrder(typeid(T), includeInactive, false)) out.push_back(static_cast<T*>(c));
+      return out;
+    }
     for (auto* s : LoadedScenes())
       for (auto* root : s->RootObjects()) root->GetComponentsInChildren<T>(out, includeInactive);
     return out;
@@ -165,6 +177,12 @@ class World {
 
   void Register(Component* c);
   void Unregister(Component* c);
+  // The index of components by their exact type: every component attached and not yet gone.
+  void IndexComponent(Component* c);
+  void UnindexComponent(Component* c);
+  // The indexed components of `type` that the tree walk would find, in its order (only the
+  // first with `firstOnly`).
+  std::vector<Component*> IndexedInTreeOrder(std::type_index type, bool includeInactive, bool firstOnly) const;
   void Compact();
   void RunStarts();
   void RunRoutines(bool endOfFrame);
@@ -192,6 +210,8 @@ class World {
   bool inFixed_ = false;
   long long frameCount_ = 0;
 
+  // Declared before the scenes: the components leave it as they go.
+  std::unordered_map<std::type_index, std::vector<Component*>> byType_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* activeScene_ = nullptr;
   Scene* keepAlive_ = nullptr;

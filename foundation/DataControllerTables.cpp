@@ -19,6 +19,9 @@ std::shared_ptr<const T> First(const ConfigTable<T>& table, Pred pred) {
   return nullptr;
 }
 
+// The highest level a "Level_Data" row may describe.
+constexpr int kMaxPlayerLevel = 1000000;
+
 bool ParseInt(const std::string& s, int& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size() && !s.empty();
@@ -64,6 +67,14 @@ std::shared_ptr<const ItemDataBase> DataController::GetItemDataBase(const std::s
 std::shared_ptr<const PlayerLevelData> DataController::GetPlayerLevelData(int level) {
   if (!levelTableRead_) {
     LoadTable("Level_Data", FirebaseServiceController::GetLevelData(), PlayerLevelDatas);
+    // The table may come from remote configuration: a level outside 1..kMaxPlayerLevel is a
+    // broken row (the next level, L + 1, must stay a number).
+    std::erase_if(PlayerLevelDatas, [](const std::shared_ptr<const PlayerLevelData>& r) {
+      if (r && r->Level >= 1 && r->Level <= kMaxPlayerLevel) return false;
+      Log::Error("Level_Data: row of level " + (r ? std::to_string(r->Level) : std::string("?")) +
+                 " skipped: levels run from 1 to " + std::to_string(kMaxPlayerLevel));
+      return true;
+    });
     levelTableRead_ = true;
   }
   return First(PlayerLevelDatas, [&](const PlayerLevelData& r) { return r.Level == level; });

@@ -9,7 +9,7 @@ class GameObject;
 }
 
 // The button that opens the daily missions and carries their dot.
-class DailyMissionBtn : public engine::Component {
+class DailyMissionBtn final : public engine::Component {
  public:
   engine::Ref<engine::GameObject> goNotification;
   std::string DailyMissionPanel = "DailyMissionPanel";

@@ -1,6 +1,11 @@
 #include "progression/DailyMissionUIItem.h"
 
+#include "board/GamePlayController.h"
+#include "board/GamePlayState.h"
+#include "board/MergeScene.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
 #include "engine/Localization.h"
 #include "engine/Prefs.h"
 #include "engine/ui/Graphic.h"
@@ -11,6 +16,7 @@
 #include "progression/DailyMissionPanelController.h"
 #include "progression/DailyMissionsController.h"
 #include "services/FirebaseServiceController.h"
+#include "shell/SceneController.h"
 #include "shell/TopBarController.h"
 
 namespace {
@@ -123,10 +129,16 @@ void DailyMissionUIItem::OnBtnFindClick() {
     case 5:
     case 7:
     case 8:
-      engine::Log::Info("daily mission " + std::to_string(ID) + ": to the board");
+      // In the hub: its play action, to the board. The hub's own state is not built yet, so
+      // this is what the hub's Play button does.
+      if (!GamePlayController::instance) {
+        engine::Log::Info("daily mission " + std::to_string(ID) + ": to the board");
+        if (auto* sc = TryInstance<SceneController>()) sc->LoadScene(MergeScene::kName, true, true);
+      }
       break;
     case 9:
-      engine::Log::Info("daily mission 9: to the restaurant");
+      if (GamePlayController::instance)
+        if (auto* state = GetWorld().FindObjectOfType<GamePlayState>()) state->OnClickMenuBtn();
       break;
     default:
       break;

@@ -70,6 +70,10 @@ bool WantsNeededType(DataController& dc, const DailyGameTask& row, std::vector<i
 
 GamePlayController* OpenBoard() { return GamePlayController::instance.Get(); }
 
+// Difficulty steps of a kind.
+constexpr int kFirstStep = 1;
+constexpr int kLastStep = 12;
+
 }  // namespace
 
 DailyTasksManager* DailyTasksManager::Instance() { return instance.Get(); }
@@ -90,7 +94,16 @@ void DailyTasksManager::PrepareGameData() {
   std::vector<DailyGameTask> rows;
   config_parse::LoadTable("DailyTask", FirebaseServiceController::GetDailygameTask(), rows);
   ListDailyGameTask.clear();
-  for (auto& r : rows) ListDailyGameTask.push_back(std::make_shared<const DailyGameTask>(std::move(r)));
+  for (auto& r : rows) {
+    // The table may come from remote configuration: a step outside 1..12 or a time limit
+    // below one second is a broken row, not an order.
+    if (r.SetNo < kFirstStep || r.SetNo > kLastStep || r.TimeLimit < 1) {
+      engine::Log::Error("DailyTask: row " + r.GameTask.TaskID + " skipped: SetNo " + std::to_string(r.SetNo) +
+                         " (1 to 12), TimeLimit " + std::to_string(r.TimeLimit) + " (at least 1 s)");
+      continue;
+    }
+    ListDailyGameTask.push_back(std::make_shared<const DailyGameTask>(std::move(r)));
+  }
 }
 
 std::shared_ptr<const DailyGameTask> DailyTasksManager::GetDailyGameTaskData(const std::string& TaskID) {
@@ -229,7 +242,9 @@ void DailyTasksManager::ResetDailyTask1Type(KeyValue& kv, bool IsDoneTask) {
   auto& list = dc->gameData->ListCurrentDailyTasks;
   // The entry itself, unless a fresh set has dropped it since (then only the card's copy changes).
   auto entry = std::find(list.begin(), list.end(), kv);
-  const int target = std::clamp(row->SetNo + (IsDoneTask ? 1 : -1), 1, 12);
+  // Clamped before the step, so no row value can overflow it.
+  const int step = std::clamp(row->SetNo, kFirstStep, kLastStep);
+  const int target = std::clamp(IsDoneTask ? step + 1 : step - 1, kFirstStep, kLastStep);
   std::vector<int> needed;
   Rows candidates;
   for (const auto& r : ListDailyGameTask)

@@ -41,6 +41,15 @@ bool DomainHelper::IsAcceptedHost(const std::string& host) {
   return true;
 }
 
+bool DomainHelper::IsAcceptedUrl(const std::string& url) {
+  auto scheme = url.find("://");
+  if (scheme == std::string::npos) return false;
+  auto end = url.find_first_of("/?#", scheme + 3);
+  if (end != std::string::npos && url[end] == '#') return false;
+  if (!IsAcceptedHost(url.substr(0, end))) return false;
+  return end == std::string::npos || url.find_first_of(" \\") == std::string::npos;
+}
+
 void DomainHelper::LoadBuiltIn() {
   loaded_ = true;
   struct Row {

@@ -33,6 +33,8 @@ class DomainHelper {
 
   // An HTTPS origin (or http on 127.0.0.1 / localhost / [::1]) with no path and no trailing slash.
   static bool IsAcceptedHost(const std::string& host);
+  // A full URL whose origin is an accepted host, followed by nothing or by a path or query.
+  static bool IsAcceptedUrl(const std::string& url);
 
  private:
   static inline bool loaded_ = false;

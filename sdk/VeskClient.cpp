@@ -17,6 +17,7 @@
 namespace {
 
 constexpr double kLoginRetryDelay = 10.0;
+constexpr const char* kDefaultGeoUrl = "https://geo.vesk.invalid/json";
 constexpr int64_t kMaxTicks = 3155378975999999999LL;  // 9999-12-31 23:59:59.9999999
 
 // The token without any white space (a blank token is no token).
@@ -52,7 +53,15 @@ void VeskClient::Awake() {
   responseResolver = std::make_unique<ResponseResolver>(&GetResponseResolver());
   DomainHelper::SetDomain(environment);
   applicationFolder = engine::Paths::PersistentDataPath();
-  if (geoLookupUrl.empty()) geoLookupUrl = engine::Settings::GetString("vesk_geo_url", "https://geo.vesk.invalid/json");
+  if (geoLookupUrl.empty()) {
+    // The same rule as every host setting: HTTPS only (plain http on loopback).
+    geoLookupUrl = kDefaultGeoUrl;
+    std::string v = engine::Settings::GetString("vesk_geo_url");
+    if (DomainHelper::IsAcceptedUrl(v))
+      geoLookupUrl = v;
+    else if (!v.empty())
+      engine::Log::Warning("Vesk geo look-up URL refused: not an HTTPS URL");
+  }
 }
 
 void VeskClient::Start() {
@@ -701,6 +710,11 @@ void VeskClient::GetCountryCode(std::function<void(const std::string&)> callback
 }
 
 engine::Routine VeskClient::CountryLookup(std::function<void(const std::string&)> callback) {
+  if (!DomainHelper::IsAcceptedUrl(geoLookupUrl)) {
+    LogError("GetCountryCode Error: the geo look-up URL is not an HTTPS URL");
+    if (callback) callback("");
+    co_return;
+  }
   engine::WebRequest get;
   get.method = "GET";
   get.url = geoLookupUrl;

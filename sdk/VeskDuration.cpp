@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "engine/Clock.h"
 #include "engine/JsonUtility.h"
@@ -14,21 +17,75 @@ float VeskDuration::Now() {
   return c ? static_cast<float>(c->TimeCount) : 0.0f;
 }
 
+namespace {
+
+// Reads the saved form (one JSON object of numbers) member by member, in text order, without
+// building a document: an ordered document looks every new member up among the previous ones.
+class SavedFormReader : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  std::vector<std::pair<std::string, float>> members;
+  std::string error;
+  bool syntaxError = false;
+
+  bool null() override { return NotANumber(); }
+  bool boolean(bool) override { return NotANumber(); }
+  bool number_integer(number_integer_t v) override { return Number(static_cast<float>(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return Number(static_cast<float>(v)); }
+  bool number_float(number_float_t v, const string_t&) override { return Number(static_cast<float>(v)); }
+  bool string(string_t&) override { return NotANumber(); }
+  bool binary(binary_t&) override { return NotANumber(); }
+  bool start_object(std::size_t) override {
+    if (depth_++ == 0) return true;
+    return NotANumber();
+  }
+  bool key(string_t& k) override {
+    key_ = std::move(k);
+    return true;
+  }
+  bool end_object() override {
+    --depth_;
+    return true;
+  }
+  bool start_array(std::size_t) override { return NotANumber(); }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    syntaxError = true;
+    return Fail(e.what());
+  }
+
+ private:
+  int depth_ = 0;
+  std::string key_;
+  bool Number(float v) {
+    if (depth_ != 1) return NotANumber();
+    members.emplace_back(std::move(key_), v);
+    return true;
+  }
+  bool NotANumber() { return Fail(depth_ == 0 ? "not a JSON object" : "the value of " + key_ + " is not a number"); }
+  bool Fail(const std::string& why) {
+    if (error.empty()) error = why;
+    return false;
+  }
+};
+
+}  // namespace
+
 void VeskDuration::LoadDataFromCache() {
   if (!hasSave) return;
   std::string text = engine::Prefs::GetString(keyData, "");
   if (text.empty()) return;
-  try {
-    auto j = engine::OrderedJson::parse(text);
-    if (!j.is_object()) throw std::runtime_error("not a JSON object");
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      duration[it.key()] = it.value().get<float>();
-      if (!Exist(it.key())) keys.push_back(it.key());
-    }
-    InitStartTime();
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("VeskDuration From Cache: ") + e.what());
+  SavedFormReader reader;
+  bool ok = nlohmann::json::sax_parse(text, &reader);
+  if (!ok && reader.error.empty()) reader.error = "not a JSON object";
+  // A syntax error keeps nothing; a member that is not a number keeps the members before it.
+  if (reader.syntaxError) reader.members.clear();
+  std::unordered_set<std::string> known(keys.begin(), keys.end());
+  for (auto& [k, v] : reader.members) {
+    duration[k] = v;
+    if (known.insert(k).second) keys.push_back(k);
   }
+  if (ok) InitStartTime();
+  else engine::Log::Error("VeskDuration From Cache: " + reader.error);
 }
 
 void VeskDuration::InitStartTime() {
@@ -80,7 +137,9 @@ void VeskDuration::RemoveKey(const std::string& key) {
 void VeskDuration::SaveData() {
   if (!hasSave) return;
   try {
-    engine::OrderedJson j = engine::OrderedJson::object();
+    // The map is sorted already, as the plain document keeps its members: the same text as an
+    // ordered document, without a look-up per member among the previous ones.
+    nlohmann::json j = nlohmann::json::object();
     for (const auto& [k, v] : duration) j[k] = v;
     engine::Prefs::SetString(keyData, j.dump());
   } catch (...) {

@@ -199,11 +199,22 @@ std::string Pack(const T& value) {
   return std::string(buf.data(), buf.size());
 }
 
+// No record of the API nests deeper than a batch of events (list, event, parameters, parameter).
+inline constexpr std::size_t kMaxDepth = 8;
+
+// Limits no honest body of `size` bytes can exceed: every element takes at least a byte, every
+// map entry two, and a string or blob is no longer than the body. A header that claims more is
+// refused before anything is allocated for it.
+inline msgpack::unpack_limit LimitsFor(std::size_t size) {
+  return msgpack::unpack_limit(size, size / 2, size, size, size, kMaxDepth);
+}
+
 // Reads one value; nil gives no record. Throws on bytes that are not the layout.
 template <class T>
 std::optional<T> Unpack(const std::string& bytes) {
   if (bytes.empty()) throw std::runtime_error("empty MessagePack buffer");
-  msgpack::object_handle oh = msgpack::unpack(bytes.data(), bytes.size());
+  msgpack::object_handle oh =
+      msgpack::unpack(bytes.data(), bytes.size(), nullptr, nullptr, LimitsFor(bytes.size()));
   const msgpack::object& o = oh.get();
   if (o.type == msgpack::type::NIL) return std::nullopt;
   T v{};

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <random>
 
+#include "board/DiscoveryRewardsPanel.h"
 #include "board/GamePlayController.h"
+#include "board/ListItemInfoPanelController.h"
 #include "board/ItemDataBase.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -258,9 +260,7 @@ void UIController::OnShowInfo(const IngameItemDataPtr& iid) {
     engine::Log::Info("UIController.OnShowInfo(" + (iid ? iid->ID : std::string()) + "): no item panel in this scene");
 }
 
-void UIController::ShowLisItemByItemTypeID(const std::string& ID) {
-  engine::Log::Info("UIController.ShowLisItemByItemTypeID(" + ID + "): the item-chain panel is not built yet");
-}
+void UIController::ShowLisItemByItemTypeID(const std::string& ID) { ListItemInfoPanelController::Spawn(ID); }
 
 void UIController::ShowBuyEnergy() {
   auto& world = GetWorld();
@@ -273,10 +273,17 @@ void UIController::ShowBuyEnergy() {
 }
 
 void UIController::ShowDiscoveryReward(const std::string& ItemID, int Level) {
-  // The panel grants through RewardPanelController::SetUpData and, in the same step, records
-  // the id (DataController::RecordDiscovery). Until it exists nothing is paid or recorded.
-  engine::Log::Info("UIController.ShowDiscoveryReward(" + ItemID + ", " + std::to_string(Level) +
-                    "): the discovery panel is not built yet");
+  auto& world = GetWorld();
+  if (!world.GetCatalogue().HasTemplate(DiscoveryRewardsTemplate)) {
+    engine::Log::Warning("discovery of " + ItemID + ": no popup template \"" + DiscoveryRewardsTemplate + "\"");
+    return;
+  }
+  engine::GameObject* popup = world.Instantiate(DiscoveryRewardsTemplate);
+  if (!popup) return;
+  auto* panel = popup->GetComponent<DiscoveryRewardsPanel>();
+  if (!panel) panel = popup->AddComponent<DiscoveryRewardsPanel>();
+  // The popup grants, records and saves; a level without rewards is not announced.
+  if (!panel->SetUpData(ItemID, Level)) world.Destroy(popup);
 }
 
 engine::GameObject* UIController::GetTransformDice(int type) {

@@ -96,12 +96,14 @@ void Animator::Exit() {
     for (auto& b : s->behaviours) b->OnStateExit(*this, info);
 }
 
-void Animator::SetTrigger(const std::string& name) {
-  triggers_[name] = true;
-  if (HasState(name)) {
-    triggers_[name] = false;
-    Play(name);
-  }
+void Animator::SetTrigger(const std::string& name) { triggers_[name] = true; }
+void Animator::ResetAllTriggers() {
+  for (auto& [name, set] : triggers_) set = false;
+}
+std::vector<std::string> Animator::TriggerNames() const {
+  std::vector<std::string> out;
+  for (auto& [name, set] : triggers_) out.push_back(name);
+  return out;
 }
 void Animator::ResetTrigger(const std::string& name) { triggers_[name] = false; }
 bool Animator::GetTrigger(const std::string& name) const {
@@ -135,6 +137,13 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo() const {
 }
 
 void Animator::Step(float dt) {
+  // Triggers fire in the animator's update: one naming a state plays it.
+  for (auto& [name, set] : triggers_)
+    if (set && HasState(name)) {
+      set = false;
+      Play(name);
+      break;
+    }
   if (current_.empty()) return;
   AnimatorState* s = FindState(current_);
   if (!s) return;

@@ -79,9 +79,12 @@ class Animator : public Component {
 
   // Enters the state at a normalised time (logs a warning and returns false if unknown).
   bool Play(const std::string& state, float normalizedTime = 0);
-  // Parameters; a trigger whose name is a state plays that state.
+  // Parameters. A trigger stays pending until the animator's next update, where one whose
+  // name is a state plays that state.
   void SetTrigger(const std::string& name);
   void ResetTrigger(const std::string& name);
+  void ResetAllTriggers();
+  std::vector<std::string> TriggerNames() const;  // every trigger parameter set so far
   bool GetTrigger(const std::string& name) const;
   void SetBool(const std::string& name, bool v) { bools_[name] = v; }
   bool GetBool(const std::string& name) const;

@@ -4,9 +4,14 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -434,14 +439,78 @@ SDL_Surface* Renderer::RenderToSurface(World& world, int width, int height) {
   return surf;
 }
 
+namespace {
+
+// An SDL stream that appends what is written to a string.
+SDL_RWops* StringWriter(std::string& out) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = [](SDL_RWops* c) -> Sint64 { return static_cast<Sint64>(static_cast<std::string*>(c->hidden.unknown.data1)->size()); };
+  rw->seek = [](SDL_RWops* c, Sint64, int whence) -> Sint64 {
+    // Only asking where the end is; PNG writing never goes back.
+    if (whence == RW_SEEK_CUR || whence == RW_SEEK_END)
+      return static_cast<Sint64>(static_cast<std::string*>(c->hidden.unknown.data1)->size());
+    return SDL_SetError("seek not supported");
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t n) -> size_t {
+    static_cast<std::string*>(c->hidden.unknown.data1)->append(static_cast<const char*>(p), size * n);
+    return n;
+  };
+  rw->close = [](SDL_RWops* c) -> int {
+    SDL_FreeRW(c);
+    return 0;
+  };
+  return rw;
+}
+
+// Writes the bytes and checks every step (a full disk shows only at flush or close). A failed
+// write leaves no partial regular file behind.
+bool WriteChecked(const std::string& path, const std::string& bytes, std::string& error) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    error = std::strerror(errno);
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fflush(f) == 0 && ok;
+  int err = ok ? 0 : errno;
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok) return true;
+  error = std::strerror(err ? err : EIO);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
+  return false;
+}
+
+}  // namespace
+
 bool Renderer::SaveScreenshot(World& world, const std::string& path) {
   SDL_Surface* s = RenderToSurface(world, Screen::Width(), Screen::Height());
-  if (!s) return false;
-  bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) Log::Error("screenshot: cannot write " + path + ": " + IMG_GetError());
+  if (!s) {
+    Log::Error("screenshot: cannot draw the frame: " + std::string(SDL_GetError()));
+    return false;
+  }
+  std::string png;
+  SDL_RWops* rw = StringWriter(png);
+  bool encoded = rw && IMG_SavePNG_RW(s, rw, 1) == 0;
   SDL_FreeSurface(s);
-  if (ok) Log::Info("screenshot written to " + path);
-  return ok;
+  if (!encoded) {
+    Log::Error("screenshot: cannot encode the frame: " + std::string(IMG_GetError()));
+    return false;
+  }
+  std::string error;
+  if (!WriteChecked(path, png, error)) {
+    Log::Error("screenshot: cannot write " + path + ": " + error);
+    return false;
+  }
+  Log::Info("screenshot written to " + path);
+  return true;
 }
 
 }  // namespace engine

@@ -33,6 +33,20 @@ struct Ctx {
   Rect clip;
 };
 
+// What one build of the draw list works in, kept between builds so that they reuse its storage.
+struct Place {
+  Vec3 pos, scale;
+  Vec2 size;
+};
+struct BuildScratch {
+  std::vector<std::unique_ptr<Batch>> pool;  // the first `used` are this build's batches
+  size_t used = 0;
+  std::vector<Ctx> ctxs;
+  std::vector<Place> places;
+  std::vector<Batch*> order;
+  bool busy = false;
+};
+
 // One active object of the tree as the layout pass and the draw list see it, with its parts
 // looked up once per shape of the tree. Values (positions, sizes, colours, flags other than
 // the enabled ones) are read afresh on every pass.
@@ -124,6 +138,7 @@ class UiTreeCache : public WorldService {
     Nodes();
     return cameras_;
   }
+  BuildScratch& Scratch() { return scratch_; }
   // Counts the rebuilds, so a walk over Nodes() can tell that a step rebuilt them under it.
   unsigned long long Generation() const { return generation_; }
 
@@ -186,12 +201,14 @@ class UiTreeCache : public WorldService {
   std::vector<UiNode> nodes_;
   std::vector<int> withColliders_;
   std::vector<Camera*> cameras_;
+  BuildScratch scratch_;
 };
 
 namespace {
 
 struct Builder {
-  std::vector<std::unique_ptr<Batch>> batches;
+  explicit Builder(BuildScratch& s) : scratch(s), places(s.places) { scratch.used = 0; }
+  BuildScratch& scratch;
   int seq = 0;
   Camera* mainCam = nullptr;
 
@@ -205,13 +222,14 @@ struct Builder {
   Vec3 axis{0, 0, 1};
 
   Batch* NewBatch(bool overlay, int order, Vec3 p) {
-    auto b = std::make_unique<Batch>();
+    if (scratch.used == scratch.pool.size()) scratch.pool.push_back(std::make_unique<Batch>());
+    Batch* b = scratch.pool[scratch.used++].get();
+    b->items.clear();
     b->overlay = overlay;
     b->order = order;
     b->depth = p.x * axis.x + p.y * axis.y + p.z * axis.z;
     b->seq = seq++;
-    batches.push_back(std::move(b));
-    return batches.back().get();
+    return b;
   }
 
   // Only what the pointer can hit: graphics that are raycast targets under blocking groups.
@@ -219,11 +237,7 @@ struct Builder {
 
   // World place, scale and rectangle size of each node, from its parent's (the same sums as
   // GameObject::WorldPosition, WorldScale and RectTransform::rect, done once per node).
-  struct Place {
-    Vec3 pos, scale;
-    Vec2 size;
-  };
-  std::vector<Place> places;
+  std::vector<Place>& places;
 
   Rect WorldRectOf(const RectTransform* rt, size_t i) const {
     const Place& pl = places[i];
@@ -236,7 +250,8 @@ struct Builder {
 
   // Visits the nodes in order; each node's context comes from its parent's.
   void Run(const std::vector<UiNode>& nodes) {
-    std::vector<Ctx> ctxs(nodes.size());
+    std::vector<Ctx>& ctxs = scratch.ctxs;
+    ctxs.resize(nodes.size());
     places.resize(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
       const UiNode& n = nodes[i];
@@ -327,13 +342,23 @@ struct Builder {
 }  // namespace
 
 std::vector<DrawItem> BuildDrawList(World& world, bool raycastOnly) {
-  Builder b;
+  auto& cache = world.GetService<UiTreeCache>();
+  // A build inside a build (none is expected) gets storage of its own.
+  BuildScratch own;
+  BuildScratch& scratch = cache.Scratch().busy ? own : cache.Scratch();
+  scratch.busy = true;
+  struct Release {
+    BuildScratch& s;
+    ~Release() { s.busy = false; }
+  } release{scratch};
+  Builder b(scratch);
   b.forRaycast = raycastOnly;
   b.mainCam = Camera::main();
   if (b.mainCam) b.axis = b.mainCam->transparencySortAxis;
-  b.Run(world.GetService<UiTreeCache>().Nodes());
-  std::vector<Batch*> order;
-  for (auto& bt : b.batches) order.push_back(bt.get());
+  b.Run(cache.Nodes());
+  std::vector<Batch*>& order = scratch.order;
+  order.resize(scratch.used);
+  for (size_t i = 0; i < scratch.used; ++i) order[i] = scratch.pool[i].get();
   std::stable_sort(order.begin(), order.end(), [](const Batch* x, const Batch* y) {
     if (x->overlay != y->overlay) return !x->overlay;
     if (x->order != y->order) return x->order < y->order;

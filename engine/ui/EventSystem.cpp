@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/GameObject.h"
 #include "engine/render/Camera.h"
@@ -13,8 +14,10 @@
 namespace engine {
 
 bool IsComponentLive(const Object* o) {
-  auto* c = dynamic_cast<const Component*>(o);
-  return c && c->IsActiveAndEnabled();
+  // An object is a game object or a component (no other kind derives from Object, and game
+  // objects are made by the world only): a cheaper test than the cast.
+  if (!o || typeid(*o) == typeid(GameObject)) return false;
+  return static_cast<const Component*>(o)->IsActiveAndEnabled();
 }
 
 std::vector<Ref<Object>> ComponentsOf(GameObject* go) {

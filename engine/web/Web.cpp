@@ -72,6 +72,9 @@ struct Web::Impl {
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t.response.reason);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    // A transfer dropped while its name lookup is still pending must not wait for the
+    // resolver thread (a lookup can hang for many seconds): the thread is left to finish alone.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
     if (t.request.timeoutSeconds > 0)
       curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(t.request.timeoutSeconds * 1000));
     const std::string& m = t.request.method;

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <functional>
+#include <map>
 
 #include "board/ItemHolder.h"
 #include "tests/board/BoardFixture.h"
@@ -249,4 +251,41 @@ TEST_F(BoardTest, AutoDropPassRunsAFewGameMillisecondsLater) {
   // An auto-producer with nothing left to drop settles; other items are not touched.
   EXPECT_EQ(patch->EffectItemController->animator, "Default");
   EXPECT_EQ(plain->EffectItemController->animator, "ItemMergeOn");
+}
+
+namespace {
+// A board item that notes its turn in the auto-drop pass and then does what the case asks
+// (leave the board, take another item off it, spawn one).
+class PassProbe : public ItemController {
+ public:
+  std::string tag;
+  std::vector<std::string>* turns = nullptr;
+  std::function<void()> onTurn;
+  void CheckSubTypeDrop() override {
+    turns->push_back(tag);
+    if (onTurn) onTurn();
+  }
+};
+}  // namespace
+
+// Removals during the pass compact the board's item list; the pass must still reach every item
+// that is on the board at its turn, once, and the items the pass itself spawns.
+TEST_F(BoardTest, AutoDropPassReachesEveryItemWhileDropsRemoveAndSpawnItems) {
+  std::vector<std::string> turns;
+  std::map<std::string, PassProbe*> probes;
+  auto make = [&](const std::string& tag) {
+    auto* p = world().CreateObject("probe_" + tag)->AddComponent<PassProbe>();
+    p->tag = tag;
+    p->turns = &turns;
+    p->itemData = std::make_shared<IngameItemData>("101_1_1", Point(0, 0));
+    probes[tag] = p;
+    return p;
+  };
+  for (const char* tag : {"a", "b", "c", "d", "f"}) board->ItemControllers.emplace_back(static_cast<IItem*>(make(tag)));
+  probes["a"]->onTurn = [&] { board->RemoveItemController(probes["a"]); };  // leaves: the list shifts
+  probes["b"]->onTurn = [&] { board->ItemControllers.emplace_back(static_cast<IItem*>(make("e"))); };  // spawns
+  probes["c"]->onTurn = [&] { board->RemoveItemController(probes["d"]); };  // takes a later item off
+  board->CheckSubTypeDrop();
+  hw.Advance(0.1);
+  EXPECT_EQ(turns, (std::vector<std::string>{"a", "b", "c", "f", "e"}));
 }

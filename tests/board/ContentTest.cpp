@@ -1,6 +1,10 @@
 // The shipped tables checked against each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -10,10 +14,12 @@
 
 #include "engine/Resources.h"
 #include "foundation/ResourceHelper.h"
+#include "progression/DecorationScene.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
 using Json = nlohmann::json;
+constexpr int kLastLevel = 168;
 
 Json Table(const std::string& name) {
   auto text = engine::Resources::LoadText(name);
@@ -276,7 +282,7 @@ TEST_F(ContentTest, OrdersAndLevelsNameKnownItems) {
 TEST_F(ContentTest, DailyOrdersAndMissionsNameKnownItems) {
   std::set<std::string> ids;
   std::map<int, std::set<int>> steps;
-  std::set<int> stepOneKinds;
+  std::map<int, int> kindOpens;
   for (auto& row : Table("DailyTask")) {
     const Json& t = row["GameTask"];
     std::string id = t["TaskID"];
@@ -298,11 +304,20 @@ TEST_F(ContentTest, DailyOrdersAndMissionsNameKnownItems) {
     EXPECT_TRUE(step >= 1 && step <= 12) << id;
     EXPECT_GT(row["TimeLimit"].get<int>(), 30) << id;
     steps[row["ItemType"].get<int>()].insert(step);
+    const int opens = row["LevelUnlock"];
+    auto [at, fresh] = kindOpens.emplace(row["ItemType"].get<int>(), opens);
+    EXPECT_EQ(at->second, opens) << id << ": a kind opens at one level";
+    EXPECT_TRUE(opens >= 1 && opens <= kLastLevel) << id;
   }
   EXPECT_FALSE(steps.empty());
   for (auto& [kind, s] : steps) {
     EXPECT_EQ(s.size(), 12u) << "kind " << kind << " climbs through every step";
   }
+  // The draw stops at 6 orders below level 95 and at 12: more kinds than that never show.
+  int early = 0;
+  for (auto& [kind, opens] : kindOpens) early += opens < 95;
+  EXPECT_LE(early, 6);
+  EXPECT_LE(kindOpens.size(), 12u);
   std::set<int> missions;
   for (auto& m : Table("DailyMissions")) {
     int id = m["ID"];
@@ -327,6 +342,7 @@ TEST_F(ContentTest, DailyOrdersAndMissionsNameKnownItems) {
 TEST_F(ContentTest, MilestonesRunDayByDayWithKnownRewards) {
   auto table = Table("Milestones_Data");
   ASSERT_FALSE(table.empty());
+  std::set<int> asked;
   int day = 1;
   for (auto& r : table) {
     EXPECT_EQ(r["ID"].get<int>(), day++) << "milestones are numbered from day 1 without gaps";
@@ -341,5 +357,278 @@ TEST_F(ContentTest, MilestonesRunDayByDayWithKnownRewards) {
       EXPECT_TRUE(Has(kv["Key"])) << kv["Key"];
       EXPECT_GT(ToInt(kv["Value"]), 0);
     }
+    for (auto& lv : r["LevelRequire"]) {
+      EXPECT_LT(lv.get<int>(), kLastLevel) << "day " << r["ID"] << " could only be claimed after the end";
+      asked.insert(lv.get<int>());
+    }
+  }
+  // A day for every stretch of the way to the last level.
+  for (int level = 1; level < kLastLevel; ++level) EXPECT_TRUE(asked.count(level)) << "no day asks level " << level;
+}
+
+namespace {
+// Item ids split into their three numbers; false when the id is not three numbers.
+bool SplitId(const std::string& id, int& type, int& kind, int& level) {
+  return std::sscanf(id.c_str(), "%d_%d_%d", &type, &kind, &level) == 3;
+}
+std::vector<std::string> Parts(const std::string& s) {
+  std::vector<std::string> out(1);
+  for (char c : s) {
+    if (c == '_')
+      out.emplace_back();
+    else
+      out.back() += c;
+  }
+  return out;
+}
+}  // namespace
+
+TEST_F(ContentTest, EveryLevelTaskAndNamedTaskHasARow) {
+  std::set<std::string> tasks;
+  for (auto& t : Table("task_data")) EXPECT_TRUE(tasks.insert(t["TaskID"].get<std::string>()).second) << t["TaskID"];
+  std::set<int> levels;
+  for (auto& l : Table("Level_Data")) {
+    levels.insert(l["Level"].get<int>());
+    for (auto& id : l["TaskRequire"]) EXPECT_TRUE(tasks.count(id)) << "level " << l["Level"] << " task " << id;
+  }
+  for (int level = 1; level <= kLastLevel; ++level) EXPECT_TRUE(levels.count(level)) << "no row for level " << level;
+  EXPECT_EQ(*levels.rbegin(), kLastLevel) << "the end screen comes after the last level";
+  // Order ids are one name space: the strip and the task reports know an order by its id alone.
+  std::set<std::string> all = tasks;
+  for (auto& row : Table("DailyTask")) {
+    const std::string id = row["GameTask"]["TaskID"];
+    EXPECT_TRUE(all.insert(id).second) << "daily order " << id << " reuses a task id";
+  }
+  for (const auto& id : all) EXPECT_EQ(Parts(id).size(), 3u) << id << ": the customer comes from its third number";
+  // Task ids the game's code reacts to by name.
+  for (const char* id : {"0_1_1", "0_1_2", "0_1_3", "0_1_9", "0_1_13", "0_2_1", "0_2_2", "0_3_1", "0_3_2", "0_3_3",
+                         "0_3_4", "1_4_1"})
+    EXPECT_TRUE(tasks.count(id)) << id;
+}
+
+TEST_F(ContentTest, LevelAndMilestoneRewardsAreItemsInsideTheAmountTables) {
+  ResourceHelper& tables = *world().CreateObject("Tables")->AddComponent<ResourceHelper>();
+  const std::map<int, const std::vector<int>*> amount = {{202, &tables.EnergyItem}, {204, &tables.GoldItem},
+                                                         {206, &tables.GemItem}, {209, &tables.TimeSipItem},
+                                                         {210, &tables.UnlimitedEnergyItem}};
+  auto check = [&](const Json& kv, const std::string& where) {
+    std::string id = kv["Key"];
+    int type = 0, kind = 0, level = 0;
+    ASSERT_TRUE(SplitId(id, type, kind, level)) << where << " rewards " << id << ", not an item id";
+    EXPECT_TRUE(Has(id)) << where << " rewards " << id;
+    EXPECT_GT(ToInt(kv["Value"]), 0) << where;
+    if (auto it = amount.find(type); it != amount.end()) {
+      EXPECT_GE(level, 1) << where << " " << id;
+      EXPECT_LE(level, static_cast<int>(it->second->size())) << where << " " << id << " is past its amount table";
+    }
+  };
+  for (auto& l : Table("Level_Data"))
+    for (auto& kv : l["Rewards"]) check(kv, "level " + std::to_string(l["Level"].get<int>()));
+  for (auto& m : Table("Milestones_Data"))
+    for (auto& kv : m["Rewards"]) check(kv, "day " + std::to_string(m["ID"].get<int>()));
+  for (auto& t : Table("task_data"))
+    for (auto& kv : t["Rewards"]) {
+      std::string k = kv["Key"];
+      if (k != "Coin" && k != "Gem" && k != "Energy") check(kv, t["TaskID"]);
+    }
+}
+
+TEST_F(ContentTest, LevelFurnitureHasThreePartsARowAndAnExistingSkin) {
+  auto text = engine::Resources::LoadText("decoration_data");
+  ASSERT_TRUE(text) << "no furniture table";
+  Json rows = Json::parse(*text)["decorationsCollection"];
+  std::map<int, Json> furniture;
+  for (auto& r : rows) {
+    const int id = r["id"];
+    EXPECT_TRUE(furniture.emplace(id, r).second) << "two rows for furniture " << id;
+    const Json& prices = r["skinPrices"];
+    ASSERT_GE(prices.size(), 2u) << id << " has no built look";
+    EXPECT_EQ(prices[0], 0) << id << ": the unbuilt entry costs nothing";
+    EXPECT_LE(prices.size(), static_cast<size_t>(DecorationScene::kLookSkins)) << id << " has skins without a look";
+    EXPECT_EQ(r["currencies"].size(), prices.size()) << id;
+    for (auto& p : prices) EXPECT_GE(p.get<int>(), 0) << id;
+  }
+  std::set<int> placed;
+  for (const auto& p : DecorationScene::Layout()) {
+    EXPECT_TRUE(placed.insert(p.id).second) << "furniture " << p.id << " stands twice";
+    EXPECT_TRUE(furniture.count(p.id)) << "furniture " << p.id << " stands in the hub without a row";
+    EXPECT_TRUE(p.size.x > 0 && p.size.y > 0) << p.id;
+  }
+  std::set<int> built;
+  for (auto& l : Table("Level_Data")) {
+    const std::string f = l["FunitureID"];
+    auto parts = Parts(f);
+    ASSERT_EQ(parts.size(), 3u) << "level " << l["Level"] << " furniture " << f;
+    int restaurant = std::stoi(parts[0]), id = std::stoi(parts[1]), skin = std::stoi(parts[2]);
+    EXPECT_GE(skin, 1) << f << " builds the furniture";
+    EXPECT_EQ(restaurant, id / 100) << f << " names the restaurant its furniture stands in";
+    // Building again would lock the skins bought for it.
+    EXPECT_TRUE(built.insert(id).second) << "level " << l["Level"] << " builds furniture " << id << " again";
+    EXPECT_TRUE(placed.count(id)) << "level " << l["Level"] << " furniture " << id << " has no place in the hub";
+    ASSERT_TRUE(furniture.count(id)) << "level " << l["Level"] << " furniture " << id << " has no decoration row";
+    EXPECT_LT(skin, static_cast<int>(furniture[id]["skinPrices"].size())) << f;
+  }
+}
+
+TEST_F(ContentTest, PanelTextsExistForLevelsDaysTasksAndRewards) {
+  Json names = Table("locale/en");
+  auto has = [&](const std::string& key) {
+    EXPECT_TRUE(names.contains(key) && !names[key].get<std::string>().empty()) << key;
+  };
+  for (const char* key : {"txt_player_level", "txt_milestone_title"}) {
+    has(key);
+    EXPECT_NE(names[key].get<std::string>().find("{0}"), std::string::npos) << key;
+  }
+  for (auto& l : Table("Level_Data")) has("name_level_" + std::to_string(l["Level"].get<int>()));
+  for (auto& m : Table("Milestones_Data")) has("name_day_" + std::to_string(m["ID"].get<int>()));
+  for (auto& t : Table("task_data")) {
+    has(t["TaskID"].get<std::string>() + "_title");
+    for (auto& kv : t["Rewards"]) has("name_" + kv["Key"].get<std::string>());
+  }
+}
+
+// Each level's orders, and the daily orders from the level their kind opens at, want only
+// items the first board can make again and again by then:
+// drops of the recharging producers it holds (start board, earlier level, order and day
+// rewards; two like producers merge into the next), and every merge up their chains.
+TEST_F(ContentTest, EveryLevelsOrdersCanBeMadeOnTheFirstBoard) {
+  std::map<int, Json> levels;
+  for (auto& l : Table("Level_Data")) levels[l["Level"].get<int>()] = l;
+  std::map<std::string, Json> tasks;
+  for (auto& t : Table("task_data")) tasks[t["TaskID"].get<std::string>()] = t;
+  Json milestones = Table("Milestones_Data");
+
+  std::map<std::string, int> held;  // items the player holds, by id
+  for (auto& rec : Table("First_Board_Data")) held[rec["ID"].get<std::string>()] += 1;
+  auto receive = [&](const Json& rewards) {
+    for (auto& kv : rewards)
+      if (Has(kv["Key"])) held[kv["Key"].get<std::string>()] += ToInt(kv["Value"]);
+  };
+  std::map<int, std::vector<Json>> dailyOpens;  // daily orders by the level their kind opens at
+  for (auto& row : Table("DailyTask")) dailyOpens[row["LevelUnlock"].get<int>()].push_back(row["GameTask"]);
+  std::set<int> paidDays;
+  for (int level = 1; level <= kLastLevel; ++level) {
+    ASSERT_TRUE(levels.count(level)) << level;
+    for (auto& m : milestones) {  // days claimable at this level
+      bool passed = true;
+      for (auto& r : m["LevelRequire"]) passed &= r.get<int>() < level;
+      if (passed && paidDays.insert(m["ID"].get<int>()).second) receive(m["Rewards"]);
+    }
+    // Producers that recharge or refill, merged pairwise where two are held.
+    std::map<std::string, int> producers = held;
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (auto& [id, n] : producers) {
+        if (n < 2 || !Has(id)) continue;
+        std::string next = rows[id]["MergeID"];
+        if (next == "0" || !Has(next)) continue;
+        producers[next] += n / 2;
+        n %= 2;
+        merged = true;
+      }
+    }
+    std::set<std::string> makeable;
+    for (auto& [id, n] : producers) {
+      if (n <= 0 || !Has(id)) continue;
+      int type = rows[id]["ItemType"];
+      if (type != 2 && type != 3) continue;  // type 5 drops arrive in cobwebs
+      for (auto& drop : rows[id]["DropItem"]) {
+        for (std::string up = drop["Key"]; Has(up) && makeable.insert(up).second;) up = rows[up]["MergeID"];
+      }
+    }
+    for (auto& id : levels[level]["TaskRequire"]) {
+      auto& t = tasks[id.get<std::string>()];
+      for (auto& kv : t["CompleteCondition"])
+        EXPECT_TRUE(makeable.count(kv["Key"])) << "level " << level << " order " << id << " wants " << kv["Key"];
+    }
+    for (auto& t : dailyOpens[level])
+      for (auto& kv : t["CompleteCondition"])
+        EXPECT_TRUE(makeable.count(kv["Key"])) << "daily order " << t["TaskID"] << " opens at level " << level
+                                               << " and wants " << kv["Key"];
+    for (auto& id : levels[level]["TaskRequire"]) receive(tasks[id.get<std::string>()]["Rewards"]);
+    receive(levels[level]["Rewards"]);
+  }
+}
+
+TEST_F(ContentTest, TaskLevelConditionsCanBeMetInsideTheirLevel) {
+  std::map<std::string, int> levelOf;
+  for (auto& l : Table("Level_Data"))
+    for (auto& id : l["TaskRequire"]) levelOf[id] = l["Level"].get<int>();
+  for (auto& t : Table("task_data")) {
+    int type = t["TaskType"];
+    if (type != 4 && type != 5) continue;
+    std::string id = t["TaskID"];
+    ASSERT_TRUE(levelOf.count(id)) << id;
+    for (auto& kv : t["UnlockRequirements"]) {
+      if (kv["Key"] == "2") {
+        EXPECT_LE(ToInt(kv["Value"]), levelOf[id]) << id << " would wait for a level it blocks";
+      } else if (kv["Key"] == "1") {
+        std::string before = kv["Value"];
+        ASSERT_TRUE(levelOf.count(before)) << id << " waits for " << before;
+        EXPECT_LE(levelOf[before], levelOf[id]) << id << " waits for a later level's task";
+      }
+    }
+  }
+}
+
+// The level content is written by scripts/gen_content.py; the committed files are its output.
+TEST_F(ContentTest, CommittedContentIsTheGeneratorsOutput) {
+  const std::string script = HeadlessWorld::DataDir() + "/../scripts/gen_content.py";
+  ASSERT_TRUE(std::filesystem::exists(script)) << script;
+  const std::string cmd = "python3 '" + script + "' --check";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << "run python3 scripts/gen_content.py and commit its output";
+}
+
+// The shop's item section draws, at every player level, one ad row, gem rows and three coin
+// rows of distinct types; the item-chain panel sells rows at their own price.
+TEST_F(ContentTest, ShopItemsCoverEveryLevelWithKnownPricedItems) {
+  Json table = Table("Shop_Item_Config");
+  ASSERT_FALSE(table.empty());
+  std::set<std::string> ids;
+  for (auto& r : table) {
+    std::string id = r["ID"];
+    EXPECT_TRUE(ids.insert(id).second) << "two shop rows for " << id;
+    ASSERT_TRUE(Has(id)) << "shop row for a missing id " << id;
+    EXPECT_EQ(r["Type_ID"].get<int>(), rows[id]["ItemTypeID"].get<int>()) << id;
+    EXPECT_GE(r["LevelThreshold"].get<int>(), 1) << id;
+    EXPECT_GE(r["Limit"].get<int>(), 1) << id;
+    bool priced = false;
+    for (auto& c : r["Cost"]) {
+      std::string k = c["Key"];
+      EXPECT_TRUE(k == "Gem" || k == "Coin") << id << " costs " << k;
+      EXPECT_GT(ToInt(c["Value"]), 0) << id << " " << k;
+      priced = true;
+    }
+    EXPECT_TRUE(priced || r["Ads"] == 1) << id << " can be offered nowhere";
+  }
+  int top = 168;
+  for (auto& l : Table("Level_Data")) top = std::max(top, l["Level"].get<int>());
+  for (int level = 1; level <= top; ++level) {
+    int ads = 0, gems = 0;
+    std::set<int> coinTypes;
+    for (auto& r : table) {
+      if (r["LevelThreshold"].get<int>() > level) continue;
+      ads += r["Ads"] == 1;
+      for (auto& c : r["Cost"]) {
+        if (c["Key"] == "Gem") ++gems;
+        if (c["Key"] == "Coin") coinTypes.insert(r["Type_ID"].get<int>());
+      }
+    }
+    EXPECT_GE(ads, 1) << "no ad row at level " << level;
+    EXPECT_GE(gems, 1) << "no gem row at level " << level;
+    EXPECT_GE(coinTypes.size(), 3u) << "fewer than three coin types at level " << level;
+  }
+}
+
+// Every text the discovery popup and the item-chain panel show has its English text.
+TEST_F(ContentTest, DiscoveriesAndConsumablesHaveTheirTexts) {
+  Json names = Table("locale/en");
+  for (auto& id : Table("DiscoveryList")) {
+    std::string key = "Info_" + id.get<std::string>();
+    EXPECT_TRUE(names.contains(key) && !names[key].get<std::string>().empty()) << key;
+  }
+  for (auto& [id, row] : rows) {
+    if (row["ItemType"] != 4) continue;
+    EXPECT_TRUE(names.contains("des_" + id) && !names["des_" + id].get<std::string>().empty()) << id;
   }
 }

@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "foundation/SaveFile.h"
@@ -47,6 +49,32 @@ TEST_F(MergeSceneTest, TwoSavedItemsOnOneCellSendTheSecondToTheQueue) {
   EXPECT_TRUE(log.Has("Same Posision: Point(2,3)"));
   EXPECT_EQ(Cell(2, 3)->GetIItem()->GetIngameItemData(), first);
   EXPECT_EQ(board->LiveItems().size(), 1u);
+}
+
+// A save may hold any number of records on taken cells: they all move to the queue in board
+// order, and leave the board list. 100,000 of them took seconds when each left the list with
+// its own search and erase; one pass takes a fraction of that (the figure is in
+// bench/LoadBench.cpp). The bound only catches a build that grows with the square of the records.
+TEST_F(MergeSceneTest, ManyDisplacedRecordsMoveToTheQueueInOnePass) {
+  const int n = 100000;
+  auto queued = std::make_shared<IngameItemData>("104_1_1", Point(999, 999));
+  g->ListItemInQueue = {queued};
+  IngameItemList saved, expectQueue{queued};
+  for (int i = 0; i < n; ++i) {
+    auto rec = std::make_shared<IngameItemData>(i % 2 ? "101_1_1" : "102_1_1", Point(i % 3, 0));
+    saved.push_back(rec);
+    if (i >= 3) expectQueue.push_back(rec);
+  }
+  g->IIDOnBoard = saved;
+  const auto consoleLevel = engine::Log::ConsoleLevel();
+  engine::Log::SetConsoleLevel(engine::LogLevel::Warning);  // one line per displaced record
+  auto t0 = std::chrono::steady_clock::now();
+  Build();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  engine::Log::SetConsoleLevel(consoleLevel);
+  EXPECT_EQ(g->IIDOnBoard, (IngameItemList{saved[0], saved[1], saved[2]}));
+  EXPECT_TRUE(g->ListItemInQueue == expectQueue) << "every displaced record, once, in board order";
+  EXPECT_LT(seconds, 20.0);
 }
 
 TEST_F(MergeSceneTest, BubbleGuardsFollowTheBubblesOnEitherBoard) {

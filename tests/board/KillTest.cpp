@@ -99,6 +99,7 @@ struct Lane {
   pid_t child = -1;
   int fd = -1;
   Clock::time_point killAt;
+  bool killOnceSaving = false;  // armed by the first save, so slow machines still kill mid-play
   int kills = 0;
   bool everSaved = false;
   int lastSaved = 0;
@@ -110,9 +111,9 @@ TEST(KillTest, EveryLaunchAfterAKillLoadsTheLastCompletedSave) {
   constexpr int kLanes = 4;
   constexpr int kKills = 200;
   std::mt19937 rng(20261227);
-  // Half of the kills early, where the load and the backup write run.
-  std::uniform_int_distribution<int> early(0, 250), any(0, 900);
-  auto delayMs = [&](std::mt19937& r) { return (r() & 1) ? early(r) : any(r); };
+  // Half of the kills early, where the load and the backup write run; the other half at a random
+  // moment after the session's first save.
+  std::uniform_int_distribution<int> early(0, 250), any(0, 600);
   std::vector<Lane> lanes(kLanes);
   for (auto& lane : lanes) lane.hw = std::make_unique<HeadlessWorld>();
   const std::string key = engine::Settings::GetString("save_key");
@@ -149,13 +150,19 @@ TEST(KillTest, EveryLaunchAfterAKillLoadsTheLastCompletedSave) {
         lane.child = pid;
         lane.fd = fds[0];
         lane.output.clear();
-        lane.killAt = Clock::now() + std::chrono::milliseconds(delayMs(rng));
+        lane.killOnceSaving = (rng() & 1) != 0;
+        lane.killAt = Clock::now() + (lane.killOnceSaving ? std::chrono::milliseconds(60000)
+                                                          : std::chrono::milliseconds(early(rng)));
         ++launched;
       }
       if (lane.child >= 0) {
         char buf[4096];
         ssize_t n;
         while ((n = ::read(lane.fd, buf, sizeof buf)) > 0) lane.output.append(buf, static_cast<size_t>(n));
+        if (lane.killOnceSaving && lane.output.find('S') != std::string::npos) {
+          lane.killOnceSaving = false;
+          lane.killAt = Clock::now() + std::chrono::milliseconds(any(rng));
+        }
       }
       if (lane.child >= 0 && Clock::now() >= lane.killAt) {
         ::kill(lane.child, SIGKILL);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "board/ItemSourceController.h"
 #include "board/SubTypeController.h"
 #include "engine/Log.h"
@@ -73,6 +75,14 @@ TEST_F(MergeBoardTest, LimitedProducerRefillsWhenFoundEmpty) {
 TEST_F(MergeBoardTest, TapGuards) {
   AddRow(Producer("805_2_1", 2));
   AddRow(Producer("805_7_1", 7));
+  ItemDataBase empty = Producer("805_2_2", 2);
+  empty.DropItem.clear();
+  empty.DropItemPoint.clear();
+  AddRow(empty);
+  std::vector<std::string> errors;
+  int listener = engine::Log::AddListener([&](engine::LogLevel level, const std::string& m) {
+    if (level == engine::LogLevel::Error) errors.push_back(m);
+  });
   struct Case {
     const char* name;
     const char* id;
@@ -88,6 +98,7 @@ TEST_F(MergeBoardTest, TapGuards) {
       {"energy pays one", "805_2_1", 10, false, false, true, 9},
       {"unlimited energy is free", "805_2_1", 0, true, false, true, 0},
       {"a free producer costs nothing", "805_7_1", 0, false, false, true, 0},
+      {"an empty drop table spends nothing", "805_2_2", 10, false, false, false, 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,8 +127,14 @@ TEST_F(MergeBoardTest, TapGuards) {
     if (c.drops) {
       EXPECT_TRUE(PlayedClip("sfx_spawn_manual"));
     }
+    const bool refusedLine = std::any_of(errors.begin(), errors.end(), [](const std::string& e) {
+      return e.find("producer 805_2_2 has nothing to drop") != std::string::npos;
+    });
+    EXPECT_EQ(refusedLine, std::string(c.id) == "805_2_2");
+    errors.clear();
     dc->IsInfinityEnergy = false;
   }
+  engine::Log::RemoveListener(listener);
 }
 
 TEST_F(MergeBoardTest, WebProducerDropsCobwebbedItems) {

@@ -2,6 +2,7 @@
 #include <map>
 
 #include "foundation/ConfigParse.h"
+#include "progression/DailyTasksManager.h"
 #include "shell/SceneController.h"
 #include "tests/foundation/DataFixture.h"
 
@@ -272,8 +273,14 @@ TEST_F(ShippedFolderTest, LevelResetReplacesTheRecordOrLeavesItWhole) {
   ASSERT_NE(dc->GetGameData(), before);
   EXPECT_EQ(dc->GetGameData()->PlayerName, "level file");
   EXPECT_EQ(engine::Prefs::GetInt("CURRENT_PLAYER_LEVEL"), 7);
-  ASSERT_EQ(dc->ListGameCurrentTasks.size(), 1u);
-  EXPECT_EQ(dc->ListGameCurrentTasks[0]->TaskID, "1_1_2");
+  // The record's open task, then the shipped level 7's tasks the rebuild brings in.
+  std::vector<std::string> current;
+  for (const auto& t : dc->ListGameCurrentTasks) current.push_back(t->TaskID);
+  std::vector<std::string> expected = {"1_1_2"};
+  auto level7Row = dc->GetPlayerLevelData(7);
+  ASSERT_NE(level7Row, nullptr);
+  for (const auto& id : level7Row->TaskRequire) expected.push_back(id);
+  EXPECT_EQ(current, expected);
   auto raw = engine::Files::Read(persistent + "/data.dat");
   ASSERT_TRUE(raw);
   EXPECT_EQ(SaveFile::Decode(*raw, key)->PlayerName, "level file");
@@ -284,3 +291,32 @@ TEST_F(ShippedFolderTest, LevelResetReplacesTheRecordOrLeavesItWhole) {
 }
 
 }  // namespace
+
+// Remote tables may hold any number: rows whose values would break the arithmetic built on them
+// (the next level, the next difficulty step) are dropped at load, each with a log line.
+TEST_F(ConfigTest, OutOfRangeLevelsAndDailyStepsAreDroppedAtLoad) {
+  remote["Level_Data"] = R"([{"Level":1,"Exp":5},{"Level":2147483647},{"Level":0},{"Level":-2147483648},
+                              {"Level":2,"Exp":9}])";
+  ASSERT_NE(dc->GetPlayerLevelData(1), nullptr);
+  ASSERT_NE(dc->GetPlayerLevelData(2), nullptr);
+  EXPECT_EQ(dc->PlayerLevelDatas.size(), 2u);
+  for (int level : {2147483647, 0, -2147483647 - 1}) {
+    EXPECT_EQ(dc->GetPlayerLevelData(level), nullptr) << level;
+    EXPECT_TRUE(Logged("Level_Data: row of level " + std::to_string(level) + " skipped")) << level;
+  }
+
+  auto row = [](const char* id, long long step, long long limit) {
+    return std::string(R"({"GameTask":{"TaskID":")") + id + R"("},"ItemType":1,"LevelUnlock":1,"SetNo":)" +
+           std::to_string(step) + R"(,"TimeLimit":)" + std::to_string(limit) + "}";
+  };
+  remote["DailyTask"] = "[" + row("ok_1", 1, 600) + "," + row("min", -2147483648LL, 600) + "," +
+                        row("max", 2147483647, 600) + "," + row("zero", 0, 600) + "," + row("thirteen", 13, 600) +
+                        "," + row("no_time", 12, 0) + "," + row("ok_12", 12, 1) + "]";
+  dc->PrepareGameData();
+  ASSERT_EQ(DailyTasksManager::ListDailyGameTask.size(), 2u);
+  EXPECT_EQ(DailyTasksManager::ListDailyGameTask[0]->GameTask.TaskID, "ok_1");
+  EXPECT_EQ(DailyTasksManager::ListDailyGameTask[1]->GameTask.TaskID, "ok_12");
+  for (const char* id : {"min", "max", "zero", "thirteen", "no_time"})
+    EXPECT_TRUE(Logged(std::string("DailyTask: row ") + id + " skipped")) << id;
+  DailyTasksManager::ListDailyGameTask.clear();
+}

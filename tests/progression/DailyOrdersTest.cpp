@@ -234,3 +234,26 @@ TEST_F(DailyOrdersTest, TheInformationPopupMarksItsTutorialOnceAndCloses) {
 }
 
 }  // namespace
+
+// Rows that reach the table without the load's check (a table set in code) still step safely.
+TEST_F(DailyOrdersTest, ExtremeStepsReplaceWithoutOverflow) {
+  struct Case {
+    int step;
+    bool served;
+    const char* to;
+  };
+  for (Case c : {Case{-2147483647 - 1, false, "e_1"}, Case{2147483647, true, "e_12"},
+                 Case{-2147483647 - 1, true, "e_2"}, Case{2147483647, false, "e_11"}}) {
+    SetDailyTable({Daily("extreme", 5, c.step, {}), Daily("e_1", 5, 1, {}), Daily("e_2", 5, 2, {}),
+                   Daily("e_11", 5, 11, {}), Daily("e_12", 5, 12, {})});
+    g->ListCurrentDailyTasks.clear();
+    AddDailyEntry("extreme", 10000);
+    if (c.served) {
+      KeyValue kv = g->ListCurrentDailyTasks[0];
+      DailyTasksManager::ResetDailyTask1Type(kv, true);
+    } else {
+      DailyTasksManager::CheckDailyTaskTimeOut();  // the load road's timeout pass
+    }
+    EXPECT_EQ(DailyIds(), std::vector<std::string>{c.to}) << c.step << (c.served ? " served" : " timed out");
+  }
+}

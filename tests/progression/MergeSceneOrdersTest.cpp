@@ -52,7 +52,8 @@ TEST_F(MergeSceneOrdersTest, TheStripShowsTheLevelsOrdersAndServesThroughItsButt
   ASSERT_NE(board, nullptr);
   auto* strip = board->NewTaskUIController.Get();
   ASSERT_NE(strip, nullptr);
-  ASSERT_FALSE(dc->gameData->ListCurrentDailyTasks.empty()) << "the shipped daily table draws at level 1";
+  // No daily kind opens at level 1: the first board cannot make their items yet.
+  EXPECT_TRUE(dc->gameData->ListCurrentDailyTasks.empty()) << "a daily order at level 1";
   EXPECT_EQ(strip->Cards().size(), 3u + dc->gameData->ListCurrentDailyTasks.size());
   auto* ready = strip->GetNewTaskUIItemController("1_1_1");
   ASSERT_NE(ready, nullptr);

@@ -66,7 +66,8 @@ class OrdersTest : public MergeBoardTest {
       level.TaskRequire.push_back(t.TaskID);
       g->CurrentTasks.push_back(t.TaskID);
     }
-    dc->PlayerLevelDatas.push_back(std::make_shared<const PlayerLevelData>(level));
+    // Ahead of the shipped row of the same level: the first row of a level wins.
+    dc->PlayerLevelDatas.insert(dc->PlayerLevelDatas.begin(), std::make_shared<const PlayerLevelData>(level));
     dc->ReSetListGameCurrentTasks();
     DailyTasksManager::SetUpListItemTaskRequiredType();
   }

@@ -68,3 +68,29 @@ TEST_F(SdkTest, OnlyHttpsOriginsAreTakenAsHosts) {
   EXPECT_EQ(DomainHelper::domainVesk, kProd);
   EXPECT_GE(logs.Count("Vesk host refused", engine::LogLevel::Warning), 7);
 }
+
+// The geo look-up follows the hosts' rule: HTTPS only, plain http on loopback only.
+TEST_F(SdkTest, TheGeoLookUpUrlFollowsTheHttpsRule) {
+  struct Case {
+    std::string url;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"https://geo.example/json", true},   {"https://geo.example:8443/a?b=1", true}, {"https://geo.example", true},
+      {"http://127.0.0.1:9000/geo", true},  {"http://geo.example/json", false},       {"ftp://geo.example/json", false},
+      {"https://u@geo.example/json", false}, {"geo.example/json", false},            {"", false},
+      {"https://geo.example/a b", false},   {"http://localhost.evil.example/geo", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DomainHelper::IsAcceptedUrl(c.url), c.accepted) << c.url;
+
+  // A refused URL sends nothing: the login goes on without a country.
+  VeskClient::geoLookupUrl = "http://user@" + backend.Origin().substr(std::string("http://").size()) + "/geo";
+  auto* core = MakeCore();
+  core->Init();
+  ASSERT_TRUE(Pump([&] { return core->IsLoggedIn(); }));
+  EXPECT_EQ(backend.CountTo("/geo"), 0);
+  EXPECT_EQ(logs.Count("GetCountryCode Error: ", engine::LogLevel::Error), 1);
+  auto sent = vesk_msgpack::Unpack<LoginInfo>(backend.RequestsTo("/api/auth/sdk/login")[0].body);
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->countryCode, "");
+}

@@ -161,3 +161,36 @@ TEST_F(SdkTest, RequestBodiesFollowTheInputType) {
   EXPECT_EQ(json.contentType(), "application/json");
   EXPECT_EQ(json.GetDataString(), "{\"Message\":\"hi\"}");
 }
+
+// A reply's container headers may claim any size: the claim is checked against the reply's own
+// length before anything is allocated for it, and nesting is bounded.
+TEST_F(SdkTest, HostileLoginRepliesAreRefusedByTheUnpackLimits) {
+  std::string tenFields = LoginReplyArray(10).substr(1);  // the ten elements without their header
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"array of 2^32-1 elements", std::string("\xdd\xff\xff\xff\xff", 5)},
+      {"map of 2^32-1 entries", std::string("\xdf\xff\xff\xff\xff", 5)},
+      {"array of 65535 in a 3-byte reply", std::string("\xdc\xff\xff", 3)},
+      {"valid reply with a 5000-deep extra element",
+       "\x9b" + tenFields + std::string(5000, '\x91') + std::string("\xc0", 1)},
+  };
+  VeskResponseResolver host;
+  ResponseResolver resolver(&host);
+  for (const auto& c : cases) {
+    LogCapture local;
+    EXPECT_FALSE(VeskSerializer::Deserialize<LoginResponse>(c.bytes, resolver).has_value()) << c.name;
+    EXPECT_EQ(local.Count("Failed to VeskSerializer Deserialize LoginResponse"), 1) << c.name;
+    EXPECT_EQ(local.Count("overflow"), 1) << c.name << ": refused for its claimed size, not for lack of bytes";
+  }
+  // Honest replies of every length still read: a long token and a short reply.
+  LoginResponse r;
+  r.accessToken = std::string(70000, 't');
+  r.userId = "u";
+  auto back = VeskSerializer::Deserialize<LoginResponse>(vesk_msgpack::Pack(r), resolver);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->accessToken.size(), 70000u);
+  EXPECT_TRUE(VeskSerializer::Deserialize<LoginResponse>(LoginReplyArray(3), resolver).has_value());
+}

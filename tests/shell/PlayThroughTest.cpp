@@ -12,7 +12,7 @@ namespace {
 
 class PlayThrough : public HeadlessTest {};
 
-// Boot, the hub stand-in, a tap on its play button, and the merge board behind the curtain.
+// Boot, the hub, a tap on its play button, and the merge board behind the curtain.
 TEST_F(PlayThrough, BootReachesTheHubAndItsPlayButtonOpensTheBoard) {
   engine::Screen::SetSize(540, 960);
   RegisterGameContent(world());
@@ -29,8 +29,10 @@ TEST_F(PlayThrough, BootReachesTheHubAndItsPlayButtonOpensTheBoard) {
   ASSERT_NE(sc, nullptr);
   EXPECT_FALSE(sc->loadCanvas->ActiveSelf());
 
-  // A tap in the middle of the screen lands on the play button.
-  engine::EventSystem::current().Click(engine::Vec2{270, 480});
+  // A tap where the play button shows lands on it.
+  auto* play = world().FindByPath("DecorationScene/MainCanvas/MainMenuState/BottomRegion/BtnPlay");
+  ASSERT_NE(play, nullptr);
+  engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(play));
   EXPECT_TRUE(sc->isLoading);
   for (int i = 0; i < 60 * 15 && bus.got.size() < 2; ++i) hw.Step(1);
   ASSERT_EQ(bus.got.size(), 2u);

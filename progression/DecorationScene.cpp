@@ -1,0 +1,398 @@
+#include "progression/DecorationScene.h"
+
+#include <string>
+
+#include "board/MergeSceneUi.h"
+#include "engine/Catalogue.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/StateMachine.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "foundation/ResourceHelper.h"
+#include "foundation/TryInstance.h"
+#include "progression/CameraFurnitureFocus.h"
+#include "progression/CanvasCameraAssign.h"
+#include "progression/DailyMissionBtn.h"
+#include "progression/DecorationDataController.h"
+#include "progression/DecorationItem.h"
+#include "progression/MainMenuState.h"
+#include "progression/OrderTemplates.h"
+#include "progression/VirtualCameraMovement.h"
+#include "progression/VirtualCameraPinchScale.h"
+#include "shell/TopBarLayout.h"
+#include "shell/UIController.h"
+
+using engine::GameObject;
+using engine::Vec2;
+
+namespace {
+
+constexpr float kCameraSize = 8;  // half the view's height in world units
+constexpr engine::Vec3 kCameraHome{0, 0.6f, 0};
+
+// ---- furniture looks ----
+
+const DecorationScene::Piece* FindPiece(int id) {
+  for (const auto& p : DecorationScene::Layout())
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+void AddLookStates(engine::Animator* anim) {
+  anim->AddState("Idle", 1, true);
+  engine::AnimatorState appear;
+  appear.name = "Appear";
+  appear.clip = engine::AnimationClip::Scale("Appear", 0.45f, {0.2f, 0.2f, 1}, {1, 1, 1});
+  appear.next = "Idle";
+  anim->AddState(appear);
+  engine::AnimatorState gone;
+  gone.name = "Disappear";
+  gone.clip = engine::AnimationClip::Scale("Disappear", 0.3f, {1, 1, 1}, {0.1f, 0.1f, 1});
+  anim->AddState(gone);
+  anim->SetDefaultState("Idle");
+}
+
+void BuildLook(GameObject& go, int id, int skin) {
+  const auto* piece = FindPiece(id);
+  const Vec2 size = piece ? piece->size : Vec2{1.5f, 1.5f};
+  auto* r = go.AddComponent<engine::SpriteRenderer>();
+  r->sprite = DecorationItem::LookAddress(id, skin);
+  r->size = size;
+  r->sortingOrder = piece ? piece->sortingOrder : 0;
+  // The unbuilt look is a faint mark of where the furniture will stand.
+  if (skin == 0) r->color = {1, 1, 1, 0.4f};
+  auto* box = go.AddComponent<engine::BoxCollider2D>();
+  box->size = size;
+  go.AddComponent<engine::FingerSelectable>();
+  AddLookStates(go.AddComponent<engine::Animator>());
+}
+
+void BuildFingerHold(GameObject& go) {
+  auto* r = go.AddComponent<engine::SpriteRenderer>();
+  r->sprite = "fx_finger_hold";
+  r->size = {0.9f, 0.9f};
+  r->sortingOrder = 80;
+  auto* anim = go.AddComponent<engine::Animator>();
+  engine::AnimatorState grow;
+  grow.name = "Idle";
+  grow.clip = engine::AnimationClip::Scale("Idle", 1, {0.4f, 0.4f, 1}, {1, 1, 1});
+  anim->AddState(grow);
+  anim->SetDefaultState("Idle");
+}
+
+// The overlay that blocks touch while the task detail panel loads.
+void BuildBlockCanvas(GameObject& go) {
+  auto* canvas = go.AddComponent<engine::Canvas>();
+  canvas->sortingOrder = 900;
+  go.AddComponent<engine::CanvasScaler>()->referenceResolution = {540, 960};
+  auto* shade = go.GetWorld().CreateObject("Shade", &go);
+  shade->AddComponent<engine::RectTransform>()->Stretch();
+  shade->AddComponent<engine::Image>()->color = {0, 0, 0, 0.01f};
+}
+
+// ---- the restaurant ----
+
+GameObject* TaskBubble(GameObject* item, const DecorationScene::Piece& p) {
+  GameObject* b = item->GetWorld().CreateObject("TaskBubble", item);
+  const Vec2 at = p.bubble ? *p.bubble : Vec2{0, p.size.y / 2 + 0.45f};
+  b->localPosition = {at.x, at.y, 0};
+  auto* r = b->AddComponent<engine::SpriteRenderer>();
+  r->sprite = "bubble_task";
+  r->size = {0.9f, 0.9f};
+  r->sortingOrder = 60;
+  b->AddComponent<engine::CircleCollider2D>()->radius = 0.45f;
+  b->AddComponent<engine::FingerSelectable>();
+  auto* anim = b->AddComponent<engine::Animator>();
+  engine::AnimatorState idle;
+  idle.name = "Idle";
+  idle.clip = engine::AnimationClip::Scale("Idle", 1.2f, {1, 1, 1}, {1.08f, 1.08f, 1}, true);
+  anim->AddState(idle);
+  engine::AnimatorState delay;
+  delay.name = "RandomDelay";
+  delay.clip = engine::AnimationClip::Scale("RandomDelay", 0.6f, {0, 0, 1}, {1, 1, 1});
+  delay.next = "Idle";
+  anim->AddState(delay);
+  engine::AnimatorState done;
+  done.name = "TaskComplete";
+  done.clip = engine::AnimationClip::Scale("TaskComplete", 0.5f, {1, 1, 1}, {1.25f, 1.25f, 1}, true);
+  anim->AddState(done);
+  anim->SetDefaultState("Idle");
+  b->SetActive(false);
+  return b;
+}
+
+GameObject* RenovateBubble(GameObject* item, const DecorationScene::Piece& p) {
+  auto& w = item->GetWorld();
+  GameObject* b = w.CreateObject("RenovateBubble", item);
+  b->localPosition = {p.size.x / 2 - 0.2f, p.size.y / 2, 0};
+  auto* r = b->AddComponent<engine::SpriteRenderer>();
+  r->sprite = "bubble_renovate";
+  r->size = {0.8f, 0.8f};
+  r->sortingOrder = 61;
+  b->AddComponent<engine::CircleCollider2D>()->radius = 0.4f;
+  b->AddComponent<engine::FingerSelectable>();
+  // Children: the brush icon, the owned-skin count's place, the affordable-skin marker.
+  for (const char* name : {"Icon", "Count", "Affordable"}) {
+    GameObject* c = w.CreateObject(name, b);
+    auto* cr = c->AddComponent<engine::SpriteRenderer>();
+    cr->sprite = std::string("bubble_renovate_") + name;
+    cr->size = {0.3f, 0.3f};
+    cr->sortingOrder = 62;
+  }
+  b->Child(2)->localPosition = {0.3f, 0.3f, 0};
+  b->Child(2)->SetActive(false);
+  b->SetActive(false);
+  return b;
+}
+
+void BuildRestaurant(GameObject* root) {
+  auto& w = root->GetWorld();
+  GameObject* restaurant = w.CreateObject("Restaurant", root);
+  for (const auto& p : DecorationScene::Layout()) {
+    GameObject* go = w.CreateObject("Furniture_" + std::to_string(p.id), restaurant);
+    go->localPosition = {p.at.x, p.at.y, 0};
+    auto* item = go->AddComponent<DecorationItem>();
+    item->id = p.id;
+    item->fingerHoldTemplate = DecorationScene::kFingerHold;
+    item->taskBubble = TaskBubble(go, p)->GetComponent<engine::Animator>();
+    item->decorationBubble = RenovateBubble(go, p);
+  }
+  // Bare boards where the rug will lie, until it is built.
+  GameObject* boards = w.CreateObject("FloorPlaceholder", restaurant);
+  if (const auto* rug = FindPiece(116)) boards->localPosition = {rug->at.x, rug->at.y, 0};
+  auto* br = boards->AddComponent<engine::SpriteRenderer>();
+  br->sprite = "ResDeco/placeholder_floor";
+  br->size = {3.6f, 1.4f};
+  br->sortingOrder = -16;
+  br->color = {1, 1, 1, 0.6f};
+  boards->AddComponent<DecorationItemActive>()->disableWhenUnlockID = 116;
+}
+
+void BuildCamera(GameObject* root) {
+  auto& w = root->GetWorld();
+  // The view opens on the room whose furniture the player's level builds.
+  engine::Vec3 home = kCameraHome;
+  if (auto* deco = TryInstance<DecorationDataController>())
+    home.x += DecorationScene::kRoomStride * static_cast<float>(deco->GetActiveRestaurant());
+  GameObject* camGo = w.CreateObject("Main Camera", root);
+  camGo->tag = "MainCamera";
+  camGo->localPosition = {home.x, home.y, -10};
+  auto* cam = camGo->AddComponent<engine::Camera>();
+  cam->orthographicSize = kCameraSize;
+  cam->backgroundColor = {0.93f, 0.86f, 0.76f, 1};
+
+  GameObject* target = w.CreateObject("CameraTarget", root);
+  target->localPosition = home;
+  auto* focus = target->AddComponent<CameraFurnitureFocus>();
+  focus->speed = 8;
+  // Dragging is allowed while the target is inside the inner area; released outside it, the
+  // target goes back onto the outer shape.
+  // The areas span every room, side by side.
+  const float span = (DecorationScene::kRooms - 1) * DecorationScene::kRoomStride;
+  const engine::Vec3 middle{kCameraHome.x + span / 2, kCameraHome.y, kCameraHome.z};
+  GameObject* inner = w.CreateObject("DragArea", root);
+  inner->localPosition = middle;
+  auto* innerBox = inner->AddComponent<engine::BoxCollider2D>();
+  innerBox->size = {9.5f + span, 14};  // every furniture and bubble lies inside
+  innerBox->raycastTarget = false;
+  GameObject* outer = w.CreateObject("ReturnArea", root);
+  outer->localPosition = middle;
+  auto* outerBox = outer->AddComponent<engine::BoxCollider2D>();
+  outerBox->size = {6 + span, 10};
+  outerBox->raycastTarget = false;
+  auto* move = target->AddComponent<VirtualCameraMovement>();
+  move->virtualCameraTarget = target;
+  move->sensitivity = -1;  // the restaurant follows the finger
+  move->m_BoundingShapeTarget2D = innerBox;
+  move->m_BoundingShape2D = outerBox;
+
+  GameObject* vcamGo = w.CreateObject("VirtualCamera", root);
+  auto* vcam = vcamGo->AddComponent<engine::VirtualCamera>();
+  vcam->follow = target;
+  vcam->orthographicSize = kCameraSize;
+  auto* pinch = vcamGo->AddComponent<VirtualCameraPinchScale>();
+  pinch->virtualCamera = vcam;
+}
+
+GameObject* Box(GameObject* parent, const std::string& name, Vec2 size, Vec2 at) {
+  GameObject* go = parent->GetWorld().CreateObject(name, parent);
+  auto* rt = go->AddComponent<engine::RectTransform>();
+  rt->sizeDelta = size;
+  rt->SetAnchoredPosition(at);
+  return go;
+}
+
+engine::Text* Label(GameObject* parent, const std::string& text, Vec2 size, int fontSize,
+                    engine::Color color = {1, 1, 1, 1}) {
+  auto* t = Box(parent, "Text", size, {0, 0})->AddComponent<engine::Text>();
+  t->text = text;
+  t->fontSize = fontSize;
+  t->bold = true;
+  t->color = color;
+  return t;
+}
+
+template <class F>
+GameObject* HubButton(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 at,
+                      engine::Color color, F&& onClick) {
+  GameObject* go = Box(parent, name, size, at);
+  auto* img = go->AddComponent<engine::Image>();
+  img->sprite = sprite;
+  img->color = color;
+  go->AddComponent<engine::Button>()->onClick.AddListener(std::forward<F>(onClick));
+  return go;
+}
+
+GameObject* CameraCanvas(GameObject* root, const std::string& name, int order) {
+  GameObject* go = root->GetWorld().CreateObject(name, root);
+  auto* canvas = go->AddComponent<engine::Canvas>();
+  canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
+  canvas->sortingOrder = order;
+  auto* scaler = go->AddComponent<engine::CanvasScaler>();
+  scaler->referenceResolution = {540, 960};
+  scaler->matchWidthOrHeight = 0.5f;
+  auto* assign = go->AddComponent<CanvasCameraAssign>();
+  assign->planeDistance = 5;
+  return go;
+}
+
+void BuildHubUi(GameObject* root, UIController* ui) {
+  auto& w = root->GetWorld();
+  // The hub's states; only the main state is built.
+  GameObject* mainCanvas = CameraCanvas(root, "MainCanvas", 100);
+  GameObject* stateGo = Box(mainCanvas, MainMenuState::kName, {540, 960}, {0, 0});
+  stateGo->GetComponent<engine::RectTransform>()->Stretch();
+  auto* state = stateGo->AddComponent<MainMenuState>();
+  auto* machine = mainCanvas->AddComponent<engine::StateMachine>();
+  machine->defaultState = MainMenuState::kName;
+  engine::Ref<MainMenuState> self(state);
+
+  GameObject* bottom = Box(stateGo, "BottomRegion", {540, 120}, {0, 50});
+  bottom->GetComponent<engine::RectTransform>()->anchorMin = {0.5f, 0};
+  bottom->GetComponent<engine::RectTransform>()->anchorMax = {0.5f, 0};
+  bottom->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, 50});
+  state->bottomRegions.emplace_back(bottom);
+
+  GameObject* play = HubButton(bottom, "BtnPlay", "", {210, 96}, {0, 20}, {0.96f, 0.58f, 0.28f, 1}, [self] {
+    if (self) self->OnClickStartBtn();
+  });
+  Label(play, "Play", {190, 80}, 42);
+  state->itemInQueuePosition = play;
+  ui->goBtnPlay = play;
+  ui->tfInQueue = play;
+
+  GameObject* tasks = HubButton(bottom, "BtnTask", "", {112, 88}, {-192, 16}, {0.45f, 0.7f, 0.55f, 1}, [self] {
+    if (self) self->OnClickTaskBtn();
+  });
+  Label(tasks, "Tasks", {100, 40}, 24)->gameObject()->localPosition = {0, -18, 0};
+  auto* progress = Label(tasks, "", {100, 36}, 22);
+  progress->gameObject()->localPosition = {0, 18, 0};
+  tasks->AddComponent<DecorationBtn>()->tmp = progress;
+  GameObject* dot = Box(tasks, "Notification", {24, 24}, {48, 36});
+  dot->AddComponent<engine::Image>()->color = {0.9f, 0.2f, 0.2f, 1};
+  dot->SetActive(false);
+  state->taskNotification = dot;
+  state->totalTask = Label(dot, "", {24, 24}, 16);
+
+  GameObject* deco = HubButton(bottom, "BtnDecoration", "", {112, 88}, {192, 16},
+                               {0.55f, 0.6f, 0.85f, 1}, [self] {
+                                 if (self) self->OnClickDecorationBtn();
+                               });
+  Label(deco, "Decorate", {104, 40}, 22);
+  state->decorationBtn = deco;
+
+  HubButton(stateGo, "BtnSetting", "btn_settings", {60, 60}, {236, 368}, {1, 1, 1, 1}, [self] {
+    if (self) self->OnClickSettingBtn();
+  });
+  GameObject* gift = HubButton(stateGo, "BtnFreeGift", "btn_free_gift", {76, 76}, {-228, 250}, {1, 1, 1, 1}, [self] {
+    if (self) self->OnClickFreeGiftBtn();
+  });
+  GameObject* giftDot = Box(gift, "Notification", {22, 22}, {30, 30});
+  giftDot->AddComponent<engine::Image>()->color = {0.9f, 0.2f, 0.2f, 1};
+  giftDot->SetActive(false);
+  gift->SetActive(false);
+  state->goBtnFreeGift = gift;
+  state->goNotifFreeGift = giftDot;
+
+  GameObject* missions = OrderTemplates::BuildMissionButton(stateGo, false);
+  missions->GetComponent<engine::RectTransform>()->SetAnchoredPosition({-228, 350});
+  state->DailyMissionBtn = missions->GetComponent<DailyMissionBtn>();
+
+  // The hint that points at the play button; its first child is the story's arrow.
+  GameObject* hint = Box(stateGo, "TutPlay", {72, 72}, {70, -330});
+  hint->AddComponent<engine::Image>()->sprite = "hand_tutorial";
+  Box(hint, "Arrow", {40, 40}, {-40, 30})->AddComponent<engine::Image>()->sprite = "arrow_tutorial";
+  hint->SetActive(false);
+  state->goTutPlay = hint;
+
+  // Level-reward bursts start in the middle of the restaurant (where the character stands).
+  state->characterPosition = Box(stateGo, "CharacterSpot", {10, 10}, {0, 0});
+
+  // Above the hub's states: the top bar, the toast and the level-up input blocker.
+  GameObject* topCanvas = CameraCanvas(root, "TopCanvas", 110);
+  TopBarLayout::Build(topCanvas);
+  ui->goNotification = MergeSceneUi::BuildToast(topCanvas);
+  GameObject* blocker = Box(topCanvas, "LevelUpBlocker", {540, 960}, {0, 0});
+  blocker->GetComponent<engine::RectTransform>()->Stretch();
+  blocker->AddComponent<engine::Image>()->color = {0, 0, 0, 0.01f};
+  blocker->SetActive(false);
+  state->inputBlocker = blocker;
+  (void)w;
+}
+
+void BuildDecorationScene(engine::Scene&) {
+  auto& world = engine::World::Current();
+  GameObject* root = world.CreateObject("DecorationScene");
+  root->AddComponent<ResourceHelper>();
+  auto* ui = root->AddComponent<UIController>();
+  BuildCamera(root);
+  BuildRestaurant(root);
+  BuildHubUi(root, ui);
+}
+
+}  // namespace
+
+const std::vector<DecorationScene::Piece>& DecorationScene::Layout() {
+  // Restaurant 1, back wall to front: the wall and floor first, then what stands on them.
+  static const std::vector<Piece> pieces = {
+      {102, "wallpaper", {0, 4.6f}, {9, 4.4f}, -20, Vec2{1.2f, 1.4f}},
+      {101, "floor tiles", {0, -1.5f}, {9, 8}, -21, Vec2{0, 0.2f}},
+      {116, "rug", {0, -2.4f}, {4.4f, 2}, -15, Vec2{0, 0}},
+      {104, "window", {-2.6f, 4.9f}, {2.2f, 1.8f}, -10},
+      {114, "painting", {2.3f, 5.1f}, {1.6f, 1.3f}, -10},
+      {109, "ceiling lamp", {0, 6}, {1.2f, 1.2f}, -5},
+      {111, "wall shelf", {0.2f, 3.5f}, {2, 0.9f}, -8},
+      {103, "door", {3.8f, 3.7f}, {1.3f, 2.4f}, -9},
+      {106, "stove", {-3.7f, 2.9f}, {1.4f, 1.6f}, -6},
+      {105, "counter", {-2, 1.6f}, {3.2f, 1.3f}, 0},
+      {115, "cash register", {-1.2f, 2.45f}, {0.9f, 0.8f}, 2},
+      {112, "round table", {-2, -1.2f}, {1.8f, 1.3f}, 4},
+      {113, "chairs", {-3.5f, -1.3f}, {1, 1.4f}, 3},
+      {107, "square table", {2, -1.2f}, {1.8f, 1.3f}, 4},
+      {108, "armchairs", {3.5f, -1.3f}, {1, 1.4f}, 3},
+      {117, "flower vase", {2, -0.3f}, {0.8f, 0.9f}, 6},
+      {110, "potted plant", {-3.9f, -4.3f}, {1.2f, 1.8f}, 7},
+  // The first room's later pieces, then the kitchen and the terrace beside it.
+#include "progression/DecorationLayoutRows.inc"
+  };
+  return pieces;
+}
+
+void DecorationScene::Register(engine::Catalogue& catalogue) {
+  catalogue.RegisterScene(kName, BuildDecorationScene);
+  catalogue.RegisterTemplate(kBlockCanvas, BuildBlockCanvas);
+  catalogue.RegisterTemplate(kFingerHold, BuildFingerHold);
+  for (const auto& p : Layout())
+    for (int skin = 0; skin < kLookSkins; ++skin) {
+      const int id = p.id;
+      catalogue.RegisterTemplate(DecorationItem::LookAddress(id, skin),
+                                 [id, skin](GameObject& go) { BuildLook(go, id, skin); });
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+class Catalogue;
+}
+
+// The restaurant hub "Decoration": the restaurant with its furniture seen through the hub
+// camera, the "MainCanvas" with the hub's states and buttons, and the top bar.
+struct DecorationScene {
+  static constexpr const char* kName = "Decoration";
+  static constexpr const char* kBlockCanvas = "BlockCanvas";
+  static constexpr const char* kFingerHold = "FingerHold";
+
+  // Where a furniture stands in the restaurant and how big its look is (world units).
+  struct Piece {
+    int id = 0;
+    const char* what = "";  // for the art table and the developers
+    engine::Vec2 at;
+    engine::Vec2 size;
+    int sortingOrder = 0;
+    // Where the task bubble floats, from the piece's middle; none: just above its top edge.
+    std::optional<engine::Vec2> bubble = std::nullopt;
+  };
+  static const std::vector<Piece>& Layout();
+  // The restaurants' rooms stand side by side, this far apart (world units).
+  static constexpr int kRooms = 3;
+  static constexpr float kRoomStride = 10;
+  // Skin looks registered per furniture (skin 0 is the unbuilt look).
+  static constexpr int kLookSkins = 6;
+
+  static void Register(engine::Catalogue& catalogue);
+};
