@@ -10,6 +10,7 @@
 #include "foundation/TryInstance.h"
 #include "ads/PlayerClassifyController.h"
 #include "liveops/LiveopsController.h"
+#include "progression/MainMenuState.h"
 #include "sdk/VeskCore.h"
 #include "sdk/VeskServices.h"
 #include "services/AccountTransactionController.h"
@@ -212,6 +213,7 @@ void APIController::OnEventsRunning(const std::vector<VeskEventTimeline::EventDa
     }
   }
   if (live) live->CheckEvent();
+  if (auto* hub = GetWorld().FindObjectOfType<MainMenuState>()) hub->CheckEvent();
 }
 
 void APIController::ResetEventRanking() {
@@ -292,6 +294,7 @@ void APIController::OnLeaderboard(const std::vector<VeskEventTimeline::UserData>
     if (IsSocialAvatar(r.avatar)) LoadProfilePicture(r.avatar);
   IsLoadedLBData = true;
   if (auto* live = TryInstance<LiveopsController>()) live->CheckEvent();
+  if (auto* hub = GetWorld().FindObjectOfType<MainMenuState>()) hub->CheckEvent();
   auto* dc = TryInstance<DataController>();
   if (!dc || !dc->gameData) return;
   auto& board = LeaderboardRunningData;
