@@ -308,6 +308,8 @@ int RunApp(const AppOptions& options) {
   }
   // The screenshot is drawn by the software renderer, with or without a window.
   if (!options.screenshot.empty() && !engine::Renderer::SaveScreenshot(world, options.screenshot)) code = 1;
+  // Leaving runs the pause road first (what a phone does before it kills the app), then quit.
+  world.SendApplicationPause(true);
   world.SendApplicationQuit();
   // The world goes before the window: its debug UI and audio need SDL still up.
   debug.Shutdown();

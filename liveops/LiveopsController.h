@@ -34,6 +34,7 @@ class LiveopsController : public Singleton<LiveopsController> {
   float CollectSpawnPercent = 0;
   engine::DateTime CollectEndTime, AchievementEndTime, Event1001EndTime;  // local
   engine::DateTime LBEndTime, RushEndTime;                                // server UTC
+  engine::DateTime LBStartTime, RushStartTime;                            // server UTC
   bool IsCheatShowCollect = false;
   bool IsCheatShowAchievement = false;
   bool IsShowEndCollect = false;

@@ -1,5 +1,6 @@
 #include "sdk/EventFileServices.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,26 +22,71 @@ std::string WriteFileService::FileNameFor(double unixSeconds) {
   return buf;
 }
 
-bool WriteFileService::Write(const std::string& applicationFolder, const std::vector<EventItem>& items,
-                             const char* successLog) {
-  if (items.empty()) return false;
+std::string WriteFileService::SpillRoot(const std::string& applicationFolder) {
+  if (!applicationFolder.empty() && fs::path(applicationFolder).is_absolute()) return applicationFolder;
+  return engine::Paths::PersistentDataPath();
+}
+
+namespace {
+// Temporary file and rename without a disk flush: the page cache outlives the process, which is
+// what a page waiting for its send needs (a flush per page costs more than the send).
+bool WriteRenamed(const std::string& path, const std::string& text) {
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << text;
+    if (!out.flush()) return false;
+  }
+  std::error_code ec;
+  fs::rename(tmp, path, ec);
+  if (ec) fs::remove(tmp, ec);
+  return !ec;
+}
+}  // namespace
+
+std::string WriteFileService::WriteNew(const std::string& applicationFolder, const std::vector<EventItem>& items,
+                                       const char* successLog, bool flush) {
+  if (items.empty()) return "";
   try {
-    std::string folder = engine::Files::Join(applicationFolder, Constants::EventFolder);
+    std::string folder = engine::Files::Join(SpillRoot(applicationFolder), Constants::EventFolder);
     if (!engine::Files::EnsureDirectory(folder)) throw std::runtime_error("cannot create " + folder);
-    std::string path = engine::Files::Join(folder, FileNameFor(engine::Wall::UnixNow()));
+    // Every page has a file of its own (a sent page's file is deleted alone): a name already
+    // taken moves on by a millisecond.
+    double stamp = engine::Wall::UnixNow();
+    std::string path = engine::Files::Join(folder, FileNameFor(stamp));
+    for (int i = 0; engine::Files::Exists(path); ++i) {
+      if (i > 100000) throw std::runtime_error("no free spill file name in " + folder);
+      stamp += 0.001;
+      path = engine::Files::Join(folder, FileNameFor(stamp));
+    }
     currentFilePath = path;
     std::string text;
     for (const auto& item : items) text += engine::JsonUtility::ToJson(item) + "\n";
-    // A file of the same millisecond is extended, as an append would.
-    if (auto old = engine::Files::Read(path)) text = *old + text;
-    if (!engine::Files::WriteAtomic(path, text)) throw std::runtime_error("cannot write " + path);
-    engine::Log::Info(std::string(successLog) + path);
+    bool written = flush ? engine::Files::WriteAtomic(path, text) : WriteRenamed(path, text);
+    if (!written) throw std::runtime_error("cannot write " + path);
+    if (successLog) engine::Log::Info(std::string(successLog) + path);
     currentFilePath.clear();
-    return true;
+    return path;
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("Write file error: ") + e.what());
-    return false;
+    return "";
   }
+}
+
+bool WriteFileService::Write(const std::string& applicationFolder, const std::vector<EventItem>& items,
+                             const char* successLog) {
+  return !WriteNew(applicationFolder, items, successLog, true).empty();
+}
+
+std::string WriteFileService::WritePage(const std::string& applicationFolder, const std::vector<EventItem>& items) {
+  return WriteNew(applicationFolder, items, nullptr, false);
+}
+
+void WriteFileService::DeletePage(const std::string& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+  if (ec) engine::Log::Error("Failed to delete file " + path + ": " + ec.message());
 }
 
 void WriteFileService::WriteFile(const std::string& applicationFolder, const std::vector<EventItem>& items,
@@ -161,7 +207,7 @@ struct EventReplay : std::enable_shared_from_this<EventReplay> {
 
 void ReadFileService::ReadFiles(const std::string& applicationFolder, Sender sender, int limitDay,
                                 std::function<void()> done) {
-  std::string folder = engine::Files::Join(applicationFolder, Constants::EventFolder);
+  std::string folder = engine::Files::Join(WriteFileService::SpillRoot(applicationFolder), Constants::EventFolder);
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
     engine::Log::Warning("Folder not found: " + folder);
@@ -180,5 +226,7 @@ void ReadFileService::ReadFiles(const std::string& applicationFolder, Sender sen
     replay->Finish();
     return;
   }
+  // Oldest first: the names are their write times.
+  std::sort(replay->files.begin(), replay->files.end());
   replay->Step();
 }

@@ -15,8 +15,15 @@ struct WriteFileService {
   // The pause-time write.
   static bool WriteFileSync(const std::string& applicationFolder, const std::vector<EventItem>& items);
   static std::string FileNameFor(double unixSeconds);
+  // A page in a file of its own (written before its send); the file's path, or empty on failure.
+  static std::string WritePage(const std::string& applicationFolder, const std::vector<EventItem>& items);
+  static void DeletePage(const std::string& path);
+  // The folder spill files live in: the given one when absolute, else the persistent folder.
+  static std::string SpillRoot(const std::string& applicationFolder);
 
  private:
+  static std::string WriteNew(const std::string& applicationFolder, const std::vector<EventItem>& items,
+                              const char* successLog, bool flush);
   static bool Write(const std::string& applicationFolder, const std::vector<EventItem>& items, const char* successLog);
 };
 

@@ -50,10 +50,8 @@ struct LoginReplay : std::enable_shared_from_this<LoginReplay> {
     try {
       while (next < files.size()) {
         const std::string path = files[next++];
-        if (path == today) {
-          std::filesystem::remove(path);
-          continue;
-        }
+        // Today's failed login waits for a later day's replay; it is never dropped unsent.
+        if (path == today) continue;
         auto text = engine::Files::Read(path);
         if (!text) throw std::runtime_error("cannot read " + path);
         if (text->find_first_not_of(" \t\r\n") == std::string::npos) continue;

@@ -11,7 +11,7 @@ struct SaveLoginService {
   static std::string FileNameFor(double unixSeconds);
 };
 
-// Posts the stored logins of earlier days; today's file is dropped unsent.
+// Posts the stored logins of earlier days; today's file stays for a later day.
 struct ReadLoginService {
   // `send` posts one record and reports whether the server accepted it.
   using Sender = std::function<void(const LoginInfo&, std::function<void(bool)>)>;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/web/Web.h"
+#include "sdk/VeskMultipartForm.h"
 
 // One HTTP request of the SDK.
 class RequestInfo {
@@ -31,6 +32,9 @@ class RequestInfo {
   engine::WebRequest ToFrameRequest(const std::string& veskToken) const;
   // The request of the asynchronous sender: Content-Type only with a body.
   engine::WebRequest ToHttpRequestMessage(const std::string& veskToken) const;
+
+  // The multipart POST: the form's body, its content type and the Authorization header.
+  engine::WebRequest ToMultiPartRequest(const VeskMultipartForm& form, const std::string& veskToken) const;
 
   static std::string GetPackageName();
 

@@ -1,6 +1,7 @@
 #include "sdk/VeskClient.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "engine/Clock.h"
@@ -19,8 +20,9 @@ constexpr double kLoginRetryDelay = 10.0;
 constexpr const char* kDefaultGeoUrl = "https://geo.vesk.invalid/json";
 constexpr int64_t kMaxTicks = 3155378975999999999LL;  // 9999-12-31 23:59:59.9999999
 
+// The token without any white space (a blank token is no token).
 std::string RemoveSpaces(std::string s) {
-  s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+  s.erase(std::remove_if(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; }), s.end());
   return s;
 }
 
@@ -43,6 +45,10 @@ void VeskClient::ClearEventHandlers() {
 
 void VeskClient::Awake() {
   StartRoutine(SecondsCounter());
+  engine::Ref<VeskClient> self = this;
+  GetWorld().sceneLoaded.push_back([self](engine::Scene& scene) {
+    if (auto* c = self.Get()) c->OnSceneLoaded(scene.Name());
+  });
   instance_ = this;
   responseResolver = std::make_unique<ResponseResolver>(&GetResponseResolver());
   DomainHelper::SetDomain(environment);
@@ -59,23 +65,113 @@ void VeskClient::Awake() {
 }
 
 void VeskClient::Start() {
+  VeskTotalTimePlay::GetInstance().OnLoadGame();
   VeskTaskQuestDuration::GetInstance().OnLoadGame();
   VeskLevelDuration::GetInstance().OnLoadGame();
+  VeskLevelMiniGameDuration::GetInstance().OnLoadGame();
+  VeskSessionTime::GetInstance().OnLoadGame();
+  DurationWatcher::GetInstance().OnLoadGame();
+  SingleDurationWatcher::GetInstance().OnLoadGame();
   backgroundTaskRuner = std::make_unique<ScheduledTaskRunnerService>(backgroundInterval);
   backgroundTaskRuner->StartAsync(this, [this](std::function<void()> done) { DoWorkBackgroundAsync(std::move(done)); });
 }
 
 void VeskClient::OnApplicationPause(bool paused) {
-  if (paused) SaveEventQueueToFileSync();
+  if (paused) {
+    SessionTimeLog();
+    SaveEventQueueToFileSync();
+  }
   VeskLevelDuration::GetInstance().OnPauseChanged(paused);
+  VeskLevelMiniGameDuration::GetInstance().OnPauseChanged(paused);
   VeskTaskQuestDuration::GetInstance().OnPauseChanged(paused);
+  VeskSessionTime::GetInstance().OnPauseChanged(paused);
+  DurationWatcher::GetInstance().OnPauseChanged(paused);
+  SingleDurationWatcher::GetInstance().OnPauseChanged(paused);
+  VeskTotalTimePlay::GetInstance().OnPauseChanged(paused);
+  if (!paused) OnResume();
 }
 
 void VeskClient::OnApplicationQuit() {
   VeskLevelDuration::GetInstance().OnQuit();
+  VeskLevelMiniGameDuration::GetInstance().OnQuit();
   VeskTaskQuestDuration::GetInstance().OnQuit();
+  VeskSessionTime::GetInstance().OnQuit();
+  DurationWatcher::GetInstance().OnQuit();
+  VeskTotalTimePlay::GetInstance().OnQuit();
+  SingleDurationWatcher::GetInstance().OnQuit();
+  SessionTimeLog();
+  // What is still queued goes to spill files now: the process ends after this hook.
+  SaveEventQueueToFileSync();
   if (backgroundTaskRuner) backgroundTaskRuner->RequestStop();
 }
+
+void VeskClient::OnPause() { SessionTimeLog(); }
+void VeskClient::OnResume() { VeskSessionTime::Restart(); }
+
+void VeskClient::OnInAppPause() {
+  VeskTotalTimePlay::GetInstance().OnInAppPause();
+  VeskSessionTime::GetInstance().OnInAppPause();
+}
+
+// The end of an announced in-app pause clears the mark of both trackers, so an announcement that
+// met no application pause does not turn the next ordinary pause into in-app time.
+void VeskClient::OnApplicationResume() {
+  VeskTotalTimePlay::GetInstance().OnApplicationResume();
+  VeskSessionTime::GetInstance().OnApplicationResume();
+}
+
+int VeskClient::GetTotalTimePlay() { return VeskTotalTimePlay::GetTotalTimePlay(); }
+
+void VeskClient::SessionTimeLog() {
+  int d = VeskSessionTime::GetDuration();
+  if (d < 1) return;
+  bool first = VeskSessionTime::IsFirstSessionTime();
+  std::string url = DomainHelper::domainSessionTime + "/api/analytic/log/sessiontime?duration=" + std::to_string(d) +
+                    "&isFirstSessionTime=" + ((IsNewUser && first) ? "True" : "False");
+  // The first-session mark is made once the server took a report.
+  Send<std::string>(
+      RequestInfo(url, "GET"), [](const std::optional<std::string>&) { VeskSessionTime::MarkFirstSessionTimeSent(); },
+      nullptr, true);
+}
+
+void VeskClient::OnSceneLoaded(const std::string& sceneName) {
+  try {
+    VeskAnalytics::CounterLog({CounterItem(sceneName, 1)}, "scene_active");
+  } catch (...) {
+  }
+}
+
+void VeskClient::SetAdjustInfo(const AdjustInfo& info) {
+  sdkVersion.adjustSdk = info.sdkVersion;
+  appInfo.SetAdjustInfo(info);
+}
+void VeskClient::SetIronSourceInfo(const IronSourceInfo& info) {
+  sdkVersion.ironSourceSdk = info.sdkVersion;
+  appInfo.SetIronSourceInfo(info);
+}
+void VeskClient::SetMAXInfo(const MAXInfo& info) {
+  sdkVersion.maxSdk = info.sdkVersion;
+  appInfo.SetMAXInfo(info);
+}
+void VeskClient::SetAdmobInfo(const AdmobInfo& info, const std::string& versionSdk) {
+  sdkVersion.admobSdk = versionSdk;
+  appInfo.SetAdmobInfo(info);
+}
+void VeskClient::SetFacebookInfo(const FacebookInfo& info, const std::string& versionSdk) {
+  sdkVersion.facebookSdk = versionSdk;
+  appInfo.SetFacebookInfo(info);
+}
+
+void VeskClient::SendAppInfo() {
+  if (isTest) VeskTester::SendAppInfo(appInfo);
+}
+
+void VeskClient::ParkScore(const std::string& service, std::function<void()> send) {
+  parkedScores_[service] = std::move(send);
+}
+
+int VeskClient::EffectiveTimeOut() const { return std::clamp(requestTimeOut, 1, 60); }
+int VeskClient::AsyncTimeOut() const { return std::clamp(EffectiveTimeOut() * 5, 5, 60); }
 
 // --- event delivery ---
 
@@ -84,6 +180,8 @@ struct VeskClient::Drain {
   size_t next = 0;
   bool onlySaveFile = false;
   bool sendSuccess = false;
+  bool running = false;
+  bool again = false;
   std::function<void(bool)> done;
 };
 
@@ -102,33 +200,64 @@ std::vector<std::vector<EventItem>> Paginate(std::vector<EventItem> batch, int s
 }  // namespace
 
 void VeskClient::DoWorkBackgroundAsync(std::function<void()> done) {
-  SendOrSaveEventQueueToFile(false, [this, done](bool ok) {
-    if (!ok) {
-      if (backgroundTaskRuner) backgroundTaskRuner->SetDelayMiliseconds(backgroundIntervalMax);
-      done();
-      return;
+  // `done` runs exactly once, whatever happens in the pass; an error ends the pass with the
+  // long wait and the runner goes on.
+  auto once = std::make_shared<std::function<void()>>(std::move(done));
+  engine::Ref<VeskClient> self = this;
+  auto finish = [once] {
+    if (!*once) return;
+    auto d = std::move(*once);
+    *once = nullptr;
+    d();
+  };
+  auto fail = [self, finish](const std::string& what) {
+    if (auto* c = self.Get()) {
+      c->LogError("delivery pass failed: " + what);
+      if (c->backgroundTaskRuner) c->backgroundTaskRuner->SetDelayMiliseconds(c->backgroundIntervalMax);
     }
-    if (backgroundTaskRuner) backgroundTaskRuner->SetDelayMiliseconds(backgroundInterval);
-    engine::Ref<VeskClient> self = this;
-    ReadFileService::ReadFiles(
-        applicationFolder,
-        [self](const std::vector<EventItem>& batch, std::function<void(bool)> sent) {
-          if (auto* c = self.Get()) c->SendEventBatchBackgroundThread(batch, std::move(sent));
-          else sent(false);
-        },
-        fileLimitDay,
-        [self, done] {
-          auto* c = self.Get();
-          if (!c) return done();
-          ReadLoginService::ReadFile(
-              c->applicationFolder,
-              [self](const LoginInfo& info, std::function<void(bool)> sent) {
-                if (auto* c2 = self.Get()) c2->SendLoginBackGround(info, std::move(sent));
-                else sent(false);
-              },
-              [done](bool) { done(); });
-        });
-  });
+    finish();
+  };
+  try {
+    SendOrSaveEventQueueToFile(false, [self, finish, fail](bool ok) {
+      try {
+        auto* c = self.Get();
+        if (!c) return finish();
+        if (!ok) {
+          if (c->backgroundTaskRuner) c->backgroundTaskRuner->SetDelayMiliseconds(c->backgroundIntervalMax);
+          return finish();
+        }
+        if (c->backgroundTaskRuner) c->backgroundTaskRuner->SetDelayMiliseconds(c->backgroundInterval);
+        ReadFileService::ReadFiles(
+            c->applicationFolder,
+            [self](const std::vector<EventItem>& batch, std::function<void(bool)> sent) {
+              if (auto* c2 = self.Get()) c2->SendEventBatchBackgroundThread(batch, std::move(sent));
+              else sent(false);
+            },
+            c->fileLimitDay,
+            [self, finish, fail] {
+              try {
+                auto* c2 = self.Get();
+                if (!c2) return finish();
+                ReadLoginService::ReadFile(
+                    c2->applicationFolder,
+                    [self](const LoginInfo& info, std::function<void(bool)> sent) {
+                      if (auto* c3 = self.Get()) c3->SendLoginBackGround(info, std::move(sent));
+                      else sent(false);
+                    },
+                    [finish](bool) { finish(); });
+              } catch (const std::exception& e) {
+                fail(e.what());
+              }
+            });
+      } catch (const std::exception& e) {
+        fail(e.what());
+      }
+    });
+  } catch (const std::exception& e) {
+    fail(e.what());
+  } catch (...) {
+    fail("unknown error");
+  }
 }
 
 void VeskClient::SendOrSaveEventQueueToFile(bool onlySaveFile, std::function<void(bool)> done) {
@@ -145,40 +274,66 @@ void VeskClient::SendOrSaveEventQueueToFile(bool onlySaveFile, std::function<voi
   SendPages(drain);
 }
 
+// Each page is written to a spill file before its send and the file is deleted once the server
+// took the page, so a page in flight at a pause or a crash is never lost. A page that could
+// be neither written nor sent goes back to the queue.
 void VeskClient::SendPages(std::shared_ptr<Drain> drain) {
-  engine::Ref<VeskClient> self = this;
-  auto save = [self, drain](const std::vector<EventItem>& page) {
-    auto* c = self.Get();
-    std::string folder = c ? c->applicationFolder : "";
-    WriteFileService::WriteFile(folder, page, [self, drain, page](bool written) {
-      if (!written)
-        if (auto* c2 = self.Get())
-          for (const auto& e : page) c2->AddLogRequestToQueue(e);
-      if (auto* c3 = self.Get()) c3->SendPages(drain);
-    });
-  };
-  while (drain->next < drain->pages.size()) {
-    const auto& page = drain->pages[drain->next++];
-    if (drain->onlySaveFile) {
-      save(page);
-      return;
-    }
-    SendEventBatchBackgroundThread(page, [drain, page, save, self](bool result) {
-      if (result) {
-        drain->sendSuccess = true;
-        if (auto* c = self.Get()) c->SendPages(drain);
-        return;
-      }
-      drain->onlySaveFile = true;
-      save(page);
-    });
+  // A send that completes at once resumes the loop here instead of nesting one call per page.
+  if (drain->running) {
+    drain->again = true;
     return;
   }
-  if (drain->done) {
-    auto done = std::move(drain->done);
-    drain->done = nullptr;
-    done(drain->sendSuccess);
+  drain->running = true;
+  do {
+    drain->again = false;
+    SendPagesStep(drain);
+  } while (drain->again && drain->done);
+  drain->running = false;
+}
+
+void VeskClient::SendPagesStep(std::shared_ptr<Drain> drain) {
+  try {
+    while (drain->next < drain->pages.size()) {
+      size_t index = drain->next;
+      const auto& page = drain->pages[index];
+      std::string path = WriteFileService::WritePage(applicationFolder, page);
+      ++drain->next;
+      if (drain->onlySaveFile) {
+        if (path.empty())
+          for (const auto& e : page) AddLogRequestToQueue(e);
+        continue;
+      }
+      engine::Ref<VeskClient> self = this;
+      SendEventBatchBackgroundThread(page, [drain, index, path, self](bool result) {
+        auto* c = self.Get();
+        if (result) {
+          drain->sendSuccess = true;
+          if (!path.empty()) WriteFileService::DeletePage(path);
+        } else {
+          drain->onlySaveFile = true;
+          if (path.empty() && c)
+            for (const auto& e : drain->pages[index]) c->AddLogRequestToQueue(e);
+        }
+        if (c) c->SendPages(drain);
+      });
+      return;
+    }
+    FinishDrain(drain);
+  } catch (const std::exception& e) {
+    LogError(std::string("delivery pages failed: ") + e.what());
+    // Pages not handed over yet go back to the queue.
+    for (size_t i = drain->next; i < drain->pages.size(); ++i)
+      for (const auto& ev : drain->pages[i]) AddLogRequestToQueue(ev);
+    drain->next = drain->pages.size();
+    FinishDrain(drain);
   }
+}
+
+void VeskClient::FinishDrain(const std::shared_ptr<Drain>& drain) {
+  if (!drain->done) return;
+  auto done = std::move(drain->done);
+  drain->done = nullptr;
+  done(drain->sendSuccess);
 }
 
 void VeskClient::SendEventBatchBackgroundThread(const std::vector<EventItem>& batch, std::function<void(bool)> done) {
@@ -208,6 +363,12 @@ void VeskClient::SaveEventQueueToFileSync() {
 void VeskClient::FixedUpdate() {
   float dt = static_cast<float>(GetWorld().fixedDeltaTime());
   timeSendScore += dt;
+  // A parked score goes out once the window is open (the post resets the clock).
+  if (!parkedScores_.empty() && IsAllowSendScore()) {
+    auto send = std::move(parkedScores_.begin()->second);
+    parkedScores_.erase(parkedScores_.begin());
+    if (send) send();
+  }
   if (Constants::DelaySendTimePlay() > 0) {
     timePlay += dt;
     if (timePlay >= static_cast<float>(Constants::DelaySendTimePlay())) {
@@ -290,8 +451,9 @@ VeskClient::CancelGuard::~CancelGuard() {
 
 void VeskClient::LogRequestInfo(const RequestInfo& requestInfo, int64_t responseCode) {
   if (!logRuntime) return;
+  // Bodies carry tokens, keys, e-mail and push tokens: only the address and the size are logged.
   Log(requestInfo.GetApiUrl() + ": " + std::to_string(responseCode) + " send " +
-      std::to_string(requestInfo.bodyRaw().size()) + " bytes \n" + requestInfo.GetDataString());
+      std::to_string(requestInfo.bodyRaw().size()) + " bytes \n");
 }
 
 void VeskClient::InvokeErrorCallback(const RequestInfo& requestInfo, int64_t statusCode, const std::string& error,
@@ -310,8 +472,14 @@ void VeskClient::ReportException(const RequestInfo& requestInfo, const std::exce
   if (logRuntime) LogException(e);
 }
 
+bool VeskClient::DropTokenIfSent(const std::string& sentToken) {
+  if (veskToken_ != sentToken) return false;  // a newer login already replaced it
+  veskToken_.clear();
+  return true;
+}
+
 void VeskClient::HandleFailedReply(RequestInfo& requestInfo, const engine::WebResponse& r,
-                                   VeskErrorCallback& errorCallback) {
+                                   VeskErrorCallback& errorCallback, const std::string& sentToken) {
   std::optional<ErrorMessage> record;
   try {
     if (!r.body.empty()) record = VeskSerializer::Deserialize<ErrorMessage>(r.body, GetResolver());
@@ -324,17 +492,17 @@ void VeskClient::HandleFailedReply(RequestInfo& requestInfo, const engine::WebRe
   if (status == 401) {
     struct Relogin {
       VeskClient* self;
+      const std::string& sent;
       ~Relogin() {
-        // The rejected token goes even when a callback throws.
-        self->veskToken_.clear();
-        self->Login();
+        // The rejected token goes even when a callback throws; a stale 401 leaves a newer one.
+        if (self->DropTokenIfSent(sent)) self->Login();
       }
-    } relogin{this};
+    } relogin{this, sentToken};
     InvokeErrorCallback(requestInfo, 401, "Unauthorized", errorCallback);
     return;
   }
   if (status == 600) {
-    veskToken_.clear();
+    DropTokenIfSent(sentToken);
     std::string message = record ? record->Message : "";
     OnMaintain.Invoke(message);
     InvokeErrorCallback(requestInfo, 600, message, errorCallback);
@@ -376,16 +544,23 @@ void VeskClient::GetConfig(std::function<void(const ConfigResponse&)> onSuccess,
   Send<std::string>(
       std::move(request),
       [this, onSuccess, fallback](const std::optional<std::string>& text) {
+        ConfigResponse reply;
         try {
-          ConfigResponse reply = ConfigResponse::FromJson(text.value_or(""));
-          SetEnvironment(reply.environment);
-          enableLogError = reply.enableLogError;
-          if (reply.domains) DomainHelper::SetDomain(*reply.domains);
-          OnGetConfig.Invoke(reply.Clone());
-          if (onSuccess) onSuccess(reply);
+          reply = ConfigResponse::FromJson(text.value_or(""));
         } catch (const std::exception& e) {
           LogError(std::string("GetConfig Error2: ") + e.what());
           fallback(true);
+          return;
+        }
+        SetEnvironment(reply.environment);
+        enableLogError = reply.enableLogError;
+        if (reply.domains) DomainHelper::SetDomain(*reply.domains);
+        // The callers' code runs once, with the reply it was given; its errors are its own.
+        try {
+          OnGetConfig.Invoke(reply.Clone());
+          if (onSuccess) onSuccess(reply);
+        } catch (const std::exception& e) {
+          LogError(std::string("GetConfig callback error: ") + e.what());
         }
       },
       [fallback](int64_t, const std::string&) { fallback(false); }, false);
@@ -394,17 +569,30 @@ void VeskClient::GetConfig(std::function<void(const ConfigResponse&)> onSuccess,
 // --- session ---
 
 void VeskClient::Init() {
+  if (initDone_) {
+    LogWarning("Vesk Init already ran in this run; the call is ignored");
+    return;
+  }
   sdkVersion.veskSdk = GetVeskSDKVersion();
   Init(GetLoginInfo());
 }
 
 void VeskClient::Init(const std::string& deviceId) {
+  if (initDone_) {
+    LogWarning("Vesk Init already ran in this run; the call is ignored");
+    return;
+  }
   loginInfo = MakeLoginInfo(appId);
   loginInfo->deviceId = deviceId;
   Init();
 }
 
 void VeskClient::Init(LoginInfo info) {
+  if (initDone_) {
+    LogWarning("Vesk Init already ran in this run; the call is ignored");
+    return;
+  }
+  initDone_ = true;
   Log("Vesk Environment: " + EnvironmentName(environment));
   info.installChannel = GetInstallChannel();
   loginInfo = std::move(info);
@@ -417,10 +605,20 @@ void VeskClient::Init(LoginInfo info) {
 }
 
 void VeskClient::LoginLater() {
-  Invoke([this] { Login(); }, static_cast<float>(kLoginRetryDelay), true);
+  loginInFlight_ = false;
+  if (loginScheduled_) return;
+  loginScheduled_ = true;
+  Invoke(
+      [this] {
+        loginScheduled_ = false;
+        Login();
+      },
+      static_cast<float>(kLoginRetryDelay), true);
 }
 
+// One attempt at a time: a call while an attempt is in flight or scheduled joins that one.
 void VeskClient::Login() {
+  if (loginInFlight_ || loginScheduled_) return;
   if (!loginInfo) return;
   std::string trimmed = loginInfo->appId;
   trimmed.erase(0, trimmed.find_first_not_of(" \t\r\n"));
@@ -429,6 +627,7 @@ void VeskClient::Login() {
   if (!loginInfo->IsValid()) return;
   if (retryCount <= 0) return;
   --retryCount;
+  loginInFlight_ = true;
   loginInfo->countryCode = engine::Prefs::GetString("CountryCode", "");
   if (loginInfo->countryCode.empty()) {
     GetCountryCode([this](const std::string& code) {
@@ -453,22 +652,24 @@ void VeskClient::SendLogin() {
 
 void VeskClient::OnLoginFailed(int64_t code, const std::string& message) {
   if (loginInfo) SaveLoginService::WriteFileSync(applicationFolder, *loginInfo);
-  if (logRuntime) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(code));
-    LogError("Fail to login: " + std::string(buf) + " " + message);
-  }
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(code));
+  if (logRuntime) LogError("Fail to login: " + std::string(buf) + " " + message);
+  else LogWarning("Vesk login attempt failed (" + std::string(buf) + " " + message + "); next attempt in 10 s");
   LoginLater();
 }
 
 void VeskClient::ProcessLoginInfo(const std::optional<LoginResponse>& reply) {
   try {
     if (!reply) throw std::runtime_error("no login reply");
-    if (reply->accessToken.empty()) {
+    std::string token = RemoveSpaces(reply->accessToken);
+    if (token.empty()) {
+      if (logRuntime) LogError("Fail to login: the reply holds no token");
       LoginLater();
       return;
     }
-    veskToken_ = RemoveSpaces(reply->accessToken);
+    veskToken_ = token;
+    loginInFlight_ = false;
     DiffSecondWithServer = TicksToUnixSeconds(reply->utcTime) - engine::Wall::UnixNow();
     UserId = reply->userId;
     shouldRelogin = false;
@@ -486,7 +687,7 @@ void VeskClient::ProcessLoginInfo(const std::optional<LoginResponse>& reply) {
       OnLoginSuccess.Invoke();
     } catch (...) {
     }
-    if (isTest) VeskTester::SendAppInfo();
+    SendAppInfo();
     VeskApp::SetSDKVersion(sdkVersion, nullptr, nullptr);
   } catch (const std::exception& e) {
     LoginLater();
@@ -494,18 +695,12 @@ void VeskClient::ProcessLoginInfo(const std::optional<LoginResponse>& reply) {
   }
 }
 
+// The one re-login watcher: when the background sender was told the token is no longer valid
+// it asks for a login, which joins any attempt under way and backs off 10 s after a failure.
 engine::Routine VeskClient::IETryRelogin() {
   for (;;) {
     if (!loginInfo || !loginInfo->IsValid()) co_return;
-    if (!shouldRelogin) {
-      co_await engine::WaitForSecondsRealtime(0.1);
-      continue;
-    }
-    RequestInfo request(DomainHelper::GetLoginUrl(), "POST");
-    GetRequestResolver().Resolve(request, *loginInfo);
-    co_await SendRequest<LoginResponse>(
-        std::move(request), [this](const std::optional<LoginResponse>& r) { ProcessLoginInfo(r); },
-        [](int64_t, const std::string&) {}, false);
+    if (shouldRelogin && !LoginPending()) Login();
     co_await engine::WaitForSecondsRealtime(0.1);
   }
 }
@@ -546,19 +741,35 @@ engine::Routine VeskClient::CountryLookup(std::function<void(const std::string&)
 
 // --- asynchronous sender ---
 
+namespace {
+void SafeCall(const std::function<void()>& f) {
+  if (!f) return;
+  try {
+    f();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("error callback failed: ") + e.what());
+  }
+}
+}  // namespace
+
 void VeskClient::SendRequestAsync(RequestInfo requestInfo, std::function<void()> errorCallback, bool forceLogin,
                                   std::function<void(bool)> done) {
-  auto finish = [done](bool ok) {
-    if (done) done(ok);
+  // The continuation runs exactly once, whatever the outcome.
+  auto pending = std::make_shared<std::function<void(bool)>>(std::move(done));
+  auto finish = [pending](bool ok) {
+    if (!*pending) return;
+    auto d = std::move(*pending);
+    *pending = nullptr;
+    d(ok);
   };
   auto& web = engine::Web::Of(GetWorld());
   if (!web.IsReachable() || (forceLogin && !IsLoggedIn())) {
-    if (errorCallback) errorCallback();
+    SafeCall(errorCallback);
     finish(false);
     return;
   }
   try {
-    requestInfo.SetTimeout(requestTimeOut);
+    requestInfo.SetTimeout(AsyncTimeOut());
     engine::Ref<VeskClient> self = this;
     auto info = std::make_shared<RequestInfo>(std::move(requestInfo));
     engine::WebRequest message = info->ToHttpRequestMessage(veskToken_);
@@ -584,17 +795,17 @@ void VeskClient::SendRequestAsync(RequestInfo requestInfo, std::function<void()>
         } else {
           c->LogError(r.transportOk ? r.reason : r.error);
         }
-        if (errorCallback) errorCallback();
+        SafeCall(errorCallback);
         finish(false);
       } catch (const std::exception& e) {
         c->LogRequestInfo(*info, 0);
-        if (errorCallback) errorCallback();
+        SafeCall(errorCallback);
         if (c->logRuntime) c->LogException(e);
         finish(false);
       }
     });
   } catch (const std::exception& e) {
-    if (errorCallback) errorCallback();
+    SafeCall(errorCallback);
     if (logRuntime) LogException(e);
     finish(false);
   }

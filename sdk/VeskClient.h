@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +19,9 @@
 #include "sdk/RequestInfo.h"
 #include "sdk/ScheduledTaskRunnerService.h"
 #include "sdk/SDKVersion.h"
+#include "sdk/AppInfo.h"
 #include "sdk/VeskEvent.h"
+#include "sdk/VeskMultipartForm.h"
 #include "sdk/VeskEventQueue.h"
 #include "sdk/VeskRecords.h"
 #include "sdk/VeskSerializer.h"
@@ -58,6 +61,7 @@ class VeskClient : public engine::Component {
   bool enableLogError = false;
   std::function<std::string()> GetAdjustIdFunc, GetAdjustIdFunc2;
   int32_t retryAdjustNum = 5, retryAdjustCount = 0, adjustInvokeTime = 30;
+  AppInfo appInfo;
   SDKVersion sdkVersion;
   std::string veskId;
   std::string applicationFolder;
@@ -90,6 +94,11 @@ class VeskClient : public engine::Component {
   void SetInstallChannel(const std::string& installChannel);
   void SetEnvironment(Environment environment);
   void SetFirebaseInfo(const std::string& versionSdk) { sdkVersion.firebaseSdk = versionSdk; }
+  void SetAdjustInfo(const AdjustInfo& info);
+  void SetIronSourceInfo(const IronSourceInfo& info);
+  void SetMAXInfo(const MAXInfo& info);
+  void SetAdmobInfo(const AdmobInfo& info, const std::string& versionSdk = "");
+  void SetFacebookInfo(const FacebookInfo& info, const std::string& versionSdk);
 
   // --- getters ---
   const std::string& GetAppId() const { return appId; }
@@ -107,6 +116,26 @@ class VeskClient : public engine::Component {
   std::string GetVeskId() const;
   // Device UTC clock plus the server offset, in ticks.
   int64_t GetServerUtcTicks() const;
+  int64_t GetServerUtcTime() const { return GetServerUtcTicks(); }
+
+  // --- score throttle (shared by the ranking services) ---
+  bool IsAllowSendScore() const { return timeSendScore >= static_cast<float>(Constants::DelayTimeSendScore()); }
+  void ResetTimeSendScore() { timeSendScore = 0; }
+  // A score post that met a closed window waits here (the latest one per service) and goes
+  // out once the window opens.
+  void ParkScore(const std::string& service, std::function<void()> send);
+
+  // --- session time and in-app pauses ---
+  void OnInAppPause();
+  void OnApplicationResume();
+  int GetTotalTimePlay();
+  void OnPause();
+  void OnResume();
+  // Sends the tester report when the session is marked as tester.
+  void SendAppInfo();
+  // Counts a loaded scene ("scene_active").
+  void OnSceneLoaded(const std::string& sceneName);
+  void ActiveSceneChanged(const std::string& nextSceneName) { OnSceneLoaded(nextSceneName); }
 
   // --- logging (never given a token) ---
   virtual void Log(const std::string& m) { engine::Log::Info(m); }
@@ -162,8 +191,24 @@ class VeskClient : public engine::Component {
 
   // Address of the country lookup (a public GET answering {"country": ...}).
   static inline std::string geoLookupUrl;
-  // Number of re-login watchers started (each Init adds one).
+  // Number of re-login watchers started (one per run).
   int WatcherCount() const { return watchers_; }
+  // A login attempt is in flight or scheduled.
+  bool LoginPending() const { return loginInFlight_ || loginScheduled_; }
+  // The time-out of every request, in seconds: requestTimeOut kept within 1..60.
+  int EffectiveTimeOut() const;
+  // The asynchronous sender's time-out (batches may be larger than the frame pipeline's bodies).
+  int AsyncTimeOut() const;
+
+  // The multipart twin of SendRequest.
+  template <class T>
+  void SendMultiPartFormData(const VeskMultipartForm& form, RequestInfo requestInfo, bool forceAuthen,
+                             SuccessCallback<T> onSuccess, VeskErrorCallback onError) {
+    StartRoutine(SendMultiPart<T>(form, std::move(requestInfo), forceAuthen, std::move(onSuccess), std::move(onError)));
+  }
+  template <class T>
+  engine::Routine SendMultiPart(VeskMultipartForm form, RequestInfo requestInfo, bool forceAuthen,
+                                SuccessCallback<T> successCallback, VeskErrorCallback errorCallback);
 
  protected:
   VeskClient();
@@ -192,12 +237,18 @@ class VeskClient : public engine::Component {
   };
   template <class T>
   void HandleReply(RequestInfo& requestInfo, const engine::WebResponse& r, SuccessCallback<T>& successCallback,
-                   VeskErrorCallback& errorCallback);
+                   VeskErrorCallback& errorCallback, const std::string& sentToken);
   // The 500 report of an exception out of the reply handling.
   void ReportException(const RequestInfo& requestInfo, const std::exception& e, const VeskErrorCallback& errorCallback);
-  void HandleFailedReply(RequestInfo& requestInfo, const engine::WebResponse& r, VeskErrorCallback& errorCallback);
+  void HandleFailedReply(RequestInfo& requestInfo, const engine::WebResponse& r, VeskErrorCallback& errorCallback,
+                         const std::string& sentToken);
+  // A 401 or 600 drops the session only when it still holds the token the request carried.
+  bool DropTokenIfSent(const std::string& sentToken);
   struct Drain;
   void SendPages(std::shared_ptr<Drain> drain);
+  void SendPagesStep(std::shared_ptr<Drain> drain);
+  void FinishDrain(const std::shared_ptr<Drain>& drain);
+  void SessionTimeLog();
   void SendLogin();
   void OnLoginFailed(int64_t code, const std::string& message);
   void LoginLater();
@@ -209,6 +260,10 @@ class VeskClient : public engine::Component {
   std::string veskToken_;
   std::string installChannel_;
   int watchers_ = 0;
+  bool initDone_ = false;
+  bool loginInFlight_ = false;
+  bool loginScheduled_ = false;
+  std::map<std::string, std::function<void()>> parkedScores_;
 
   friend class VeskClientTestAccess;
 };
@@ -225,26 +280,28 @@ engine::Routine VeskClient::SendRequest(RequestInfo requestInfo, SuccessCallback
     InvokeErrorCallback(requestInfo, 403, "Vesk is not Init", errorCallback);
     co_return;
   }
-  requestInfo.SetTimeout(requestTimeOut);
+  requestInfo.SetTimeout(EffectiveTimeOut());
+  std::string sentToken = veskToken_;
   // (no aggregate initialisation inside coroutines: g++ 12 mishandles its temporaries)
   std::shared_ptr<Reply> reply = std::make_shared<Reply>();
   CancelGuard guard(reply, &GetWorld());
-  guard.id = web.Send(requestInfo.ToFrameRequest(veskToken_), [reply](const engine::WebResponse& r) {
+  guard.id = web.Send(requestInfo.ToFrameRequest(sentToken), [reply](const engine::WebResponse& r) {
     reply->response = r;
     reply->done = true;
   });
   // A plain pointer in the awaited predicate: g++ 12 may destroy that temporary twice.
   Reply* pending = reply.get();
   co_await engine::WaitUntil([pending] { return pending->done; });
-  HandleReply<T>(requestInfo, reply->response, successCallback, errorCallback);
+  HandleReply<T>(requestInfo, reply->response, successCallback, errorCallback, sentToken);
 }
 
 template <class T>
 void VeskClient::HandleReply(RequestInfo& requestInfo, const engine::WebResponse& r,
-                             SuccessCallback<T>& successCallback, VeskErrorCallback& errorCallback) {
+                             SuccessCallback<T>& successCallback, VeskErrorCallback& errorCallback,
+                             const std::string& sentToken) {
   try {
     LogRequestInfo(requestInfo, r.transportOk ? r.status : 0);
-    if (r.transportOk && r.status < 400) {
+    if (r.transportOk && r.status >= 200 && r.status <= 299) {
       if (!successCallback) return;
       auto decoded = VeskSerializer::Deserialize<T>(r.body, GetResolver());
       successCallback(decoded);
@@ -254,7 +311,51 @@ void VeskClient::HandleReply(RequestInfo& requestInfo, const engine::WebResponse
       InvokeErrorCallback(requestInfo, 502, "Connection Error", errorCallback);
       return;
     }
-    HandleFailedReply(requestInfo, r, errorCallback);
+    HandleFailedReply(requestInfo, r, errorCallback, sentToken);
+  } catch (const std::exception& e) {
+    ReportException(requestInfo, e, errorCallback);
+  }
+}
+
+template <class T>
+engine::Routine VeskClient::SendMultiPart(VeskMultipartForm form, RequestInfo requestInfo, bool forceAuthen,
+                                          SuccessCallback<T> successCallback, VeskErrorCallback errorCallback) {
+  engine::Web& web = engine::Web::Of(GetWorld());
+  if (!web.IsReachable()) {
+    InvokeErrorCallback(requestInfo, 504, "Network is not available", errorCallback);
+    co_return;
+  }
+  if (forceAuthen && !IsLoggedIn()) {
+    InvokeErrorCallback(requestInfo, 403, "Not Logged", errorCallback);
+    co_return;
+  }
+  requestInfo.SetTimeout(EffectiveTimeOut());
+  std::string sentToken = veskToken_;
+  std::shared_ptr<Reply> reply = std::make_shared<Reply>();
+  CancelGuard guard(reply, &GetWorld());
+  guard.id = web.Send(requestInfo.ToMultiPartRequest(form, sentToken), [reply](const engine::WebResponse& r) {
+    reply->response = r;
+    reply->done = true;
+  });
+  Reply* pending = reply.get();
+  co_await engine::WaitUntil([pending] { return pending->done; });
+  const engine::WebResponse& r = reply->response;
+  try {
+    LogRequestInfo(requestInfo, r.transportOk ? r.status : 0);
+    if (r.transportOk && r.status >= 200 && r.status <= 299) {
+      if (successCallback) successCallback(VeskSerializer::Deserialize<T>(r.body, GetResolver()));
+      co_return;
+    }
+    if (r.transportOk && r.status == 401) {
+      if (DropTokenIfSent(sentToken)) Login();
+      co_return;
+    }
+    std::optional<ErrorMessage> record;
+    if (r.transportOk && !r.body.empty()) record = VeskSerializer::Deserialize<ErrorMessage>(r.body, GetResolver());
+    std::string text = record ? record->Message
+                              : (r.transportOk ? "HTTP/1.1 " + std::to_string(r.status) : r.error);
+    InvokeErrorCallback(requestInfo, r.transportOk ? r.status : 502, text, errorCallback);
+    LogError(text);
   } catch (const std::exception& e) {
     ReportException(requestInfo, e, errorCallback);
   }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Clock.h"
 #include "engine/JsonUtility.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -169,4 +170,129 @@ VeskLevelDuration& VeskLevelDuration::GetInstance() {
 VeskTaskQuestDuration& VeskTaskQuestDuration::GetInstance() {
   static VeskTaskQuestDuration instance;
   return instance;
+}
+
+VeskLevelMiniGameDuration& VeskLevelMiniGameDuration::GetInstance() {
+  static VeskLevelMiniGameDuration instance;
+  return instance;
+}
+
+DurationWatcher& DurationWatcher::GetInstance() {
+  static DurationWatcher instance;
+  return instance;
+}
+
+SingleDurationWatcher& SingleDurationWatcher::GetInstance() {
+  static SingleDurationWatcher instance;
+  return instance;
+}
+
+// --- in-app pause bookkeeping ---
+
+double VeskPausedDuration::GetCurrentTime() const {
+  return engine::Wall::UnixNow() + static_cast<double>(engine::Wall::LocalOffset());
+}
+
+void VeskPausedDuration::StartPause() {
+  timeStartPause = GetCurrentTime();
+  isMarkApplicationPause = false;
+}
+
+void VeskPausedDuration::OnPauseChanged(bool pause) {
+  isApplicationPaused = pause;
+  VeskDuration::OnPauseChanged(pause);
+  if (pause && isMarkApplicationPause) StartPause();
+  else if (!pause && !isMarkApplicationPause) CaculaTimePause();
+}
+
+void VeskPausedDuration::OnInAppPause() {
+  isMarkApplicationPause = true;
+  if (isApplicationPaused) StartPause();
+}
+
+void VeskPausedDuration::CaculaTimePause() {
+  if (timeStartPause <= 0) return;
+  double seconds = GetCurrentTime() - timeStartPause;
+  // A clock set back during the pause adds nothing.
+  if (seconds > 0) totalPauseTime += static_cast<int>(seconds);
+  timeStartPause = 0;
+}
+
+void VeskPausedDuration::Reset() {
+  ClearAll();
+  isApplicationPaused = false;
+  isMarkApplicationPause = false;
+  timeStartPause = 0;
+  totalPauseTime = 0;
+}
+
+// --- session ---
+
+VeskSessionTime& VeskSessionTime::GetInstance() {
+  static VeskSessionTime instance;
+  return instance;
+}
+
+void VeskSessionTime::Restart() {
+  auto& s = GetInstance();
+  s.RemoveKey(key);
+  s.Start(key);
+}
+
+int VeskSessionTime::GetDuration() {
+  auto& s = GetInstance();
+  int d = s.VeskDuration::GetDuration(key) + s.totalPauseTime;
+  s.totalPauseTime = 0;
+  s.RemoveKey(key);
+  return d;
+}
+
+bool VeskSessionTime::IsFirstSessionTime() { return !engine::Prefs::HasKey("is_first_session_time"); }
+
+void VeskSessionTime::MarkFirstSessionTimeSent() {
+  if (engine::Prefs::HasKey("is_first_session_time")) return;
+  engine::Prefs::SetInt("is_first_session_time", 0);
+  engine::Prefs::Save();
+}
+
+void VeskSessionTime::OnLoadGame() {
+  VeskDuration::OnLoadGame();
+  Restart();
+}
+
+
+// --- total play ---
+
+VeskTotalTimePlay& VeskTotalTimePlay::GetInstance() {
+  static VeskTotalTimePlay instance;
+  return instance;
+}
+
+void VeskTotalTimePlay::OnLoadGame() {
+  VeskDuration::OnLoadGame();
+  if (!Exist(key)) Start(key);
+}
+
+int VeskTotalTimePlay::GetDuration(const std::string& k) {
+  int d = VeskDuration::GetDuration(k);
+  if (k != key) return d;
+  d += totalPauseTime;
+  totalPauseTime = 0;
+  Set(k, d);
+  return d;
+}
+
+void VeskPausedDuration::OnApplicationResume() {
+  isMarkApplicationPause = false;
+  if (!isApplicationPaused) CaculaTimePause();
+}
+
+void ResetDurationTrackers() {
+  VeskLevelDuration::GetInstance().ClearAll();
+  VeskLevelMiniGameDuration::GetInstance().ClearAll();
+  VeskTaskQuestDuration::GetInstance().ClearAll();
+  DurationWatcher::GetInstance().ClearAll();
+  SingleDurationWatcher::GetInstance().ClearAll();
+  VeskSessionTime::GetInstance().Reset();
+  VeskTotalTimePlay::GetInstance().Reset();
 }

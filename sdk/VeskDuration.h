@@ -48,6 +48,75 @@ class VeskLevelDuration : public VeskDuration {
   static int EndLevel(const std::string& level) { return GetInstance().End(level); }
 };
 
+class VeskLevelMiniGameDuration : public VeskDuration {
+ public:
+  VeskLevelMiniGameDuration() : VeskDuration("vesk_level_mini_game_duration", VeskDurationMode::SingleKey) {}
+  static VeskLevelMiniGameDuration& GetInstance();
+};
+
+class DurationWatcher : public VeskDuration {
+ public:
+  DurationWatcher() : VeskDuration("DurationWatcher", VeskDurationMode::MultipleKey) {}
+  static DurationWatcher& GetInstance();
+  static void StartWatch(const std::string& key) { GetInstance().Start(key); }
+  static int StopWatch(const std::string& key) { return GetInstance().End(key); }
+};
+
+class SingleDurationWatcher : public VeskDuration {
+ public:
+  SingleDurationWatcher() : VeskDuration("SingleDurationWatcher", VeskDurationMode::SingleKey, false) {}
+  static SingleDurationWatcher& GetInstance();
+};
+
+// Pause bookkeeping shared by the session and total-play trackers: an in-app pause announced
+// beforehand (a full-screen ad) counts by the wall clock.
+class VeskPausedDuration : public VeskDuration {
+ public:
+  using VeskDuration::VeskDuration;
+  bool isApplicationPaused = false;
+  bool isMarkApplicationPause = false;
+  double timeStartPause = 0;  // local wall-clock seconds since 1970; 0 = none pending
+  int totalPauseTime = 0;
+
+  void OnPauseChanged(bool pause) override;
+  virtual void OnInAppPause();
+  // The device's local date-time, as seconds since 1970.
+  virtual double GetCurrentTime() const;
+  // The announced in-app pause is over.
+  virtual void OnApplicationResume();
+  void CaculaTimePause();
+  void Reset();
+
+ protected:
+  void StartPause();
+};
+
+class VeskSessionTime : public VeskPausedDuration {
+ public:
+  static inline const std::string key = "session_time";
+  VeskSessionTime() : VeskPausedDuration("VeskSessionTime", VeskDurationMode::SingleKey, false) {}
+  static VeskSessionTime& GetInstance();
+  static void StartSession() { GetInstance().Start(key); }
+  static void Restart();
+  // The session's seconds plus the pending in-app seconds; ends the session.
+  static int GetDuration();
+  // Whether the first session report is still to be made on this install (nothing is written).
+  static bool IsFirstSessionTime();
+  // Marks the first report as made (after the server took it).
+  static void MarkFirstSessionTimeSent();
+  void OnLoadGame() override;
+};
+
+class VeskTotalTimePlay : public VeskPausedDuration {
+ public:
+  const std::string key = "time_play_no_pause";
+  VeskTotalTimePlay() : VeskPausedDuration("VeskTotalTimePlay", VeskDurationMode::SingleKey) {}
+  static VeskTotalTimePlay& GetInstance();
+  static int GetTotalTimePlay() { return GetInstance().GetDuration(GetInstance().key); }
+  void OnLoadGame() override;
+  int GetDuration(const std::string& key) override;
+};
+
 class VeskTaskQuestDuration : public VeskDuration {
  public:
   VeskTaskQuestDuration() : VeskDuration("vesk_task_duration", VeskDurationMode::MultipleKey) {}
@@ -56,3 +125,6 @@ class VeskTaskQuestDuration : public VeskDuration {
   static int GetTaskDuration(const std::string& task) { return GetInstance().GetDuration(task); }
   static void RemoveTask(const std::string& task) { GetInstance().RemoveKey(task); }
 };
+
+// Every tracker back to empty (a new run of the process starts so; tests call it).
+void ResetDurationTrackers();

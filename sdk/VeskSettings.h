@@ -22,6 +22,10 @@ struct MAXInfo {
     MAXAdFormat adFormat = MAXAdFormat::Banner;
     PV_FIELDS(adName, adUnitId, adFormat)
   };
+  // The mediation part of the tester report.
+  std::string sdkKey, sdkVersion;
+  std::vector<MAXAdUnit> adUnits;
+  PV_FIELDS(sdkKey, sdkVersion, adUnits)
 };
 
 struct AdmobInfo {
@@ -30,6 +34,10 @@ struct AdmobInfo {
     AdmobAdFormat adFormat = AdmobAdFormat::AppOpen;
     PV_FIELDS(adName, adUnitId, adFormat)
   };
+  // The ad-network part of the tester report.
+  std::string admobAppId;
+  std::vector<AdmobAdUnit> adUnits;
+  PV_FIELDS(admobAppId, adUnits)
 };
 
 // The SDK settings resource "VeskSettings" (data/VeskSettings.json). The app id and the

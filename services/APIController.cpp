@@ -9,14 +9,26 @@
 #include "foundation/DataController.h"
 #include "foundation/TryInstance.h"
 #include "ads/PlayerClassifyController.h"
+#include "liveops/LiveopsController.h"
+#include "progression/MainMenuState.h"
 #include "sdk/VeskCore.h"
+#include "sdk/VeskServices.h"
+#include "services/AccountTransactionController.h"
 
 namespace {
 
-// SDK services the bridge calls that do not exist yet: logged once per call site kind.
+// Parts of the game the bridge calls that do not exist yet.
 void NotYet(const std::string& what, const std::string& service) {
   engine::Log::Info("backend: " + what + " skipped (" + service + " not available)");
 }
+
+// Seconds from 2000-01-01 00:00 UTC of a tick count.
+double TicksToSeconds2000(int64_t ticks) { return TicksToUnixSeconds(ticks) - 946684800.0; }
+
+// A social id: built-in avatar numbers have at most two characters.
+bool IsSocialAvatar(const std::string& a) { return !a.empty() && a != "default" && a.size() > 2; }
+
+std::vector<int> DefaultMileStones() { return {1, 2, 3, 10, 20}; }
 
 bool IsSmallDecimal(const std::string& s) {
   return !s.empty() && s.size() <= 2 &&
@@ -109,7 +121,12 @@ engine::Routine APIController::LoginWatch() {
     co_await engine::NextFrame();
   }
   sawLogin_ = true;
-  NotYet("server time", "app services");
+  engine::Ref<APIController> self = this;
+  VeskTime::GetUTCTime(
+      [self](int64_t ticks) {
+        if (auto* api = self.Get()) api->ApplyServerTime(TicksToUnixSeconds(ticks));
+      },
+      nullptr);
   GetListEventRanking(true);
 }
 
@@ -130,17 +147,218 @@ void APIController::GetListEventRanking(bool force) {
   GetEventsFinish();
 }
 
-void APIController::GetEventsRunning() { NotYet("running events", "ranking events"); }
-void APIController::GetEventsFinish() { NotYet("finished events", "ranking events"); }
-void APIController::GetLeaderboardAndPostScore() { NotYet("leaderboard", "leaderboards"); }
+void APIController::GetEventsRunning() {
+  if (isLoadingEventsRunning) return;
+  auto* dc = TryInstance<DataController>();
+  isLoadingEventsRunning = true;
+  double rating = dc && dc->gameData ? static_cast<double>(dc->gameData->DoneTasks.size()) : 0.0;
+  engine::Ref<APIController> self = this;
+  VeskEventTimeline::GetActiveEventsData(
+      rating,
+      [self](const std::vector<VeskEventTimeline::EventData>& events) {
+        if (auto* api = self.Get()) api->OnEventsRunning(events);
+      },
+      [self](int64_t code, const std::string& message) {
+        auto* api = self.Get();
+        if (!api) return;
+        api->isLoadingEventsRunning = false;
+        engine::Log::Warning("Get list event running error: " + std::to_string(code) + " " + message);
+        if (api->loadEventsRunningRetry > 0) {
+          --api->loadEventsRunningRetry;
+          api->GetEventsRunning();
+        }
+      });
+}
 
+void APIController::OnEventsRunning(const std::vector<VeskEventTimeline::EventData>& events) {
+  isLoadingEventsRunning = false;
+  auto* dc = TryInstance<DataController>();
+  auto* live = TryInstance<LiveopsController>();
+  if (events.empty()) {
+    ResetEventRanking();
+    HasEventRanking = false;
+    HasEventRush = false;
+  } else {
+    const auto& e = events.front();
+    LBEndTime = e.endTime;
+    double end2000 = TicksToSeconds2000(e.endTime);
+    if (dc && dc->gameData && end2000 > dc->gameData->LiveopsData.LBEndTime) {
+      ResetEventRanking();
+      dc->gameData->LiveopsData.LBEndTime = end2000;
+    }
+    ScoreType = e.scoreType;
+    EventRunningData = e;
+    if (!e.milestones.empty()) {
+      try {
+        auto j = engine::OrderedJson::parse(e.milestones);
+        LBRunningMileStones = j.get<std::vector<int>>();
+      } catch (const std::exception&) {
+        LBRunningMileStones = DefaultMileStones();
+      }
+    }
+    int level = dc ? dc->Level() : 0;
+    if (level > 10 || (level == 10 && dc->CanPreLoadRanking())) GetLeaderboardAndPostScore();
+    if (live) {
+      auto nowUtc = engine::DateTime::FromSeconds(engine::Wall::UnixNow());
+      auto end = engine::DateTime::FromSeconds(TicksToUnixSeconds(LBEndTime));
+      if (ScoreType == "TR01") {
+        live->LBStartTime = nowUtc;
+        live->LBEndTime = end;
+        HasEventRush = false;
+      } else {
+        live->RushStartTime = nowUtc;
+        live->RushEndTime = end;
+        HasEventRanking = false;
+      }
+    }
+  }
+  if (live) live->CheckEvent();
+  if (auto* hub = GetWorld().FindObjectOfType<MainMenuState>()) hub->CheckEvent();
+}
+
+void APIController::ResetEventRanking() {
+  auto* dc = TryInstance<DataController>();
+  if (!dc || !dc->gameData) return;
+  auto& l = dc->gameData->LiveopsData;
+  l.LBEndTime = 0;
+  l.LBPoint = 0;
+  l.LBTop = 0;
+  l.IsShowLBTut = false;
+  l.IsShowRushTut = false;
+  l.IsEndRush = false;
+  lastServerScore = 0;
+  dc->OnEndEventRanking(true);
+}
+
+void APIController::GetEventsFinish() {
+  if (isLoadingEventsFinish) return;
+  isLoadingEventsFinish = true;
+  engine::Ref<APIController> self = this;
+  VeskEventTimeline::GetFinishEvents(
+      [self](const std::vector<VeskEventTimeline::EventFinishedData>& events) {
+        if (auto* api = self.Get()) api->OnEventsFinish(events);
+      },
+      [self](int64_t code, const std::string& message) {
+        auto* api = self.Get();
+        if (!api) return;
+        api->isLoadingEventsFinish = false;
+        engine::Log::Warning("Get list event finish error: " + std::to_string(code) + " " + message);
+        if (api->loadEventsFinishRetry > 0) {
+          --api->loadEventsFinishRetry;
+          api->GetEventsFinish();
+        }
+      });
+}
+
+void APIController::OnEventsFinish(const std::vector<VeskEventTimeline::EventFinishedData>& events) {
+  isLoadingEventsFinish = false;
+  if (events.empty()) return;
+  EventFinishData = events.front();
+  for (const auto& p : EventFinishData->topPlayerDatas)
+    if (IsSocialAvatar(p.avatar)) LoadProfilePicture(p.avatar);
+}
+
+void APIController::GetLeaderboardAndPostScore() {
+  if (!EventRunningData || EventRunningData->id.empty()) return;
+  auto* dc = TryInstance<DataController>();
+  int points = dc && dc->gameData ? dc->gameData->LiveopsData.LBPoint : 0;
+  engine::Ref<APIController> self = this;
+  VeskEventTimeline::UpdateScoreAndGetLeaderBoard(
+      EventRunningData->id, points,
+      [self](const std::vector<VeskEventTimeline::UserData>& rows) {
+        if (auto* api = self.Get()) api->OnLeaderboard(rows);
+      },
+      [](int64_t code, const std::string& message) {
+        engine::Log::Warning("Get leaderboard error: " + std::to_string(code) + " " + message);
+      });
+}
+
+void APIController::OnLeaderboard(const std::vector<VeskEventTimeline::UserData>& rows) {
+  LeaderboardData lb;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& r = rows[i];
+    LBUserData u{r.userName, r.avatar, r.score, GetReward(static_cast<int>(i) + 1)};
+    if (r.isSelf) {
+      lb.username = r.userName;
+      lb.avatar = r.avatar;
+      lb.score = r.score;
+      lb.top = static_cast<int>(i) + 1;
+      lb.reward = u.reward;
+    }
+    lb.userDatas.push_back(u);
+  }
+  if (lb.top == 0) lb.top = static_cast<int>(lb.userDatas.size());
+  LeaderboardRunningData = lb;
+  lastServerScore = lb.score;
+  for (const auto& r : rows)
+    if (IsSocialAvatar(r.avatar)) LoadProfilePicture(r.avatar);
+  IsLoadedLBData = true;
+  if (auto* live = TryInstance<LiveopsController>()) live->CheckEvent();
+  if (auto* hub = GetWorld().FindObjectOfType<MainMenuState>()) hub->CheckEvent();
+  auto* dc = TryInstance<DataController>();
+  if (!dc || !dc->gameData) return;
+  auto& board = LeaderboardRunningData;
+  bool update = false;
+  std::string name = dc->PlayerName();
+  if (name.empty() && !board.username.empty()) {
+    dc->PlayerName(board.username);
+    dc->SaveData(false);
+  } else if (!name.empty() && name != board.username) {
+    board.username = name;
+    update = true;
+  }
+  if (AccountTransactionController::IsLoggedInFB() && dc->UseFBAvatar() && !dc->FacebookID().empty()) {
+    if (board.avatar != dc->FacebookID()) {
+      board.avatar = dc->FacebookID();
+      update = true;
+    }
+  } else if (board.avatar != dc->PlayerAvatar() || board.avatar == "default") {
+    board.avatar = dc->PlayerAvatar();
+    update = true;
+  }
+  if (update) UpdateProfile(UpdateProfileRequest(dc->PlayerName(), dc->FacebookID()));
+  auto& l = dc->gameData->LiveopsData;
+  if (l.LBTop == 0) l.LBTop = static_cast<int>(board.userDatas.size());
+  if (board.score < l.LBPoint && l.LBPoint > 0) PostScore(0);
+}
+
+std::string APIController::GetReward(int top) const {
+  if (!EventRunningData) return "";
+  for (const auto& r : EventRunningData->rewards)
+    if (r.fromTop <= top && top <= r.toTop) return r.reward;
+  return "";
+}
+
+// The points are added and saved whether or not a leaderboard has arrived yet (tokens collected
+// before it are not lost); the board and the server follow once it has.
 void APIController::PostScore(int score) {
-  if (auto* dc = TryInstance<DataController>(); dc && dc->gameData) {
-    int& points = dc->gameData->LiveopsData.LBPoint;
-    points = std::max(points, lastServerScore) + score;
+  auto* dc = TryInstance<DataController>();
+  if (!dc || !dc->gameData) return;
+  int& points = dc->gameData->LiveopsData.LBPoint;
+  points = std::max(points, lastServerScore) + score;
+  dc->SaveData(false);
+  auto& board = LeaderboardRunningData;
+  if (!IsLoadedLBData || !EventRunningData || EventRunningData->id.empty() || board.userDatas.empty()) return;
+  int top = board.top;
+  if (static_cast<int>(board.userDatas.size()) >= top && top > 0) {
+    int old = top - 1;
+    board.userDatas[old].score = points;
+    board.score = points;
+    int p = old;
+    while (p > 0 && board.userDatas[p - 1].score <= points) --p;
+    board.top = p + 1;
+    board.reward = board.userDatas[p].reward;
+    for (int i = old; i > p; --i)
+      board.userDatas[i].UpdateLeaderboard(board.userDatas[i - 1].username, board.userDatas[i - 1].avatar,
+                                           board.userDatas[i - 1].score);
+    board.userDatas[p].UpdateLeaderboard(board.username, board.avatar, points);
+  }
+  auto* live = TryInstance<LiveopsController>();
+  if (live && live->IsInRushEvent && points >= 1000) {
+    points = 2000 - 20 * board.top;
     dc->SaveData(false);
   }
-  NotYet("score " + std::to_string(score), "ranking events");
+  VeskEventTimeline::UpdateScore(EventRunningData->id, points);
 }
 
 int APIController::GetRewardIndex(int top) const {
@@ -151,10 +369,18 @@ int APIController::GetRewardIndex(int top) const {
 
 void APIController::RedeemGiftCode(const std::string& code, std::function<void(const Pack&)> onSuccess,
                                    std::function<void(const std::string&)> onFail) {
-  (void)code;
-  (void)onSuccess;
-  NotYet("gift code", "gift codes");
-  if (onFail) onFail("Gift codes are not available");
+  ValidatorGiftCode::RedeemGiftCode(
+      code,
+      [onSuccess](const std::string& gift) {
+        engine::Log::Info("GiftCode String: \n" + gift);
+        auto pack = engine::JsonUtility::FromJson<Pack>(gift);
+        if (!pack) return;  // an unreadable gift gives no callback
+        if (onSuccess) onSuccess(*pack);
+      },
+      [onFail](const std::string& message) {
+        engine::Log::Error(message);
+        if (onFail) onFail(message);
+      });
 }
 
 void APIController::LoadProfilePicture(const std::string& facebookId) {
@@ -216,12 +442,12 @@ void APIController::TrackInApp(const std::string& packId, int status) {
 }
 
 void APIController::UpdateProfile(const UpdateProfileRequest& rq) {
-  std::string props;
-  if (!rq.name.empty()) props += " name";
-  if (!rq.avatar.empty()) props += " avatar";
-  if (!rq.facebookId.empty()) props += " facebookId";
+  std::vector<Property> props;
+  if (!rq.name.empty()) props.emplace_back(PropertyPreset::name, rq.name);
+  if (!rq.avatar.empty()) props.emplace_back(PropertyPreset::avatar, rq.avatar);
+  if (!rq.facebookId.empty()) props.emplace_back(PropertyPreset::facebookId, rq.facebookId);
   if (props.empty()) return;
-  NotYet("profile" + props, "user properties");
+  VeskUser::SetUserProperties(props);
 }
 
 std::string APIController::GetAvatar(const std::string& id) const {

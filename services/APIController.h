@@ -6,7 +6,10 @@
 
 #include "engine/Routine.h"
 #include "foundation/Singleton.h"
+#include <optional>
+
 #include "sdk/VeskAnalytics.h"
+#include "sdk/VeskEventTimeline.h"
 #include "sdk/VeskRecords.h"
 #include "shop/Pack.h"
 #include "sdk/VeskTypes.h"
@@ -27,9 +30,25 @@ struct VeskConfigRespone {
   PV_FIELDS(CheatDay)
 };
 
-// The running event's leaderboard as far as the game core reads it.
+// One leaderboard row; its reward is fixed by its place when the row is built.
+struct LBUserData {
+  std::string username, avatar;
+  int score = 0;
+  std::string reward;
+  void UpdateLeaderboard(const std::string& name, const std::string& avatar_, int score_) {
+    username = name;
+    avatar = avatar_;
+    score = score_;
+  }
+};
+
+// The running event's leaderboard: rows by place and the player's own standing.
 struct LeaderboardData {
-  int top = 0;  // the player's place
+  std::vector<LBUserData> userDatas;
+  std::string username, avatar;
+  int score = 0;
+  int top = 0;  // the player's place (1-based)
+  std::string reward;
 };
 
 // One built-in avatar: its id and its sprite name.
@@ -39,8 +58,9 @@ struct AvatarEntry {
 };
 
 // The game's bridge to the backend SDK: starts it from the server configuration, waits for the
-// login and wraps the SDK's analytics with the game's values. Ranking events, leaderboards,
-// user properties, server time and gift codes are logged until those SDK services exist.
+// login, reads the server time, fetches the ranking events and the running leaderboard, posts
+// the event score, keeps the profile in step, redeems gift codes and wraps the SDK's analytics
+// with the game's values.
 class APIController : public Singleton<APIController> {
  public:
   // Counters of the dice-board event.
@@ -56,6 +76,11 @@ class APIController : public Singleton<APIController> {
   bool IsLoadedLBData = false;   // the running ranking/rush event and its board have arrived
   std::string ScoreType;         // "TR01" ranking, "RU01".."RU04" rush
   LeaderboardData LeaderboardRunningData;
+  std::optional<VeskEventTimeline::EventData> EventRunningData;
+  std::optional<VeskEventTimeline::EventFinishedData> EventFinishData;
+  int64_t LBEndTime = 0;  // end of the running event, UTC ticks
+  bool isLoadingEventsRunning = false, isLoadingEventsFinish = false;
+  int loadEventsRunningRetry = 5, loadEventsFinishRetry = 3;
   bool isTester = false;         // the backend's tester flag for this player
   int lastServerScore = 0;       // the running event's score as the server last returned it
 
@@ -73,6 +98,13 @@ class APIController : public Singleton<APIController> {
   void GetEventsFinish();
   void GetLeaderboardAndPostScore();
   void PostScore(int score);
+  // The reward text of a place in the running event; empty when none.
+  std::string GetReward(int top) const;
+  void ResetEventRanking();
+  // The leaderboard reply (rows by place).
+  void OnLeaderboard(const std::vector<VeskEventTimeline::UserData>& rows);
+  void OnEventsRunning(const std::vector<VeskEventTimeline::EventData>& events);
+  void OnEventsFinish(const std::vector<VeskEventTimeline::EventFinishedData>& events);
   // Stores server minus device (UTC seconds); a device up to ten minutes ahead counts as exact.
   void ApplyServerTime(double serverUtcUnixSeconds);
   void RedeemGiftCode(const std::string& code, std::function<void(const Pack&)> onSuccess,

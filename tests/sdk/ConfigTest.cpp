@@ -87,16 +87,20 @@ TEST_F(SdkTest, UnreadableReplyIsLoggedAndGivesFallbackWithEmptyData) {
   }
 }
 
-TEST_F(SdkTest, CallbackThatThrowsGetsTheFallbackASecondTime) {
+// The caller's error is its own: the callback is not run again with the fallback, and the log
+// tells it apart from a reply that could not be read.
+TEST_F(SdkTest, CallbackThatThrowsRunsOnceAndIsLoggedAsTheCallers) {
   auto* core = MakeCore();
   std::vector<bool> hadData;
   core->GetConfig([&](const ConfigResponse& c) {
     hadData.push_back(c.data.has_value() && !c.data->empty());
     if (hadData.size() == 1) throw std::runtime_error("game broke");
   });
-  ASSERT_TRUE(Pump([&] { return hadData.size() >= 2; }));
-  EXPECT_EQ(hadData, (std::vector<bool>{true, false}));
-  EXPECT_EQ(logs.Count("GetConfig Error2: game broke"), 1);
+  ASSERT_TRUE(Pump([&] { return !hadData.empty(); }));
+  hw.Step(30);
+  EXPECT_EQ(hadData, (std::vector<bool>{true}));
+  EXPECT_EQ(logs.Count("GetConfig callback error: game broke", engine::LogLevel::Error), 1);
+  EXPECT_EQ(logs.Count("GetConfig Error2"), 0);
 }
 
 TEST_F(SdkTest, DeviceIdGoesIntoTheUrlAndTheNextLogin) {

@@ -104,10 +104,11 @@ TEST_F(DeliveryTest, LaterPageFailingStillCountsAsAGoodPassAndReplays) {
   EXPECT_EQ(core->backgroundTaskRuner->DelayMilliseconds(), 5000);
   EXPECT_TRUE(SpillFiles().empty()) << "the spilled pages were replayed in the same pass";
   auto sent = BatchNames();
-  ASSERT_EQ(sent.size(), 3u) << "page 1, page 2 (refused), then the spill file of pages 2 and 3";
+  ASSERT_EQ(sent.size(), 4u) << "page 1, page 2 (refused), then the spill files of pages 2 and 3";
   EXPECT_EQ(sent[0], Names("e", 0, 10));
   EXPECT_EQ(sent[1], Names("e", 10, 20));
-  EXPECT_EQ(sent[2], Names("e", 10, 23));
+  EXPECT_EQ(sent[2], Names("e", 10, 20));
+  EXPECT_EQ(sent[3], Names("e", 20, 23));
 }
 
 TEST_F(DeliveryTest, BeforeLoginEverythingIsSpilledAndThePassFails) {

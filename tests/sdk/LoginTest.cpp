@@ -53,7 +53,11 @@ TEST_F(SdkTest, FirstLoginLooksUpTheCountryThenLaterLoginsSkipIt) {
   EXPECT_EQ(sent->pkName, "norvane.plumvale");
   EXPECT_EQ(engine::Prefs::GetString("CountryCode"), "NL");
 
+  // The next run logs in without a lookup.
+  hw.Restart();
+  PointHostsAt(backend.Origin());
   backend.ClearRequests();
+  core = MakeCore();
   core->Init();
   ASSERT_TRUE(Pump([&] { return core->IsLoggedIn(); }));
   EXPECT_EQ(backend.CountTo("/geo"), 0);
@@ -90,7 +94,7 @@ TEST_F(SdkTest, LoginReplySetsSessionClockAndTunables) {
   EXPECT_EQ(report["veskSdk"], "1.2.3.2");
 
   backend.Reply("POST", "/api/auth/sdk/login", LoginReply("t2"));
-  core->Init();
+  core->Login();
   ASSERT_TRUE(Pump([&] { return core->GetAccessToken() == "t2"; }));
   EXPECT_EQ(Constants::LogBatchSize(), 25) << "a reply with 0 leaves the batch size";
 }
@@ -168,7 +172,7 @@ TEST_F(SdkTest, InvalidLoginRecordIsNeverStored) {
   EXPECT_FALSE(fs::exists(fs::path(hw.PersistentDir()) / "LoginData" / "2026-06-15.jsonl"));
 }
 
-TEST_F(SdkTest, StoredLoginReplaySendsEarlierDaysAndDropsToday) {
+TEST_F(SdkTest, StoredLoginReplaySendsEarlierDaysAndKeepsToday) {
   std::string folder = (fs::path(hw.PersistentDir()) / "LoginData").string();
   engine::Files::EnsureDirectory(folder);
   LoginInfo a("app-a");
@@ -180,8 +184,9 @@ TEST_F(SdkTest, StoredLoginReplaySendsEarlierDaysAndDropsToday) {
     bool accept;
     std::vector<std::string> left;
   };
-  for (const Case& c : {Case{false, {"2026-06-12.jsonl", "2026-06-13.jsonl", "2026-06-14.jsonl"}},
-                        Case{true, {"2026-06-12.jsonl", "2026-06-13.jsonl"}}}) {
+  // Today's file waits for a later day (it is never dropped unsent).
+  for (const Case& c : {Case{false, {"2026-06-12.jsonl", "2026-06-13.jsonl", "2026-06-14.jsonl", "2026-06-15.jsonl"}},
+                        Case{true, {"2026-06-12.jsonl", "2026-06-13.jsonl", "2026-06-15.jsonl"}}}) {
     std::vector<std::string> sent;
     std::optional<bool> result;
     ReadLoginService::ReadFile(
@@ -224,12 +229,12 @@ TEST_F(SdkTest, BackgroundLoginPostsTheRecordAndReportsTheStatus) {
   EXPECT_FALSE(*ok);
 }
 
-TEST_F(SdkTest, ReloginWatcherLogsInWhenAskedAndEachInitAddsOne) {
+TEST_F(SdkTest, ReloginWatcherLogsInWhenAskedAndARunHasOne) {
   engine::Prefs::SetString("CountryCode", "NL");
   auto* core = MakeCore();
   core->Init();
   core->Init();
-  EXPECT_EQ(core->WatcherCount(), 2);
+  EXPECT_EQ(core->WatcherCount(), 1);
   ASSERT_TRUE(Pump([&] { return core->IsLoggedIn(); }));
   hw.Step(30);
   backend.ClearRequests();

@@ -249,7 +249,8 @@ TEST_F(SdkTest, RuntimeLogShowsSizeAndJsonTextButNeverTheToken) {
   core->Send<std::string>(json, [&](const std::optional<std::string>&) { ++done; }, nullptr);
   core->Send<std::string>(pack, [&](const std::optional<std::string>&) { ++done; }, nullptr);
   ASSERT_TRUE(Pump([&] { return done == 2; }));
-  EXPECT_EQ(logs.Count(backend.Origin() + "/api/j: 200 send 7 bytes \n{\"a\":1}"), 1);
+  EXPECT_EQ(logs.Count(backend.Origin() + "/api/j: 200 send 7 bytes \n"), 1);
+  EXPECT_FALSE(logs.Any("{\"a\":1}")) << "bodies are not logged";
   EXPECT_EQ(logs.Count(backend.Origin() + "/api/m: 200 send 3 bytes \n"), 1);
   EXPECT_FALSE(logs.Any("secret-token-9"));
   EXPECT_EQ(backend.RequestsTo("/api/j")[0].Header("Authorization"), "Bearer secret-token-9");

@@ -13,6 +13,8 @@
 #include "sdk/Constants.h"
 #include "sdk/DomainHelper.h"
 #include "sdk/VeskCore.h"
+#include "sdk/VeskDuration.h"
+#include "sdk/VeskServices.h"
 #include "sdk/VeskMsgPack.h"
 #include "sdk/VeskSettings.h"
 #include "tests/support/HeadlessWorld.h"
@@ -49,6 +51,8 @@ class SdkTest : public HeadlessTest {
   void SetUp() override {
     VeskClient::ClearEventHandlers();
     Constants::ResetDefaults();
+    ResetDurationTrackers();
+    VeskUser::ResetParking();
     DomainHelper::LoadBuiltIn();
     PointHostsAt(backend.Origin());
     VeskClient::geoLookupUrl = backend.Origin() + "/geo";
@@ -95,6 +99,18 @@ class SdkTest : public HeadlessTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+  }
+  // Runs `seconds` of game time (60 frames a second), waiting for the loopback while a request is out.
+  void RunSeconds(double seconds, const std::function<void()>& eachSecond = nullptr) {
+    int frames = static_cast<int>(seconds * 60);
+    for (int i = 0; i < frames; ++i) {
+      hw.Step();
+      for (int spin = 0; spin < 2000 && web().InFlight() > 0; ++spin) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        web().Drain();
+      }
+      if (eachSecond && (i + 1) % 60 == 0) eachSecond();
+    }
   }
   // Steps until the backend has seen `n` requests to `path`.
   bool PumpRequests(const std::string& path, int n, double realSeconds = 5) {

@@ -43,7 +43,7 @@ TEST_F(BridgeTest, StartFetchesTheConfigurationSetsTheEnvironmentAndLogsIn) {
   EXPECT_TRUE(api->IsTester());
   EXPECT_EQ(api->CheatDay, 3);
   EXPECT_TRUE(core->IsLoggedIn());
-  EXPECT_TRUE(logs.Any("server time skipped")) << "the watch went on to the server time";
+  ASSERT_TRUE(PumpRequests("/api/time/utctime", 1)) << "the watch went on to the server time";
   EXPECT_FALSE(logs.Any("tok-1")) << "the session token is never logged";
   EXPECT_EQ(logs.Count("", engine::LogLevel::Error), 0);
 }

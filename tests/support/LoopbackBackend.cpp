@@ -34,9 +34,11 @@ struct LoopbackBackend::Impl {
     RecordedRequest r;
     r.method = req.method;
     r.path = req.path;
+    r.target = req.target;
     for (const auto& [k, v] : req.params) r.params[k] = v;
     for (const auto& [k, v] : req.headers) r.headers[k] = v;
     r.body = req.body;
+    for (const auto& [name, part] : req.files) r.form[name] = {part.content, part.filename, part.content_type};
     Handler h;
     {
       std::lock_guard<std::mutex> lock(mu);

@@ -9,10 +9,16 @@
 // One request as the loopback backend received it.
 struct RecordedRequest {
   std::string method;
-  std::string path;
+  std::string path;    // decoded
+  std::string target;  // as sent: path and query, still percent-encoded
   std::map<std::string, std::string> params;   // decoded query parameters
   std::map<std::string, std::string> headers;  // names as sent
   std::string body;
+  // Parts of a multipart/form-data body by name: content, file name, content type.
+  struct FormPart {
+    std::string content, filename, contentType;
+  };
+  std::map<std::string, FormPart> form;
   std::string Header(const std::string& name) const;
   std::string Param(const std::string& name) const;
 };
