@@ -443,10 +443,12 @@ void APIController::TrackInApp(const std::string& packId, int status) {
 
 void APIController::UpdateProfile(const UpdateProfileRequest& rq) {
   std::vector<Property> props;
-  if (!rq.name.empty()) props.emplace_back(PropertyPreset::name, rq.name);
-  if (!rq.avatar.empty()) props.emplace_back(PropertyPreset::avatar, rq.avatar);
-  if (!rq.facebookId.empty()) props.emplace_back(PropertyPreset::facebookId, rq.facebookId);
+  std::string fields;
+  if (!rq.name.empty()) props.emplace_back(PropertyPreset::name, rq.name), fields += " name";
+  if (!rq.avatar.empty()) props.emplace_back(PropertyPreset::avatar, rq.avatar), fields += " avatar";
+  if (!rq.facebookId.empty()) props.emplace_back(PropertyPreset::facebookId, rq.facebookId), fields += " social-id";
   if (props.empty()) return;
+  engine::Log::Info("backend: profile update:" + fields);
   VeskUser::SetUserProperties(props);
 }
 

@@ -53,7 +53,9 @@ TEST_F(ProfilePanel, PickingAnAvatarThenClosingSavesReportsAndRedraws) {
   EXPECT_EQ(dc->PlayerName(), "Juno");
   EXPECT_NE(SaveFileText(), before);
   EXPECT_EQ(bus.Count(PimMessageType::OnUpdatePlayerProfile), 1);
-  EXPECT_EQ(CountLogs("backend: profile name skipped"), 1);  // the name only: no avatar, no social id
+  EXPECT_EQ(CountLogs("backend: profile update: name"), 1);  // the name only: no avatar, no social id
+  EXPECT_EQ(CountLogs("backend: profile update: name avatar"), 0);
+  EXPECT_EQ(CountLogs("social-id"), 0);
   hw.Advance(0.15);
   EXPECT_TRUE(go);
   hw.Advance(0.1);
@@ -76,7 +78,7 @@ TEST_F(ProfilePanel, AnEmptyNameFieldKeepsTheSavedNameAndNoNameSendsNothing) {
     bus.got.clear();
     p->OnClickClose();
     EXPECT_EQ(dc->PlayerName(), c.saved);
-    EXPECT_EQ(CountLogs("backend: profile name"), c.backendCalls) << c.saved;
+    EXPECT_EQ(CountLogs("backend: profile update"), c.backendCalls) << c.saved;
     EXPECT_EQ(bus.Count(PimMessageType::OnUpdatePlayerProfile), 1);
     hw.Advance(0.3);
   }
