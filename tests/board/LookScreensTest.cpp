@@ -4,6 +4,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -326,36 +328,52 @@ TEST_F(HubLookScreens, TheHubShowsItsFurnitureFaintUntilBuiltThenInColour) {
   std::map<int, int> vividBefore;
   for (const auto& p : DecorationScene::Layout()) vividBefore[p.id] = Vivid(*before, FurnitureRect(*before, p.id));
 
-  // Four levels done through the hub's own level-up: their furniture is built.
+  // Levels done through the hub's own level-up, as the shipped level table builds furniture:
+  // the pieces of the first four levels, then on until the floor and the wallpaper are built.
   auto* dc = DataController::Instance();
   auto* hub = world().FindObjectOfType<MainMenuState>();
   ASSERT_TRUE(dc && hub);
-  for (int level = 1; level <= 4; ++level) {
+  const std::set<int> surfaces = {101, 102};
+  std::vector<int> pieces;
+  std::set<int> built;
+  auto furnitureOf = [](const std::string& address) {
+    // "room_furniture_skin"
+    const auto a = address.find('_'), b = address.find('_', a + 1);
+    return a == std::string::npos || b == std::string::npos ? 0 : std::atoi(address.substr(a + 1, b - a - 1).c_str());
+  };
+  int level = 1;
+  for (; level <= 4 || !std::includes(built.begin(), built.end(), surfaces.begin(), surfaces.end()); ++level) {
+    ASSERT_LE(level, 40) << "the level table never builds the floor and the wallpaper";
     auto row = dc->GetPlayerLevelData(level);
     ASSERT_NE(row, nullptr);
+    const int id = furnitureOf(row->FunitureID);
+    ASSERT_GT(id, 0) << "level " << level << " builds " << row->FunitureID;
+    built.insert(id);
+    if (level <= 4 && !surfaces.count(id)) pieces.push_back(id);
     for (const auto& t : row->TaskRequire) dc->GetGameData()->DoneTasks.push_back(t);
     bool reported = false;
     hub->CheckFinishAllTask([&](bool) { reported = true; });
     ASSERT_TRUE(RunUntil(5, [&] { return reported; }));
     hw.Advance(1);
   }
-  ASSERT_EQ(dc->Level(), 5);
+  ASSERT_EQ(dc->Level(), level);
+  ASSERT_FALSE(pieces.empty()) << "the first levels build only surfaces";
   // The camera went to the furniture built last; it is brought home to compare like with like.
   engine::GameObject* target = world().FindByPath("DecorationScene/CameraTarget");
   ASSERT_NE(target, nullptr);
   target->localPosition = {0, 0.6f, 0};
   hw.Advance(2);
-  auto after = Take("hub_level_5");
+  auto after = Take("hub_levelled_up");
   auto* deco = DecorationDataController::Instance();
-  for (int id : {101, 102, 103, 104}) ASSERT_EQ(deco->GetDecorationState(id)->Skin(), 1) << id;
-  // The door and the window: a colour picture where there was a faint grey one.
-  for (int id : {103, 104}) {
+  for (int id : built) ASSERT_EQ(deco->GetDecorationState(id)->Skin(), 1) << id;
+  // The first levels' pieces: a colour picture where there was a faint grey one.
+  for (int id : pieces) {
     const int vivid = Vivid(*after, FurnitureRect(*after, id));
     EXPECT_GE(vivid, 300) << "built furniture " << id << " shows no colour glyph";
     EXPECT_GE(vivid, 3 * vividBefore[id] + 100) << "built furniture " << id << " looks hardly more built than before";
   }
   // The floor and the wallpaper: most of their place is drawn anew.
-  for (int id : {101, 102}) {
+  for (int id : surfaces) {
     SDL_Rect r = FurnitureRect(*after, id);
     int changed = 0, total = 0;
     after->Each(r, [&](int x, int y, Uint8 R, Uint8 G, Uint8 B) {
@@ -367,8 +385,8 @@ TEST_F(HubLookScreens, TheHubShowsItsFurnitureFaintUntilBuiltThenInColour) {
     });
     EXPECT_GE(changed, total / 3) << "built furniture " << id << " looks as it did unbuilt";
   }
-  ExpectCurrencyIcons(*after, "hub at level 5");
-  ExpectNoRawKey("hub at level 5");
+  ExpectCurrencyIcons(*after, "hub levelled up");
+  ExpectNoRawKey("hub levelled up");
 }
 
 }  // namespace
