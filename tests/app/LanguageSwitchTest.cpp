@@ -103,7 +103,7 @@ TEST_F(LanguageSwitch, TheHubsLanguagePanelReRendersEveryLiveText) {
   ASSERT_TRUE(ev.Click(languages->Find("Popup/ToggleEnglish")));
   hw.Step(2);
   for (auto& [t, key] : english)
-    if (t) EXPECT_EQ(t->text, en[key].get<std::string>()) << key;
+    if (t) { EXPECT_EQ(t->text, en[key].get<std::string>()) << key; }
 }
 
 TEST_F(LanguageSwitch, TheChosenLanguageIsKeptForTheNextRun) {

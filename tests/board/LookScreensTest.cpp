@@ -91,7 +91,7 @@ class LookScreens : public MergeSceneUiTest {
     int vivid = 0;
     shot.Colours(shot.RectOf(go), distinct, vivid);
     EXPECT_GE(distinct, 40u) << what << ": a flat shape, not a picture";
-    if (!gray) EXPECT_GE(vivid, 40) << what << ": no colour glyph";
+    if (!gray) { EXPECT_GE(vivid, 40) << what << ": no colour glyph"; }
   }
   void PutOnFreeCell(const std::string& id, ITEM_STATUS status) {
     for (int i = 0; i < BoardController::kCellCount; ++i) {

@@ -62,7 +62,7 @@ TEST(LookTableTest, EveryShippedItemHasItsOwnPictureAndLevelBadge) {
       Look l;
       ASSERT_TRUE(table->Find("icon_" + id, l)) << id;
       EXPECT_FALSE(l.emoji.empty()) << id << " has no picture";
-      if (ids.size() > 1) EXPECT_EQ(l.badge, id.substr(id.rfind('_') + 1)) << id;
+      if (ids.size() > 1) { EXPECT_EQ(l.badge, id.substr(id.rfind('_') + 1)) << id; }
     }
     // Foods and consumables grow; a producer stays the machine it is.
     bool grows = chain.size() > 2 && (chain.substr(chain.size() - 2) == "_1" || chain.substr(chain.size() - 2) == "_4");

@@ -212,8 +212,8 @@ TEST_F(RaycastCacheTest, HandlersFollowTheComponentList) {
     // On b when the change is about b's handler, else on a.
     const bool onBAgain = !expected || expected->gameObject() == b;
     Click(onBAgain ? Vec2{400, 300} : Vec2{200, 300});
-    if (expected) EXPECT_EQ(expected->clicks, 1);
-    if (keepB && keepB.Get() != expected) EXPECT_EQ(keepB->clicks, 0);
+    if (expected) { EXPECT_EQ(expected->clicks, 1); }
+    if (keepB && keepB.Get() != expected) { EXPECT_EQ(keepB->clicks, 0); }
   }
 }
 

@@ -97,7 +97,7 @@ TEST_F(AppServicesTest, UpdateCheckClaimsAndPropertyReads) {
     VeskApp::GetUpdate("en", [&](const UpdateInfo& u) { info = u; }, [&] { nothing = true; }, nullptr);
     ASSERT_TRUE(Pump([&] { return nothing || info; }));
     EXPECT_EQ(nothing, reply.empty());
-    if (info) EXPECT_EQ(info->version, "2.0");
+    if (info) { EXPECT_EQ(info->version, "2.0"); }
   }
   auto body = engine::OrderedJson::parse(backend.RequestsTo("/api/app/getUpdate")[0].body);
   EXPECT_EQ(body["lang"], "en");
@@ -111,7 +111,7 @@ TEST_F(AppServicesTest, UpdateCheckClaimsAndPropertyReads) {
     VeskEventTimeline::ClaimReward("ev", [&] { ok = true; }, [&](int64_t c, const std::string&) { code = c; });
     ASSERT_TRUE(Pump([&] { return ok || code != -1; })) << reply;
     EXPECT_EQ(ok, reply == "1") << reply;
-    if (!ok) EXPECT_EQ(code, 200);
+    if (!ok) { EXPECT_EQ(code, 200); }
   }
 
   // Property reads.

@@ -207,6 +207,6 @@ TEST_F(DeliveryMendsTest, OnlyTwoHundredsAreSuccessOnTheFramePath) {
     core->Send<std::string>(RequestInfo(backend.Origin() + "/s", "GET"), out.OnSuccess(), out.OnError());
     ASSERT_TRUE(Pump([&] { return out.Done(); }));
     EXPECT_EQ(out.succeeded, status < 300) << status;
-    if (!out.succeeded) EXPECT_EQ(out.code, status);
+    if (!out.succeeded) { EXPECT_EQ(out.code, status); }
   }
 }

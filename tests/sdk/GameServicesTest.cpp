@@ -136,7 +136,7 @@ TEST_F(GameServicesTest, ServerTimeGivesTheTicksAndIgnoresAnythingElse) {
     VeskTime::GetUTCTime([&](int64_t t) { ticks = t; }, [&](const std::string&) { failed = true; });
     RunSeconds(0.5);
     EXPECT_EQ(ticks.has_value(), reply == "638000000000000000") << reply;
-    if (ticks) EXPECT_EQ(*ticks, 638000000000000000LL);
+    if (ticks) { EXPECT_EQ(*ticks, 638000000000000000LL); }
     EXPECT_FALSE(failed);
   }
 }

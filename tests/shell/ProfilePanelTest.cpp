@@ -72,7 +72,7 @@ TEST_F(ProfilePanel, AnEmptyNameFieldKeepsTheSavedNameAndNoNameSendsNothing) {
     auto* p = OpenProfile();
     ASSERT_NE(p, nullptr);
     auto* hint = dynamic_cast<engine::Text*>(p->ipfName->placeholder.Get());
-    if (*c.saved) EXPECT_EQ(hint->text, c.saved);
+    if (*c.saved) { EXPECT_EQ(hint->text, c.saved); }
     EXPECT_TRUE(p->ipfName->text().empty());
     logs.clear();
     bus.got.clear();

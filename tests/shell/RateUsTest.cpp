@@ -36,11 +36,11 @@ TEST_F(RateUs, StarsThenContinueStoreTheRatingAndLeadToTheStoreOrTheFeedback) {
     if (c.star > 0) Click(go.Get(), "Popup/Stars/Star" + std::to_string(c.star));
     for (int i = 0; i < 5; ++i)
       EXPECT_EQ(rate->stars[i]->material, rate->imageMats[i < c.star ? 1 : 0]) << i;
-    if (c.star > 0) EXPECT_EQ(rate->goBtn->ActiveSelf(), c.star == 5);
+    if (c.star > 0) { EXPECT_EQ(rate->goBtn->ActiveSelf(), c.star == 5); }
     rate->OnClickContinue();
     EXPECT_EQ(engine::Prefs::GetInt(RateUsController::kPref, -1), c.star);
     EXPECT_EQ(Opened().size(), c.store ? 1u : 0u);
-    if (c.store) EXPECT_EQ(Opened()[0], "market://details?id=" + engine::Settings::GetString("package_id"));
+    if (c.store) { EXPECT_EQ(Opened()[0], "market://details?id=" + engine::Settings::GetString("package_id")); }
     EXPECT_EQ(Feedbacks(), c.store ? 0 : 1);
     EXPECT_FALSE(BasePanel::IsShowing(PanelType::RateUsController));
     hw.Advance(0.6);
