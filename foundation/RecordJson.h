@@ -402,7 +402,7 @@ bool Read(Reader& r, T& out, int depth);
 template <class Tuple, size_t... I>
 bool ReadField(Reader& r, Tuple& t, size_t index, int depth, std::index_sequence<I...>) {
   bool ok = true;
-  ((I == index ? (ok = Read(r, std::get<I>(t), depth), true) : false) || ...);
+  (void)((I == index ? (ok = Read(r, std::get<I>(t), depth), true) : false) || ...);
   return ok;
 }
 
