@@ -1,5 +1,7 @@
 #include "foundation/KeyValue.h"
 
+#include <sstream>
+
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -39,6 +41,23 @@ T Parse(const std::string& text) {
 }  // namespace
 
 int ParseInt(const std::string& text) { return Parse<int>(text); }
+
+bool TryParseInt(const std::string& text, int& out) {
+  try {
+    out = ParseInt(text);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+std::vector<std::string> SplitText(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::stringstream ss(text);
+  std::string part;
+  while (std::getline(ss, part, separator)) parts.push_back(part);
+  return parts;
+}
 long long ParseLong(const std::string& text) { return Parse<long long>(text); }
 float ParseFloat(const std::string& text) { return Parse<float>(text); }
 double ParseDouble(const std::string& text) { return Parse<double>(text); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/JsonUtility.h"
 
@@ -67,4 +68,8 @@ int ParseInt(const std::string& text);
 long long ParseLong(const std::string& text);
 float ParseFloat(const std::string& text);
 double ParseDouble(const std::string& text);
+// False (out untouched) where ParseInt would throw.
+bool TryParseInt(const std::string& text, int& out);
+// The parts of text between separators ("1_101_0" -> 1, 101, 0).
+std::vector<std::string> SplitText(const std::string& text, char separator);
 }  // namespace numtext

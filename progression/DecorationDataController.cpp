@@ -23,23 +23,6 @@ using engine::Log;
 
 namespace {
 
-std::vector<std::string> SplitParts(const std::string& text) {
-  std::vector<std::string> parts;
-  std::stringstream ss(text);
-  std::string part;
-  while (std::getline(ss, part, '_')) parts.push_back(part);
-  return parts;
-}
-
-bool ToInt(const std::string& text, int& out) {
-  try {
-    out = numtext::ParseInt(text);
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
 // The initial entry of skin index i of a row.
 int InitialEntry(const DecorationData& row, size_t i) {
   return i < row.skinPrices.size() && row.skinPrices[i] > 0 ? -1 : 0;
@@ -58,12 +41,12 @@ bool InMerge() {
 }  // namespace
 
 bool DecorationDataController::ParseFunitureID(const std::string& text, int& furnitureId, int& skin, bool& hasSkin) {
-  auto parts = SplitParts(text);
+  auto parts = numtext::SplitText(text, '_');
   hasSkin = false;
   skin = 0;
-  if (parts.size() < 2 || !ToInt(parts[1], furnitureId)) return false;
+  if (parts.size() < 2 || !numtext::TryParseInt(parts[1], furnitureId)) return false;
   if (parts.size() >= 3) {
-    if (!ToInt(parts[2], skin)) return false;
+    if (!numtext::TryParseInt(parts[2], skin)) return false;
     hasSkin = true;
   }
   return true;
@@ -164,9 +147,9 @@ int DecorationDataController::GetActiveRestaurant() {
   if (!dc) return 0;
   auto row = dc->GetPlayerLevelData(dc->Level());
   if (!row) return 0;
-  auto parts = SplitParts(row->FunitureID);
+  auto parts = numtext::SplitText(row->FunitureID, '_');
   int restaurant = 0;
-  if (parts.empty() || !ToInt(parts[0], restaurant)) return 0;
+  if (parts.empty() || !numtext::TryParseInt(parts[0], restaurant)) return 0;
   return restaurant > 1 ? restaurant - 1 : 0;
 }
 

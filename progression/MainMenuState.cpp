@@ -44,23 +44,6 @@ using engine::Log;
 
 namespace {
 
-std::vector<std::string> SplitParts(const std::string& text) {
-  std::vector<std::string> parts;
-  std::stringstream ss(text);
-  std::string part;
-  while (std::getline(ss, part, '_')) parts.push_back(part);
-  return parts;
-}
-
-bool ToInt(const std::string& text, int& out) {
-  try {
-    out = numtext::ParseInt(text);
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
 // A level reward: item id "type_kind_level" and its count.
 struct LevelReward {
   std::string id;
@@ -80,13 +63,14 @@ const std::vector<int>* AmountTable(int type) {
 }
 
 bool ParseReward(const KeyValue& kv, LevelReward& out, std::string& reason) {
-  auto parts = SplitParts(kv.Key);
+  auto parts = numtext::SplitText(kv.Key, '_');
   int kind = 0;
-  if (parts.size() != 3 || !ToInt(parts[0], out.type) || !ToInt(parts[1], kind) || !ToInt(parts[2], out.level)) {
+  if (parts.size() != 3 || !numtext::TryParseInt(parts[0], out.type) || !numtext::TryParseInt(parts[1], kind) ||
+      !numtext::TryParseInt(parts[2], out.level)) {
     reason = "reward \"" + kv.Key + "\" is no item id";
     return false;
   }
-  if (!ToInt(kv.Value, out.count) || out.count < 0) {
+  if (!numtext::TryParseInt(kv.Value, out.count) || out.count < 0) {
     reason = "reward \"" + kv.Key + "\" has no count (\"" + kv.Value + "\")";
     return false;
   }
