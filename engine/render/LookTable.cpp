@@ -10,6 +10,20 @@
 
 namespace engine {
 
+void HsvToRgb(float h, float s, float v, unsigned char out[3]) {
+  float c = v * s, x = c * (1 - std::abs(std::fmod(h / 60.f, 2.f) - 1)), m = v - c;
+  float r = 0, g = 0, b = 0;
+  if (h < 60) r = c, g = x;
+  else if (h < 120) r = x, g = c;
+  else if (h < 180) g = c, b = x;
+  else if (h < 240) g = x, b = c;
+  else if (h < 300) r = x, b = c;
+  else r = c, b = x;
+  out[0] = static_cast<unsigned char>((r + m) * 255);
+  out[1] = static_cast<unsigned char>((g + m) * 255);
+  out[2] = static_cast<unsigned char>((b + m) * 255);
+}
+
 namespace {
 
 bool ParseColour(const std::string& s, std::vector<unsigned char>& out) {
@@ -33,19 +47,7 @@ bool ParseColour(const std::string& s, std::vector<unsigned char>& out) {
 
 // A soft pastel from the name, for looks whose colour only has to tell things apart.
 void AutoColour(const std::string& name, unsigned char out[4]) {
-  float h = static_cast<float>(std::hash<std::string>{}(name) % 360);
-  float s = 0.35f, v = 0.92f;
-  float c = v * s, x = c * (1 - std::abs(std::fmod(h / 60.f, 2.f) - 1)), m = v - c;
-  float r = 0, g = 0, b = 0;
-  if (h < 60) r = c, g = x;
-  else if (h < 120) r = x, g = c;
-  else if (h < 180) g = c, b = x;
-  else if (h < 240) g = x, b = c;
-  else if (h < 300) r = x, b = c;
-  else r = c, b = x;
-  out[0] = static_cast<unsigned char>((r + m) * 255);
-  out[1] = static_cast<unsigned char>((g + m) * 255);
-  out[2] = static_cast<unsigned char>((b + m) * 255);
+  HsvToRgb(static_cast<float>(std::hash<std::string>{}(name) % 360), 0.35f, 0.92f, out);
   out[3] = 255;
 }
 

@@ -54,4 +54,7 @@ class LookTable {
   std::map<std::string, size_t> exact_;  // entries without wildcards, by name
 };
 
+// Hue in degrees [0, 360), saturation and value in [0, 1], to 8-bit RGB.
+void HsvToRgb(float h, float s, float v, unsigned char out[3]);
+
 }  // namespace engine

@@ -60,20 +60,6 @@ bool ParseItemId(const std::string& name, std::string& chain, std::string& level
   return true;
 }
 
-void HsvToRgb(float h, float s, float v, unsigned char out[3]) {
-  float c = v * s, x = c * (1 - std::abs(std::fmod(h / 60.f, 2.f) - 1)), m = v - c;
-  float r = 0, g = 0, b = 0;
-  if (h < 60) r = c, g = x;
-  else if (h < 120) r = x, g = c;
-  else if (h < 180) g = c, b = x;
-  else if (h < 240) g = x, b = c;
-  else if (h < 300) r = x, b = c;
-  else r = c, b = x;
-  out[0] = static_cast<unsigned char>((r + m) * 255);
-  out[1] = static_cast<unsigned char>((g + m) * 255);
-  out[2] = static_cast<unsigned char>((b + m) * 255);
-}
-
 void BlitCentered(SDL_Surface* dst, SDL_Surface* src, int cy) {
   if (!src) return;
   SDL_Rect d{(dst->w - src->w) / 2, cy - src->h / 2, src->w, src->h};
