@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "engine/JsonUtility.h"
+#include "engine/Utf8.h"
 
 // A streaming reader and writer for records declared with PV_FIELDS. They give the texts and the
 // records of engine::JsonUtility (same keys, order, number and string forms, same defaults for
@@ -315,23 +316,6 @@ class Reader {
     p_ += 4;
     return true;
   }
-  static void AppendUtf8(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
   bool ReadEscape(std::string& out) {
     ++p_;  // backslash
     if (p_ >= end_) return Fail("bad escape");
@@ -357,7 +341,7 @@ class Reader {
           if (lo < 0xDC00 || lo > 0xDFFF) return Fail("lone high surrogate");
           cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
         }
-        AppendUtf8(out, cp);
+        engine::AppendUtf8(out, cp);
         return true;
       }
       default: return Fail("bad escape");

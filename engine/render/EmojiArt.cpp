@@ -12,6 +12,7 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 #include "engine/render/LookTable.h"
 
 namespace engine {
@@ -215,23 +216,7 @@ std::vector<Uint32> CodePoints(const std::string& s) {
 
 std::string Utf8(const std::vector<Uint32>& cps) {
   std::string out;
-  for (Uint32 cp : cps) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
+  for (Uint32 cp : cps) AppendUtf8(out, cp);
   return out;
 }
 
