@@ -6,7 +6,10 @@
 #include "ads/GDPRController.h"
 #include "ads/OpenAdsController.h"
 #include "ads/PlayerClassifyController.h"
+#include "devtools/DebuggerWindow.h"
+#include "devtools/FPSDisplay.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
 #include "engine/World.h"
 #include "engine/audio/Audio.h"
 #include "foundation/AudioController.h"
@@ -75,6 +78,9 @@ void AddLongLivedControllers(engine::GameObject& root) {
   ads->gameObject()->AddComponent<OpenAdsController>();
   Child<IAPSilentProcesser>(root, "IAPSilentProcesser");
   Child<LiveopsController>(root, "LiveopsController");
+  // The testers' log window and frame-time display.
+  auto* overlays = Child<DebuggerWindow>(root, "DebugOverlays");
+  overlays->gameObject()->AddComponent<FPSDisplay>()->Version = engine::Device::AppVersion();
   AddAudio(root);
   // Last: its registration starts the remote-configuration fetch that leads to the load.
   Child<FirebaseServiceController>(root, "FirebaseServiceController");
