@@ -3,6 +3,7 @@
 #include "devtools/samples/AnalyticsTestScenes.h"
 #include "devtools/samples/LeaderboardController.h"
 #include "devtools/samples/MainSampleController.h"
+#include "devtools/samples/VeskSample.h"
 #include "engine/Catalogue.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -92,6 +93,12 @@ void BuildMain(engine::Scene&) {
   Button(canvas, "BtnEventBatch", 0, -370, "Event batch", Load(world, kEventBatch));
   Button(canvas, "BtnDevice", 170, -370, "Device", Load(world, kDevice));
   Button(canvas, "BtnSetting", 0, -440, "Settings", Load(world, kSetting));
+  auto* keys = canvas->AddComponent<VeskSample>();
+  keys->txtStatus = ui.txtLog;
+  keys->txtError = ui.txtLog;
+  keys->txtJsonStatus = Label(canvas, "TxtJsonStatus", 60);
+  Button(canvas, "BtnSendEvent", -90, -230, "Send event", Call(keys, &VeskSample::SendEvent));
+  Button(canvas, "BtnCheckJson", 90, -230, "Check JSON", Call(keys, &VeskSample::OnClickCheckJson));
 }
 
 void BuildLeaderboard(engine::Scene&) {

@@ -5,6 +5,7 @@
 #include "devtools/samples/LeaderboardController.h"
 #include "devtools/samples/MainSampleController.h"
 #include "devtools/samples/SampleScenes.h"
+#include "devtools/samples/VeskSample.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
@@ -79,6 +80,22 @@ TEST_F(Samples, TheDurationSampleTimesTheFirstQuest) {
   EXPECT_TRUE(logs.Any("Done Quest: quest_1 - 0s"));
   EXPECT_FALSE(sample->OnKey('X'));
   EXPECT_EQ(sample->taskIndex, 3);
+}
+
+TEST_F(Samples, EscapePostsTheProgressScoreWithinTheThrottle) {
+  LoggedInCore();
+  auto* keys = world().CreateObject("Keys")->AddComponent<VeskSample>();
+  hw.Step(1);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(keys->OnKey(27));
+    hw.Advance(1);
+  }
+  EXPECT_EQ(keys->score, 703);  // every press raises it
+  hw.Advance(25);
+  auto posts = backend.RequestsTo("/api/sdk/ranking/updatescore");
+  ASSERT_EQ(posts.size(), 1u);  // the 20 s window lets one score out, the latest
+  EXPECT_NE(posts[0].body.find("\"score\":702"), std::string::npos) << posts[0].body;
+  EXPECT_NE(posts[0].body.find(appId), std::string::npos);
 }
 
 }  // namespace
