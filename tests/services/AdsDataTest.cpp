@@ -151,8 +151,12 @@ TEST_F(AdsRecords, MissingPlacementsAreMergedInByName) {
     for (const auto& r : col.adsCollection) names.push_back(r.adsName);
     EXPECT_EQ(names, c.names);
     for (const auto& r : col.adsCollection) {
-      if (r.adsName == "Ad_Gem") EXPECT_EQ(r.adsCount, 2);
-      if (r.adsName == "Ad_Old") EXPECT_EQ(r.adsCount, 1);
+      if (r.adsName == "Ad_Gem") {
+        EXPECT_EQ(r.adsCount, 2);
+      }
+      if (r.adsName == "Ad_Old") {
+        EXPECT_EQ(r.adsCount, 1);
+      }
     }
   }
 }
