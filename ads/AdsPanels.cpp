@@ -115,7 +115,7 @@ void BuildRemoveAdsPopup(GameObject& root) {
 
 void BuildGDPRPopup(GameObject& root) {
   auto* w = Popup(root, {480, 520}, 950);
-  auto* popup = w->AddComponent<GDPRPopup>();
+  auto* popup = root.AddComponent<GDPRPopup>();
   Label(w, "gdpr_title", {440, 60}, {0, 210}, 36);
   Label(w, "gdpr_text", {440, 200}, {0, 70}, 24);
   Btn("BtnPrivacy", w, "gdpr_privacy", {320, 50}, {0, -70}, Call(popup, &GDPRPopup::OnClickPrivacy), kGrey);

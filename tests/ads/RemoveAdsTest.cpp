@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ads/ATTPermissionRequest.h"
+#include "ads/AdsPanels.h"
+#include "engine/ui/Button.h"
 #include "ads/BeforeAdsPanelController.h"
 #include "ads/GDPRPopup.h"
 #include "ads/OpenAdsController.h"
@@ -216,6 +218,63 @@ TEST_F(RemoveAds, TheAppOpenStepsNeverLoadAnAd) {
   att->StartRoutine(wrap());
   hw.Step(3);
   EXPECT_TRUE(done);
+}
+
+}  // namespace
+
+namespace {
+
+class AdsTemplates : public AdsTest {
+ protected:
+  void SetUp() override {
+    AdsTest::SetUp();
+    AdsPanels::Register(world().GetCatalogue());
+  }
+  engine::GameObject* Press(engine::GameObject* root, const std::string& path) {
+    auto* btn = root->Find(path);
+    if (btn) btn->GetComponent<engine::Button>()->onClick.Invoke();
+    hw.Step(1);
+    return btn;
+  }
+};
+
+TEST_F(AdsTemplates, TheReminderLeadsToTheRemoveAdsPanel) {
+  auto* popup = world().Instantiate(AdsPanels::kRemoveAdsPopup);
+  ASSERT_NE(popup, nullptr);
+  hw.Step(1);
+  EXPECT_FALSE(RemoveAdsPopup::ShouldShowRemovePopUp());
+  ASSERT_NE(Press(popup, "Popup/BtnContinue"), nullptr);
+  hw.Advance(0.6);
+  EXPECT_EQ(world().FindObjectOfType<RemoveAdsPopup>(), nullptr);
+  auto* panel = world().FindObjectOfType<RemoveAdsPanel>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->watchAdsDisableBtn->ActiveSelf());  // no ad ready
+  Press(panel->gameObject(), "Popup/BtnClose");
+  hw.Advance(0.6);
+  EXPECT_EQ(world().FindObjectOfType<RemoveAdsPanel>(), nullptr);
+}
+
+TEST_F(AdsTemplates, TheConsentPopupClosesWhole) {
+  engine::Ref<engine::GameObject> root(world().Instantiate(AdsPanels::kGDPRPopup));
+  ASSERT_TRUE(root);
+  hw.Step(1);
+  Press(root.Get(), "Popup/BtnDeny");
+  EXPECT_EQ(engine::Prefs::GetInt(GDPRPopup::GDPR, -1), 0);
+  hw.Advance(0.6);
+  EXPECT_FALSE(root);
+  EXPECT_EQ(world().FindObjectOfType<GDPRPopup>(), nullptr);
+}
+
+TEST_F(AdsTemplates, TheSequenceClonesTheBeforeAdsTemplate) {
+  world().CreateObject("Inter", ads->gameObject())->AddComponent<InterstitialProvider>();
+  ads->FindProviders();
+  int closed = 0;
+  ads->StartRoutine(ads->IShowInterstitial([&] { ++closed; }));
+  hw.Step(2);
+  auto* panel = world().FindObjectOfType<BeforeAdsPanelController>();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(Press(panel->gameObject(), "Popup/BtnClose"), nullptr);
+  EXPECT_EQ(closed, 1);
 }
 
 }  // namespace
