@@ -150,13 +150,12 @@ TEST_F(AdsRecords, MissingPlacementsAreMergedInByName) {
     std::vector<std::string> names;
     for (const auto& r : col.adsCollection) names.push_back(r.adsName);
     EXPECT_EQ(names, c.names);
+    // Saved records keep their counts; merged-in ones start at 0.
     for (const auto& r : col.adsCollection) {
-      if (r.adsName == "Ad_Gem") {
-        EXPECT_EQ(r.adsCount, 2);
-      }
-      if (r.adsName == "Ad_Old") {
-        EXPECT_EQ(r.adsCount, 1);
-      }
+      int expect = 0;
+      for (const auto& s : c.saved)
+        if (s.adsName == r.adsName) expect = s.adsCount;
+      EXPECT_EQ(r.adsCount, expect) << r.adsName;
     }
   }
 }
