@@ -55,6 +55,28 @@ TEST_F(Front, TheCountRestartsOnALaterDateAndTheCooldownStillHolds) {
   }
 }
 
+TEST_F(Front, CooldownQueriesAndTheirResets) {
+  // Quota used up at 00:30; at 19:00 the same date more than 18 h have passed.
+  hw.SetLocalTime(2026, 6, 16, 0, 30, 0);
+  for (int i = 0; i < 3; ++i) ads->OnWatchAdsCompleted("Ad_Gem");
+  hw.SetLocalTime(2026, 6, 16, 0, 40, 0);
+  EXPECT_TRUE(ads->HasCooldown("Ad_Gem"));
+  EXPECT_EQ(ads->GetAdsCooldownSecond("Ad_Gem"), 1200);
+  hw.SetLocalTime(2026, 6, 16, 19, 0, 0);
+  EXPECT_FALSE(ads->CanShowAdsWithQuota("Ad_Gem"));  // the same date: no reset here
+  EXPECT_FALSE(ads->HasCooldown("Ad_Gem"));           // past 18 h: the count restarts
+  EXPECT_EQ(ads->GetAdsDataByName("Ad_Gem").adsCount, 0);
+  EXPECT_EQ(ads->GetAdsCooldownSecond("Ad_Gem"), 0);
+  // Ending the cooldown just after midnight moves the stamp into the day before.
+  hw.SetLocalTime(2026, 6, 17, 0, 10, 0);
+  for (int i = 0; i < 3; ++i) ads->OnWatchAdsCompleted("Ad_Gem");
+  ads->ResetAdsCoolDown("Ad_Gem");
+  EXPECT_EQ(ads->GetAdsDataByName("Ad_Gem").adsCount, 3);
+  hw.Step();  // the gap must pass the cooldown strictly
+  EXPECT_TRUE(ads->CanShowAds("Ad_Gem"));
+  EXPECT_EQ(ads->GetAdsDataByName("Ad_Gem").adsCount, 0);
+}
+
 // A collection whose JSON text is exactly `size` bytes, with one record counted twice.
 std::string JsonOfSize(size_t size) {
   const std::string head = R"({"adsCollection":[{"adsName":")";
