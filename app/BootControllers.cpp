@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "ads/ATTPermissionRequest.h"
 #include "ads/AdsController.h"
 #include "ads/GDPRController.h"
+#include "ads/MAXAdsController.h"
 #include "ads/OpenAdsController.h"
 #include "ads/PlayerClassifyController.h"
 #include "devtools/DebuggerWindow.h"
@@ -74,8 +76,15 @@ void AddLongLivedControllers(engine::GameObject& root) {
   Child<PushNotificationController>(root, "PushNotificationController");
   Child<PlayerClassifyController>(root, "PlayerClassifyController");
   auto* ads = Child<AdsController>(root, "AdsController");
-  ads->gameObject()->AddComponent<GDPRController>();
-  ads->gameObject()->AddComponent<OpenAdsController>();
+  auto* max = Child<MAXAdsController>(*ads->gameObject(), "MAXAdsController");
+  ads->FindProviders();
+  auto* open = ads->gameObject()->AddComponent<OpenAdsController>();
+  ads->openAdsController = open;
+  auto* gdpr = ads->gameObject()->AddComponent<GDPRController>();
+  gdpr->maxAdsController = max;
+  gdpr->openAdsController = open;
+  gdpr->attPermissionRequest = ads->gameObject()->AddComponent<ATTPermissionRequest>();
+  gdpr->sceneController = SceneController::Instance();
   Child<IAPSilentProcesser>(root, "IAPSilentProcesser");
   Child<LiveopsController>(root, "LiveopsController");
   // The testers' log window and frame-time display.
