@@ -1,3 +1,4 @@
+#include "services/ServicesPanels.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
@@ -36,4 +37,5 @@ void RegisterGameContent(engine::World& world) {
   MergeScene::Register(world.GetCatalogue());
   ShellScenes::Register(world.GetCatalogue());
   DecorationScene::Register(world.GetCatalogue());
+  ServicesPanels::Register(world.GetCatalogue());
 }
