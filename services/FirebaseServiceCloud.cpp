@@ -1,4 +1,5 @@
 // Cloud sign-in and the cloud copy of the save.
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/Files.h"
@@ -50,6 +51,27 @@ std::shared_ptr<GameData> ParseNode(const std::string& json, std::string* error)
   return data;
 }
 
+// The save time of the copy this device last uploaded or took for a cloud user: a cloud copy with
+// that time is this device's own, so a later local save of equal progress may replace it.
+std::string SyncedKey(const std::string& userId) { return "cloud_synced_save_time_" + userId; }
+
+void MarkSynced(const std::string& userId, double saveTime) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", saveTime);
+  engine::Prefs::SetString(SyncedKey(userId), buf);
+  engine::Prefs::Save();
+}
+
+bool IsOwnCopy(const std::string& userId, const GameData& remote) {
+  std::string text = engine::Prefs::GetString(SyncedKey(userId), "");
+  if (text.empty()) return false;
+  try {
+    return std::stod(text) == remote.SaveTime;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 // Operations on the controller's private cloud-session state.
@@ -59,11 +81,13 @@ struct CloudSync {
     if (!dc) return;
     Log::Info("Use remote");
     if (dc->gameData) KeepCopy(*dc->gameData, FirebaseServiceController::kLocalCopyKept);
+    const double remoteSaveTime = remote->SaveTime;
     dc->gameData = std::move(remote);
     dc->ReSetListGameCurrentTasks();
     dc->ReCheckGameTask();
     dc->SaveData(false);
-    (void)fs;
+    // The cloud still holds the copy taken, saved at its old time: mark it as this device's.
+    if (auto user = fs.auth ? fs.auth->CurrentUser() : std::nullopt) MarkSynced(user->userId, remoteSaveTime);
   }
   static void UploadLocal(const GameData* remote) {
     Log::Info("Use local");
@@ -74,8 +98,13 @@ struct CloudSync {
     auto* dc = TryInstance<DataController>();
     if (!dc || !dc->gameData) return;
     (void)fs;
-    fs.database->SetRawJson(userId, SaveFile::ToJson(*dc->gameData), [](const platform::CloudDatabase::Result& r) {
-      if (r.status != platform::TaskStatus::Completed) Log::Warning("cloud copy: upload failed: " + r.error);
+    const double saveTime = dc->gameData->SaveTime;
+    fs.database->SetRawJson(userId, SaveFile::ToJson(*dc->gameData), [userId, saveTime](const platform::CloudDatabase::Result& r) {
+      if (r.status != platform::TaskStatus::Completed) {
+        Log::Warning("cloud copy: upload failed: " + r.error);
+        return;
+      }
+      MarkSynced(userId, saveTime);
     });
   }
   // The first unforced upload of a restored session: compare, then upload or hold.
@@ -100,7 +129,7 @@ struct CloudSync {
           Log::Error("cloud copy: the cloud copy cannot be read; nothing is uploaded: " + error);
           return;
         }
-        auto choice = FirebaseServiceController::Compare(*dc->gameData, *remote);
+        auto choice = FirebaseServiceController::Compare(*dc->gameData, *remote, IsOwnCopy(userId, *remote));
         if (choice == FirebaseServiceController::CloudChoice::UseRemote ||
             choice == FirebaseServiceController::CloudChoice::Conflict) {
           Log::Warning("cloud copy: the cloud holds a save from elsewhere; uploads wait for the player's choice");
@@ -126,12 +155,14 @@ void FirebaseServiceController::TakeHandles() {
   database = &platform::Cloud::Get().Database();
 }
 
-FirebaseServiceController::CloudChoice FirebaseServiceController::Compare(const GameData& local, const GameData& remote) {
+FirebaseServiceController::CloudChoice FirebaseServiceController::Compare(const GameData& local, const GameData& remote,
+                                                                           bool remoteIsOwnCopy) {
   size_t l = local.DoneTasks.size(), r = remote.DoneTasks.size();
   if (r > l) return CloudChoice::UseRemote;
   if (l > r) return CloudChoice::UploadLocal;
   if (local.SaveTime == remote.SaveTime) return CloudChoice::Same;
-  return local.SaveTime > remote.SaveTime ? CloudChoice::UploadLocal : CloudChoice::Conflict;
+  // Equal progress replaces only this device's own earlier copy, by a later save.
+  return remoteIsOwnCopy && local.SaveTime > remote.SaveTime ? CloudChoice::UploadLocal : CloudChoice::Conflict;
 }
 
 // ---------------------------------------------------------------- cloud sign-in
@@ -297,7 +328,7 @@ void FirebaseServiceController::SaveDataToDatabase(SyncSuccess success, TextCall
       return;
     }
     Log::Info(std::to_string(remote->DoneTasks.size()) + " " + std::to_string(dc->gameData->DoneTasks.size()));
-    switch (Compare(*dc->gameData, *remote)) {
+    switch (Compare(*dc->gameData, *remote, IsOwnCopy(uid, *remote))) {
       case CloudChoice::UseRemote:
         CloudSync::UseRemote(*fs, std::move(remote));
         break;

@@ -121,11 +121,11 @@ class FirebaseServiceController : public Singleton<FirebaseServiceController> {
 
   // --- cloud copy ---
   using SyncSuccess = std::function<void(const std::string& message, bool isFirstTimeLoggedIn)>;
-  // The cloud sync after an interactive sign-in. The copy with more finished orders wins; with
-  // equal progress the later save wins when it is the local one, and a cloud copy saved later
-  // than the local one is a conflict that the player decides (`conflictCallback`, then
-  // ResolveConflict). The copy that loses is kept in the persistent folder. A cloud copy that
-  // cannot be read fails the sync and changes nothing.
+  // The cloud sync after an interactive sign-in. The copy with more finished orders wins. With
+  // equal progress a later local save replaces only this device's own earlier upload; any other
+  // difference is a conflict that the player decides (`conflictCallback`, then ResolveConflict).
+  // The copy that loses is kept in the persistent folder. A cloud copy that cannot be read fails
+  // the sync and changes nothing.
   static void SaveDataToDatabase(SyncSuccess successCallback, TextCallback failCallback,
                                  std::function<void()> conflictCallback = nullptr);
   // Uploads the save when forced or signed in. The first unforced upload of a cloud session that
@@ -140,7 +140,7 @@ class FirebaseServiceController : public Singleton<FirebaseServiceController> {
   static bool UploadsHeld();
 
   enum class CloudChoice { UploadLocal, UseRemote, Same, Conflict };
-  static CloudChoice Compare(const GameData& local, const GameData& remote);
+  static CloudChoice Compare(const GameData& local, const GameData& remote, bool remoteIsOwnCopy);
   // Where the losing copies are kept.
   static constexpr const char* kLocalCopyKept = "dataLocalBeforeCloud.dat";
   static constexpr const char* kCloudCopyKept = "dataCloudBeforeUpload.dat";

@@ -7,7 +7,9 @@
 #include "engine/World.h"
 #include "foundation/DataController.h"
 #include "foundation/ToolHelper.h"
+#include "platform/Cloud.h"
 #include "platform/RemoteConfig.h"
+#include "platform/SignInProviders.h"
 #include "services/AccountTransactionController.h"
 #include "services/FirebaseServiceController.h"
 
@@ -72,6 +74,9 @@ engine::Routine FirebaseServiceController::StartRoutine_() {
   isStarted = true;
   TakeHandles();
   if (AccountTransactionController::IsLoggedInGoogle()) LogInGoogleSilently();
+  // A social session the SDK kept, announced before the handles were taken, signs in now.
+  if (auth && !auth->CurrentUser() && AccountTransactionController::IsLoggedInFB())
+    SignInWithFBToken(platform::SocialSignIn::Get().AccessToken(), nullptr, nullptr);
   co_await engine::WaitForSeconds(1);
   if (!isLoadedGame && isPreLoadGame) LoadGame();
   co_await engine::WaitForSeconds(3);

@@ -11,7 +11,7 @@ class CloudCopy : public CloudTest {};
 
 // The sync after an interactive sign-in, by the two copies' progress and save times.
 TEST_F(CloudCopy, TheSyncKeepsTheCopyThatIsAheadAndNeverOverwritesSilently) {
-  enum class Remote { None, Record, Malformed };
+  enum class Remote { None, Record, Own, Malformed };
   struct Case {
     const char* name;
     Remote remote;
@@ -24,7 +24,9 @@ TEST_F(CloudCopy, TheSyncKeepsTheCopyThatIsAheadAndNeverOverwritesSilently) {
     const char* keptFile;  // the copy that lost, kept on the device
   } cases[] = {
       {"cloud ahead", Remote::Record, 12, 8, 3600, "WelcomeBackState", 12, false, true, FirebaseServiceController::kLocalCopyKept},
-      {"equal, local later", Remote::Record, 8, 8, 3600, "WelcomeBackState", 8, true, false, FirebaseServiceController::kCloudCopyKept},
+      {"equal, this device's earlier upload", Remote::Own, 8, 8, 3600, "WelcomeBackState", 8, true, false,
+       FirebaseServiceController::kCloudCopyKept},
+      {"equal, local later, from elsewhere", Remote::Record, 8, 8, 3600, "ConflictState", 8, false, true, nullptr},
       {"local ahead", Remote::Record, 3, 8, -3600, "WelcomeBackState", 8, true, false, FirebaseServiceController::kCloudCopyKept},
       {"no cloud copy", Remote::None, 0, 8, 0, "NewAccountState", 8, true, false, nullptr},
       {"equal, cloud later", Remote::Record, 8, 8, -3600, "ConflictState", 8, false, true, nullptr},
@@ -41,7 +43,12 @@ TEST_F(CloudCopy, TheSyncKeepsTheCopyThatIsAheadAndNeverOverwritesSilently) {
     dc->SaveData(false);
     const double localTime = Data().SaveTime;
     std::string before;
-    if (c.remote == Remote::Record) before = RecordJson(c.remoteTasks, localTime - c.remoteAge, 777);
+    if (c.remote == Remote::Record || c.remote == Remote::Own) before = RecordJson(c.remoteTasks, localTime - c.remoteAge, 777);
+    if (c.remote == Remote::Own) {
+      char mark[40];
+      std::snprintf(mark, sizeof mark, "%.17g", localTime - c.remoteAge);
+      Prefs::SetString("cloud_synced_save_time_" + GoogleUid(), mark);
+    }
     if (c.remote == Remote::Malformed) before = "{\"collectibles\":[{\"id\":";
     if (c.remote != Remote::None) PutNode(GoogleUid(), before);
     const std::string localBefore = SaveFile::ToJson(Data());
