@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "foundation/TryInstance.h"
@@ -15,7 +16,12 @@
 
 using engine::Log;
 
-void AppleSignInController::Awake() { GetWorld().DontDestroyOnLoad(gameObject()); }
+// Kept across scene changes: its own object when it is a root, else the root it lives under.
+void AppleSignInController::Awake() {
+  engine::GameObject* root = gameObject();
+  while (root->Parent()) root = root->Parent();
+  GetWorld().DontDestroyOnLoad(root);
+}
 
 void AppleSignInController::Start() {
   if (!platform::AppleSignIn::Get().IsSupported()) return;
