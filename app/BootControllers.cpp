@@ -25,6 +25,8 @@
 #include "progression/MainThreadDispatcher.h"
 #include "services/APIController.h"
 #include "services/AccountTransactionController.h"
+#include "services/AppleSignInController.h"
+#include "services/FacebookController.h"
 #include "services/FirebaseServiceController.h"
 #include "services/PushNotificationController.h"
 #include "shell/SceneController.h"
@@ -73,6 +75,8 @@ void AddLongLivedControllers(engine::GameObject& root) {
   Child<DailyMissionsController>(root, "DailyMissionsController");
   Child<APIController>(root, "APIController");
   Child<AccountTransactionController>(root, "AccountTransactionController");
+  Child<FacebookController>(root, "FacebookController");
+  Child<AppleSignInController>(root, "AppleSignInController");
   Child<PushNotificationController>(root, "PushNotificationController");
   Child<PlayerClassifyController>(root, "PlayerClassifyController");
   auto* ads = Child<AdsController>(root, "AdsController");

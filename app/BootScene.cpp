@@ -1,3 +1,4 @@
+#include "services/ServicesPanels.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
@@ -38,4 +39,5 @@ void RegisterGameContent(engine::World& world) {
   ShellScenes::Register(world.GetCatalogue());
   DecorationScene::Register(world.GetCatalogue());
   AdsPanels::Register(world.GetCatalogue());
+  ServicesPanels::Register(world.GetCatalogue());
 }

@@ -34,6 +34,7 @@ void SettingPanelController::Start() {
   SetupCheatBtn();
   Show(saveProgressBtn.Get(), !AccountTransactionController::IsLoggedIn());
   Show(progressSavedBtn.Get(), AccountTransactionController::IsLoggedInGoogle());
+  Show(btnLogOut.Get(), AccountTransactionController::IsLoggedIn());
   Show(BtnDeleteAccount.Get(), false);
   Show(btnGiftCode.Get(), true);
 }

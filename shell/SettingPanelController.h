@@ -28,7 +28,7 @@ class SettingPanelController : public BasePanel {
   engine::AudioClipPtr popUpClip;
   engine::Ref<engine::Text> version;
   std::string loginPanelTemplate = "LoginPanel";
-  engine::Ref<engine::GameObject> BtnDeleteAccount, btnProfile;
+  engine::Ref<engine::GameObject> BtnDeleteAccount, btnProfile, btnLogOut;
   std::string pfProfilePanel = "ProfilePanel";
 
   void Start() override;

@@ -154,9 +154,10 @@ void BuildSettingPanel(GameObject& root) {
   panel->btnProfile = Btn("BtnProfile", popup, "setting_profile", size, {0, -152}, Call(panel, &SettingPanelController::OnClickProfile));
   panel->saveProgressBtn =
       Btn("BtnSaveProgress", popup, "setting_save_progress", size, {0, -220}, Call(panel, &SettingPanelController::OnClickSaveProgress));
-  auto* saved = Box("ProgressSaved", popup, size, {0, -220}, {0.35f, 0.72f, 0.4f, 1});
-  Label(saved->gameObject(), "setting_progress_saved", {340, 50}, {0, 0}, 26, {1, 1, 1, 1});
+  auto* saved = Box("ProgressSaved", popup, {175, 58}, {-92, -220}, {0.35f, 0.72f, 0.4f, 1});
+  Label(saved->gameObject(), "setting_progress_saved", {165, 50}, {0, 0}, 22, {1, 1, 1, 1});
   panel->progressSavedBtn = saved->gameObject();
+  panel->btnLogOut = Btn("BtnLogOut", popup, "setting_log_out", {175, 58}, {92, -220}, Call(panel, &SettingPanelController::OnClickLogOut));
   panel->btnGiftCode = Btn("BtnGiftCode", popup, "setting_gift_code", size, {0, -288}, Call(panel, &SettingPanelController::OnClickGiftCode));
   panel->BtnDeleteAccount =
       Btn("BtnDeleteAccount", popup, "setting_delete_account", size, {0, -288}, Call(panel, &SettingPanelController::OnBtnDeleteAccountClick));
