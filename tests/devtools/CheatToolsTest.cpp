@@ -59,7 +59,9 @@ TEST_F(CheatToolsTest, TheBarDropsTheTypedItemOnlyForTestersAndOnlyKnownIds) {
     const int spawned = Count(PimMessageType::OnItemSpawned);
     cc->OnBtnAddClick();
     hw.Advance(0.6);
-    if (!c.id.empty()) EXPECT_EQ(CountOf(c.id), before + c.added);
+    if (!c.id.empty()) {
+      EXPECT_EQ(CountOf(c.id), before + c.added);
+    }
     EXPECT_EQ(Count(PimMessageType::OnItemSpawned) - spawned, c.added);
     EXPECT_TRUE(BoardIsSound(*board));
   }
