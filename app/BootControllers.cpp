@@ -24,6 +24,7 @@
 #include "services/PushNotificationController.h"
 #include "shell/SceneController.h"
 #include "shop/IAPSilentProcesser.h"
+#include "shop/IAPTransactionStatus.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ void AddLongLivedControllers(engine::GameObject& root) {
   ads->gameObject()->AddComponent<GDPRController>();
   ads->gameObject()->AddComponent<OpenAdsController>();
   Child<IAPSilentProcesser>(root, "IAPSilentProcesser");
+  Child<IAPTransactionStatus>(root, "IAPTransactionStatus");
   Child<LiveopsController>(root, "LiveopsController");
   AddAudio(root);
   // Last: its registration starts the remote-configuration fetch that leads to the load.

@@ -38,6 +38,7 @@ bool DataController::SaveData(bool postData) {
     gameData->SaveTime = previous;
     return false;
   }
+  ++savesWritten;
   return true;
 }
 

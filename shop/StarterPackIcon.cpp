@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "engine/GameObject.h"
+#include "engine/JsonUtility.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/Resources.h"
 #include "engine/World.h"
 #include "foundation/DataController.h"
 #include "foundation/TryInstance.h"
@@ -65,4 +67,35 @@ bool StarterPackIcon::SpwanMiniPack(engine::GameObject* parent) {
   if (!active && PlayerLevel() < 4) return false;
   GetWorld().CreateObject(active ? "MiniPackIcon" : "MiniPackIconDefault", parent);
   return true;
+}
+
+std::vector<KeyValue> StarterPackIcon::ReadProgressPackConfig() {
+  std::vector<KeyValue> out;
+  auto text = engine::Resources::LoadText("ProgressPackConfig");
+  if (!text) {
+    engine::Log::Error("StarterPackIcon: no ProgressPackConfig");
+    return out;
+  }
+  auto j = engine::OrderedJson::parse(*text, nullptr, false);
+  if (!j.is_array()) {
+    engine::Log::Error("StarterPackIcon: ProgressPackConfig is not a list");
+    return out;
+  }
+  for (const auto& row : j) {
+    KeyValue kv;
+    if (row.is_object()) engine::JsonUtility::FromJsonValue(row, kv);
+    int level = 0;
+    if (!numtext::TryParseInt(kv.Key, level) || kv.Value.empty()) {
+      engine::Log::Error("StarterPackIcon: ProgressPackConfig row \"" + kv.Key + "\" dropped");
+      continue;
+    }
+    out.push_back(kv);
+  }
+  return out;
+}
+
+bool StarterPackIcon::IsBuyProgressPack(const std::string& pId) {
+  for (const auto& kv : ReadProgressPackConfig())
+    if (kv.Value == pId) return true;
+  return false;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/KeyValue.h"
 #include "foundation/Singleton.h"
 
 namespace engine {
@@ -13,7 +14,7 @@ class GameObject;
 // one is logged. May be absent; callers test HasInstance() first.
 class StarterPackIcon : public Singleton<StarterPackIcon> {
  public:
-  std::vector<std::string> starterPackIds{"norvane.plumvale.starter1"};
+  std::vector<std::string> starterPackIds{"norvane.plumvale.starter1", "norvane.plumvale.starter2"};
   double inventoryOfferCooldown = 86400;
 
   bool IsStarterPackActive() const;
@@ -22,4 +23,9 @@ class StarterPackIcon : public Singleton<StarterPackIcon> {
   void CheckOpenPanelStater();
   void SpawnInventoryPack();
   bool SpwanMiniPack(engine::GameObject* parent);
+
+  // "ProgressPackConfig": lowest player level -> product id, in series order. Rows whose level
+  // is not a number are dropped with a log line.
+  static std::vector<KeyValue> ReadProgressPackConfig();
+  static bool IsBuyProgressPack(const std::string& pId);
 };
