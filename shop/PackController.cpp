@@ -99,8 +99,9 @@ void PackController::OnPurchaseFailed(const std::string& productId, int reason) 
 void PackController::OnClickClose() {
   if (closing_) return;
   closing_ = true;
-  if (auto* a = gameObject()->GetComponent<engine::Animator>()) a->Play("Disappear");
-  GetWorld().Destroy(gameObject(), 0.5);
+  engine::GameObject* panel = panelRoot ? panelRoot.Get() : gameObject();
+  if (auto* a = panel->GetComponent<engine::Animator>()) a->Play("Disappear");
+  GetWorld().Destroy(panel, 0.5);
   auto* dc = TryInstance<DataController>();
   if (!dc || !dc->GetGameData() || dc->IsDoneTutorial("ShowLoginPanel")) return;
   dc->AddDoneTutorial("ShowLoginPanel");

@@ -22,6 +22,7 @@ class PackController : public engine::Component {
   int diceAmount = 0;
   engine::Ref<engine::GameObject> tagDice;
   bool closePanelOnComplete = false;  // a pack panel closes after its purchase
+  engine::Ref<engine::GameObject> panelRoot;  // the panel to close (none: this object)
 
   void OnEnable() override;
   void OnClickPurchase();

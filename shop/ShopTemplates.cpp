@@ -25,6 +25,7 @@
 #include "shop/ShopElements.h"
 #include "shop/ShopLayout.h"
 #include "shop/ShopPanelController.h"
+#include "shop/StarterPackIcon.h"
 
 namespace {
 
@@ -436,6 +437,27 @@ void BuildCashExchangePanel(GameObject& root) {
   panel->BtnConvertGray = Btn("BtnConvertGray", frame, "Exchange", {220, 70}, {0, -110}, nullptr, kGrey);
 }
 
+// A timed pack panel: the pack, its countdown and its close button; the panel closes after a
+// purchase.
+void BuildPackPanel(GameObject& root, const std::string& productId, bool progress, bool repeating) {
+  Root(root, 430);
+  root.name = productId;
+  const Pack* pack = IAPPackHelper::GetPack(productId);
+  auto* frame = Box("Frame", &root, {460, 560}, {0, 0}, kCream)->gameObject();
+  Label(frame, pack && !pack->PackName.empty() ? pack->PackName : "Special offer", {380, 60}, {0, 230}, 34);
+  auto* cell = PackCell(frame, productId, {0, 0}, {400, 330}, true);
+  auto* pc = cell->GetComponent<PackController>();
+  pc->panelRoot = &root;
+  auto* timer = Box("Countdown", frame, {300, 40}, {0, -205}, {0.45f, 0.2f, 0.35f, 1})->gameObject();
+  auto* cd = timer->AddComponent<PackCountDown>();
+  cd->packId = productId;
+  cd->packType = progress ? PackCountDown::PACK_TYPE::progress : PackCountDown::PACK_TYPE::normal;
+  cd->shouldResetPackCountdown = repeating;
+  cd->coundownText = Label(timer, "", {290, 36}, {0, 0}, 22, {1, 1, 1, 1});
+  cd->countDownRoot = timer;
+  CloseButton(frame, {205, 255}, Call(pc, &PackController::OnClickClose));
+}
+
 }  // namespace
 
 const ShopLayout& ShopLayout::Get() {
@@ -457,5 +479,14 @@ void ShopTemplates::Register(engine::Catalogue& catalogue) {
   catalogue.RegisterTemplate(BuyEnergyController::kTemplate, BuildBuyEnergyPanel);
   catalogue.RegisterTemplate(CashExchangeController::kTemplate, BuildCashExchangePanel);
   catalogue.RegisterTemplate(FreeGiftPanelController::kTemplate, FreeGiftPanelController::Build);
+  const ShopLayout& layout = ShopLayout::Get();
+  auto panel = [&](const std::string& id, bool progress, bool repeating) {
+    catalogue.RegisterTemplate(StarterPackIcon::PanelAddress(id), [id, progress, repeating](GameObject& root) {
+      BuildPackPanel(root, id, progress, repeating);
+    });
+  };
+  for (size_t i = 0; i < layout.starterPacks.size(); ++i) panel(layout.starterPacks[i], false, i > 0);
+  for (const auto& row : StarterPackIcon::ReadProgressPackConfig()) panel(row.Value, true, false);
+  for (const auto& id : layout.inventoryPacks) panel(id, false, true);
   catalogue.RegisterTemplate(FreeGiftElementController::kTemplate, FreeGiftPanelController::BuildElement);
 }
