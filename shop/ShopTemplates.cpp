@@ -16,6 +16,7 @@
 #include "platform/StorePurchaseButton.h"
 #include "shop/BuyEnergyController.h"
 #include "shop/DailyOfferElement.h"
+#include "shop/DailyPack.h"
 #include "shop/FreeGiftPanel.h"
 #include "shop/IAPTransactionStatus.h"
 #include "shop/ItemFreebies.h"
@@ -458,6 +459,23 @@ void BuildPackPanel(GameObject& root, const std::string& productId, bool progres
   CloseButton(frame, {205, 255}, Call(pc, &PackController::OnClickClose));
 }
 
+void BuildDailyPackPanel(GameObject& root) {
+  Root(root, 425);
+  auto* panel = root.AddComponent<StarterPackController>();
+  auto* frame = Box("Frame", &root, {480, 760}, {0, 0}, kCream)->gameObject();
+  Label(frame, "Daily deals", {380, 60}, {0, 340}, 34);
+  panel->countdownText = Label(frame, "", {300, 30}, {0, 298}, 20, kInk, "Countdown");
+  CloseButton(frame, {215, 350}, Call(panel, &StarterPackController::OnHide));
+  auto* cells = Node("Cells", frame, {460, 600}, {0, -40});
+  const auto& pools = ShopLayout::Get().dailyPackPools;
+  std::vector<engine::Ref<BoxElement>>* targets[] = {&panel->pool1, &panel->pool2, &panel->pool3};
+  for (size_t p = 0; p < pools.size() && p < 3; ++p)
+    for (const auto& id : pools[p]) {
+      auto* cell = PackCell(cells, id, {0, 0}, {420, 160});
+      targets[p]->push_back(cell->AddComponent<BoxElement>());
+    }
+}
+
 }  // namespace
 
 const ShopLayout& ShopLayout::Get() {
@@ -479,6 +497,7 @@ void ShopTemplates::Register(engine::Catalogue& catalogue) {
   catalogue.RegisterTemplate(BuyEnergyController::kTemplate, BuildBuyEnergyPanel);
   catalogue.RegisterTemplate(CashExchangeController::kTemplate, BuildCashExchangePanel);
   catalogue.RegisterTemplate(FreeGiftPanelController::kTemplate, FreeGiftPanelController::Build);
+  catalogue.RegisterTemplate("DailyPackPanel", BuildDailyPackPanel);
   const ShopLayout& layout = ShopLayout::Get();
   auto panel = [&](const std::string& id, bool progress, bool repeating) {
     catalogue.RegisterTemplate(StarterPackIcon::PanelAddress(id), [id, progress, repeating](GameObject& root) {

@@ -22,7 +22,8 @@
 
 namespace {
 
-void Offer(const std::string& what) { engine::Log::Info("offer panel requested, no template: " + what); }
+// No panel template in this scene.
+void Offer(const std::string& what) { engine::Log::Info("offer panel requested (not built yet): " + what); }
 
 int PlayerLevel() {
   auto* dc = TryInstance<DataController>();
