@@ -31,6 +31,7 @@
 #include "services/PushNotificationController.h"
 #include "shell/SceneController.h"
 #include "shop/IAPSilentProcesser.h"
+#include "shop/IAPTransactionStatus.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ void AddLongLivedControllers(engine::GameObject& root) {
   gdpr->attPermissionRequest = ads->gameObject()->AddComponent<ATTPermissionRequest>();
   gdpr->sceneController = SceneController::Instance();
   Child<IAPSilentProcesser>(root, "IAPSilentProcesser");
+  Child<IAPTransactionStatus>(root, "IAPTransactionStatus");
   Child<LiveopsController>(root, "LiveopsController");
   // The testers' log window and frame-time display.
   auto* overlays = Child<DebuggerWindow>(root, "DebugOverlays");

@@ -10,6 +10,7 @@
 #include "progression/DecorationScene.h"
 #include "shell/SceneController.h"
 #include "shell/ShellScenes.h"
+#include "shop/ShopLayout.h"
 
 const char* const kBootSceneName = "Boot";
 
@@ -40,4 +41,5 @@ void RegisterGameContent(engine::World& world) {
   DecorationScene::Register(world.GetCatalogue());
   AdsPanels::Register(world.GetCatalogue());
   ServicesPanels::Register(world.GetCatalogue());
+  ShopTemplates::Register(world.GetCatalogue());
 }

@@ -56,6 +56,7 @@ class DataController : public Singleton<DataController>, public ITimer {
   // Writes the main file; false (logged, record unchanged) when the write failed. With
   // `postData` it also asks for a cloud upload, which stays asked for until the tick ran it.
   bool SaveData(bool postData);
+  int savesWritten = 0;  // successful writes of the main file this run
   // Pause, focus loss and quit write the save (once the load road has finished).
   void OnApplicationPause(bool paused) override;
   void OnApplicationFocus(bool focused) override;

@@ -39,6 +39,7 @@ bool DataController::SaveData(bool postData) {
     gameData->SaveTime = previous;
     return false;
   }
+  ++savesWritten;
   return true;
 }
 

@@ -79,6 +79,9 @@ struct GameData {
   // The second board was played on: an empty second board then stays empty (appended last, so
   // older saves load with false).
   bool PlayedBoard1 = false;
+  // Store transactions already granted: a repeated delivery of one of them grants nothing
+  // (appended last, so older saves load with an empty list).
+  std::vector<std::string> ListIAPTransaction;
   PV_FIELDS(IIDOnBoard, IIDOnBoard1, IIDInInventory, ListInitItemIDs, ListInitItemIDs1, ListItemInQueue, CurrentTasks,
             DoneTasks, CheckFADoneTasks, CurrentUnlockItemLevel, Tutorials, decorationStates, collectibles,
             ListDiscoveryID, ListCurrentDailyTasks, ListDailyMission, ListTimeStamp, EnergyTimeStamp, Level, Day,
@@ -86,7 +89,7 @@ struct GameData {
             PlayerTier, AdsSpeedUpTimeStamp, user_iap_value, BuyEnergyByGem, DailyMissionMilstone,
             InfinityEnergyTimeStamp, InfinityEnergyDuration, CurrentProgressPack, ProgressPackTimeStamp, ListIAP,
             ListIAPDaily, AdsFullCount, EnergyLogCount, FreeType, ListFreeGift, PlayerName, PlayerAvatar, FacebookID,
-            UseFBAvatar, LiveopsData, PlayedBoard1)
+            UseFBAvatar, LiveopsData, PlayedBoard1, ListIAPTransaction)
 
   // EnergyTimeStamp is the wall-clock stamp of now.
   GameData();

@@ -1,0 +1,54 @@
+#include "shop/IAPSilentProcesser.h"
+
+#include "engine/Log.h"
+#include "shop/IAPPurchaseFlow.h"
+
+void IAPSilentProcesser::Awake() { Singleton<IAPSilentProcesser>::Awake(); }
+
+void IAPSilentProcesser::Start() {
+  if (Instance() != this) return;
+  auto& store = platform::Store::Get();
+  store.Initialize();
+  engine::Ref<IAPSilentProcesser> self(this);
+  store.SetOutsideListener(
+      [self](const platform::StorePurchase& p) {
+        auto* s = self.Get();
+        return s && s->OnCompletePurchase(p);
+      },
+      [self](const std::string& id, int reason) {
+        if (auto* s = self.Get()) s->OnFailPurchase(id, reason);
+      });
+}
+
+bool IAPSilentProcesser::OnCompletePurchase(const platform::StorePurchase& product) {
+  for (const auto& p : iapPacks)
+    if (p.transactionId == product.transactionId) return true;  // already waiting
+  iapPacks.push_back(product);
+  ProcessQueue();
+  return true;
+}
+
+void IAPSilentProcesser::OnFailPurchase(const std::string& productId, int reason) {
+  engine::Log::Info("store: purchase of " + productId + " failed outside the shop (" +
+                    platform::FailureReasonName(reason) + ")");
+}
+
+void IAPSilentProcesser::Update() {
+  if (!iapPacks.empty()) ProcessQueue();
+}
+
+void IAPSilentProcesser::ProcessQueue() {
+  if (!canProcessIAP || iapPacks.empty()) return;
+  auto waiting = std::move(iapPacks);
+  iapPacks.clear();
+  for (const auto& p : waiting) {
+    auto r = IAPPurchaseFlow::Grant(p);
+    if (r == IAPPurchaseFlow::Result::NotLoaded) {
+      iapPacks.push_back(p);
+      continue;
+    }
+    if (r == IAPPurchaseFlow::Result::Granted || r == IAPPurchaseFlow::Result::SaveFailed) ++processedCount;
+    // An unknown product or a bad receipt is logged by the flow and stays pending with the
+    // store, which delivers it again at the next start.
+  }
+}

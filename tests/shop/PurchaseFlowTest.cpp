@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include "engine/Files.h"
+#include "engine/Prefs.h"
+#include "foundation/ResourceHelper.h"
+#include "engine/ui/Graphic.h"
+#include "shop/IAPPurchaseFlow.h"
+#include "tests/shop/ShopFixture.h"
+#include "tests/support/AnalyticsLog.h"
+
+namespace {
+
+const char* kPack = "norvane.plumvale.testpack";
+
+class PurchaseFlow : public ShopTest {
+ protected:
+  void SetUp() override {
+    ShopTest::SetUp();
+    UsePack(kPack, 4.99f, {{"Coin", "100"}, {"Gem", "50"}, {"210_4_2", "2"}, {"211_4_1", "1"}});
+  }
+};
+
+TEST_F(PurchaseFlow, APackPaysEveryEntryOnceAndSavesOnceForTheCloud) {
+  UsePack(kPack, 4.99f, {{"Coin", "100"}, {"Gem", "50"}, {"210_4_2", "1"}, {"211_4_1", "1"}});
+  const int gold = dc->Gold(), gems = dc->Gem(), slots = Data().InventorySlot, bought = Data().InventorySlotBought;
+  const size_t queued = Data().ListItemInQueue.size();
+  auto* pc = Button(kPack);
+  const int saves = dc->savesWritten;
+  StoreButton(pc)->Purchase();
+  EXPECT_EQ(dc->Gold(), gold + 100);
+  EXPECT_EQ(dc->Gem(), gems + 50);
+  EXPECT_EQ(Data().InventorySlot, slots + 1);
+  EXPECT_EQ(Data().InventorySlotBought, bought + 1);
+  EXPECT_EQ(Data().ListItemInQueue.size(), queued);  // nothing of it queued
+  EXPECT_EQ(dc->savesWritten, saves + 1);
+  EXPECT_TRUE(dc->shouldPostData);
+  EXPECT_TRUE(dc->IsBuyIAPPack(kPack));
+  EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("total_spended"), 4.99f);
+  EXPECT_EQ(engine::Prefs::GetInt(kPack), 1);
+  hw.Advance(1.1);
+  ASSERT_TRUE(dc->IsInfinityEnergy);
+  EXPECT_EQ(Data().InfinityEnergyDuration, 600);
+  // The popup was told the energy was granted: closing it adds none.
+  auto* popup = world().FindObjectOfType<RewardPanelController>();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(popup->hasAddUnlimited);
+  popup->OnClickClose();
+  hw.Advance(3);
+  EXPECT_EQ(Data().InfinityEnergyDuration, 600);
+  EXPECT_TRUE(store().Pending().empty());  // confirmed after the save
+  EXPECT_FALSE(status->IsShown());
+}
+
+TEST_F(PurchaseFlow, ItemEntriesFollowTheirItemType) {
+  struct Case {
+    const char* id;
+    int count;
+    int gold, gems, energy, slots, queued, unlimited;
+  } cases[] = {
+      {"204_4_3", 2, 16, 0, 0, 0, 0, 0},  {"206_4_2", 1, 0, 3, 0, 0, 0, 0},   {"202_4_4", 1, 0, 0, 40, 0, 0, 0},
+      {"211_4_1", 3, 0, 0, 0, 3, 0, 0},   {"210_4_2", 2, 0, 0, 0, 0, 0, 1200}, {"101_1_2", 2, 0, 0, 0, 0, 2, 0},
+  };
+  for (const auto& c : cases) {
+    UsePack(kPack, 1, {{c.id, std::to_string(c.count)}});
+    const int gold = dc->Gold(), gems = dc->Gem(), energy = dc->Energy(), slots = Slots();
+    const int unlimited = Data().InfinityEnergyDuration < 0 ? 0 : Data().InfinityEnergyDuration;
+    const size_t queued = Data().ListItemInQueue.size();
+    auto p = store().AddPendingPurchase(kPack);  // the catcher grants it at once
+    hw.Step(1);
+    EXPECT_TRUE(IAPPurchaseFlow::IsGranted(p.transactionId)) << c.id;
+    EXPECT_EQ(dc->Gold() - gold, c.gold) << c.id;
+    EXPECT_EQ(dc->Gem() - gems, c.gems) << c.id;
+    EXPECT_EQ(dc->Energy() - energy, c.energy) << c.id;
+    EXPECT_EQ(Slots() - slots, c.slots) << c.id;
+    EXPECT_EQ(Data().ListItemInQueue.size() - queued, static_cast<size_t>(c.queued)) << c.id;
+    EXPECT_EQ(std::max(0, Data().InfinityEnergyDuration) - unlimited, c.unlimited) << c.id;
+  }
+}
+
+TEST_F(PurchaseFlow, ARepeatedTransactionGrantsOnce) {
+  auto* pc = Button(kPack);
+  const int gold = dc->Gold();
+  store().ScriptNext({platform::StoreOutcome::Kind::Duplicate});
+  StoreButton(pc)->Purchase();
+  EXPECT_EQ(dc->Gold(), gold + 100);
+  EXPECT_EQ(Data().ListIAP.size(), 1u);
+  EXPECT_EQ(Data().ListIAP[0].Value, "1");
+  EXPECT_EQ(Data().ListIAPTransaction.size(), 1u);
+  EXPECT_EQ(CountLogs("already granted"), 1);
+  EXPECT_TRUE(store().Pending().empty());
+}
+
+TEST_F(PurchaseFlow, ADeliveryAfterARestartOfAGrantedTransactionGrantsNothing) {
+  auto p = store().AddPendingPurchase(kPack);  // held by the catcher's queue
+  hw.Step(1);
+  const int gold = dc->Gold();
+  ASSERT_TRUE(IAPPurchaseFlow::IsGranted(p.transactionId));
+  Restart();
+  EXPECT_EQ(dc->Gold(), gold);
+  EXPECT_EQ(IAPPurchaseFlow::Grant(p), IAPPurchaseFlow::Result::Duplicate);
+  EXPECT_EQ(dc->Gold(), gold);
+}
+
+TEST_F(PurchaseFlow, AnUnknownProductGrantsNothingAndStaysPending) {
+  store().AddProduct({"norvane.plumvale.nosuchpack", "", "", 0.99f, "$0.99"});
+  const int gold = dc->Gold(), saves = dc->savesWritten;
+  auto* pc = Button("norvane.plumvale.nosuchpack");
+  StoreButton(pc)->Purchase();
+  EXPECT_EQ(dc->Gold(), gold);
+  EXPECT_EQ(dc->savesWritten, saves);
+  EXPECT_TRUE(Data().ListIAP.empty());
+  ASSERT_EQ(store().Pending().size(), 1u);
+  EXPECT_EQ(CountLogs("no such product"), 1);
+  EXPECT_EQ(engine::Prefs::GetFloat("total_spended", 0), 0.f);
+  // The same at the next start, through the catcher.
+  Restart();
+  hw.Step(2);
+  EXPECT_EQ(silent->processedCount, 0);
+  EXPECT_EQ(store().Pending().size(), 1u);
+}
+
+TEST_F(PurchaseFlow, ACompletionBeforeTheLoadIsGrantedAfterItAndCounted) {
+  // A new run whose load is held back, with a purchase the store still holds.
+  hw.Restart();
+  auto& w = world();
+  auto* root = w.CreateObject("Boot");
+  w.CreateObject("MessageManager", root)->AddComponent<MessageManager>();
+  timer = w.CreateObject("GlobalTimer", root)->AddComponent<GlobalTimer>();
+  dc = w.CreateObject("DataController", root)->AddComponent<DataController>();
+  AddBeforeStart();
+  store().AddPendingPurchase(kPack);
+  hw.Step(3);
+  EXPECT_EQ(silent->iapPacks.size(), 1u);  // delivered at start, waiting for the save
+  EXPECT_EQ(silent->processedCount, 0);
+  dc->LoadData(false);
+  const int gold = dc->Gold();
+  hw.Step(1);
+  EXPECT_EQ(silent->processedCount, 1);
+  EXPECT_TRUE(silent->iapPacks.empty());
+  EXPECT_EQ(dc->Gold(), gold + 100);
+  EXPECT_TRUE(dc->IsBuyIAPPack(kPack));  // counted like a shop purchase
+  EXPECT_TRUE(store().Pending().empty());
+}
+
+TEST_F(PurchaseFlow, ALateCompletionOutsideTheShopReachesTheCatcher) {
+  auto* pc = Button(kPack);
+  const int gold = dc->Gold();
+  store().ScriptNext({platform::StoreOutcome::Kind::PendingThenLate, 7, 2.0});
+  StoreButton(pc)->Purchase();
+  world().Destroy(pc->gameObject());  // the panel closes meanwhile
+  hw.Step(1);
+  EXPECT_EQ(dc->Gold(), gold);
+  hw.Advance(2.1);
+  EXPECT_EQ(dc->Gold(), gold + 100);
+  EXPECT_EQ(silent->processedCount, 1);
+  EXPECT_TRUE(dc->IsBuyIAPPack(kPack));
+}
+
+TEST_F(PurchaseFlow, AFailureShowsItsReasonAndChangesNothing) {
+  struct Case {
+    int reason;
+    const char* message;
+  } cases[] = {{4, "Purchase failed: UserCancelled"}, {5, "Purchase failed: PaymentDeclined"},
+               {0, "Purchase failed: PurchasingUnavailable"}};
+  for (const auto& c : cases) {
+    auto* pc = Button(kPack);
+    const int gold = dc->Gold(), saves = dc->savesWritten;
+    store().ScriptNext({platform::StoreOutcome::Kind::Fail, c.reason});
+    StoreButton(pc)->Purchase();
+    auto* msg = world().FindObjectOfType<MessagePanel>();
+    ASSERT_NE(msg, nullptr);
+    EXPECT_EQ(msg->messageText->text, c.message);
+    EXPECT_EQ(dc->Gold(), gold);
+    EXPECT_EQ(dc->savesWritten, saves);
+    EXPECT_TRUE(status->IsShown());
+    EXPECT_EQ(status->transactionStatus->text, "Failed");
+    msg->OnClickClose();
+    hw.Advance(4.2);  // the overlay closes itself
+    EXPECT_FALSE(status->IsShown());
+    world().DestroyImmediate(pc->gameObject());
+  }
+}
+
+TEST_F(PurchaseFlow, AReceiptWithAForeignSignatureGrantsNothing) {
+  auto p = store().AddPendingPurchase(kPack);
+  hw.Step(1);
+  auto forged = p;
+  forged.transactionId = "LS.forged.1";
+  forged.receipt = R"({"Store":"LocalStore","TransactionID":"LS.forged.1","ProductID":")" + std::string(kPack) +
+                   R"(","PurchaseDate":1})";
+  const int gold = dc->Gold();
+  EXPECT_EQ(IAPPurchaseFlow::Grant(forged), IAPPurchaseFlow::Result::BadReceipt);
+  auto renamed = p;
+  renamed.transactionId = "LS.other.2";  // signed receipt of another transaction
+  EXPECT_EQ(IAPPurchaseFlow::Grant(renamed), IAPPurchaseFlow::Result::BadReceipt);
+  EXPECT_EQ(dc->Gold(), gold);
+}
+
+TEST_F(PurchaseFlow, ThePackPanelOffersSignInOnceAfterItsFirstClose) {
+  for (int i = 0; i < 2; ++i) {
+    auto* pc = Button(kPack);
+    pc->OnClickClose();
+    hw.Advance(0.6);
+  }
+  EXPECT_TRUE(dc->IsDoneTutorial("ShowLoginPanel"));
+}
+
+TEST_F(PurchaseFlow, ABoughtProgressPackEndsItsOffer) {
+  const std::string id = "norvane.plumvale.progress1";
+  UsePack(id, 2.99f, {{"Gem", "1"}});
+  Data().ProgressPackTimeStamp = 1000;
+  Data().CurrentProgressPack = 0;
+  auto p = store().AddPendingPurchase(id);
+  hw.Step(1);
+  EXPECT_EQ(Data().ProgressPackTimeStamp, -1);
+}
+
+}  // namespace
