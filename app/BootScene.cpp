@@ -1,4 +1,3 @@
-#include "services/ServicesPanels.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
@@ -8,6 +7,7 @@
 #include "board/BoardTemplates.h"
 #include "board/MergeScene.h"
 #include "progression/DecorationScene.h"
+#include "services/ServicesPanels.h"
 #include "shell/SceneController.h"
 #include "shell/ShellScenes.h"
 #include "shop/ShopLayout.h"
