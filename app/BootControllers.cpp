@@ -22,12 +22,14 @@
 #include "progression/DailyMissionsController.h"
 #include "progression/DailyTasksManager.h"
 #include "progression/DecorationDataController.h"
+#include "platform/UrlOpener.h"
 #include "progression/MainThreadDispatcher.h"
 #include "services/APIController.h"
 #include "services/AccountTransactionController.h"
 #include "services/FirebaseServiceController.h"
 #include "services/PushNotificationController.h"
 #include "shell/SceneController.h"
+#include "sdk/AdInhouseController.h"
 #include "shop/IAPSilentProcesser.h"
 
 namespace {
@@ -75,6 +77,8 @@ void AddLongLivedControllers(engine::GameObject& root) {
   Child<AccountTransactionController>(root, "AccountTransactionController");
   Child<PushNotificationController>(root, "PushNotificationController");
   Child<PlayerClassifyController>(root, "PlayerClassifyController");
+  Child<AdInhouseController>(root, "AdInhouseController");
+  AdInhouseController::linkHandler = [](const std::string& url) { platform::UrlOpener::OpenURL(url); };
   auto* ads = Child<AdsController>(root, "AdsController");
   auto* max = Child<MAXAdsController>(*ads->gameObject(), "MAXAdsController");
   ads->FindProviders();
