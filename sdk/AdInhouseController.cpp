@@ -299,6 +299,7 @@ void AdInhouseController::DownloadFile(const AdsItem& ads, const std::string& fo
   engine::Ref<AdInhouseController> self = this;
   engine::Web::Of(GetWorld()).Send(std::move(request), [self, ads, folderPath, path, onComplete](
                                                             const engine::WebResponse& r) {
+    if (!self) return;
     if (!r.transportOk) {
       engine::Log::Error("in-house ad download failed: " + r.error);
       return;
@@ -313,7 +314,7 @@ void AdInhouseController::DownloadFile(const AdsItem& ads, const std::string& fo
       return;
     }
     if (!engine::Files::EnsureDirectory(folderPath) || !engine::Files::WriteAtomic(path, r.body)) return;
-    if (self && onComplete) onComplete(ads);
+    if (onComplete) onComplete(ads);
   });
 }
 
