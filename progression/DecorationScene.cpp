@@ -327,7 +327,7 @@ void BuildHubUi(GameObject* root, UIController* ui) {
   state->goNotifFreeGift = giftDot;
 
   // The in-house cross-promotion icon, under the free gift.
-  GameObject* adsIcon = VeskAdsIcon::Build(stateGo, {84, 84})->gameObject();
+  GameObject* adsIcon = VeskAdsIcon::Build(stateGo, {76, 76})->gameObject();
   adsIcon->GetComponent<engine::RectTransform>()->SetAnchoredPosition({-228, 150});
   adsIcon->SetActive(false);
   state->adsIcon = adsIcon;
