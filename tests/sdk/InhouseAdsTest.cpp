@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/ui/RawImage.h"
@@ -255,6 +256,7 @@ TEST_F(InhouseAdsTest, CachedCreativesFillWithoutDownloadsAndAFullCacheIsWipedAt
   EXPECT_EQ(FilesIn(ads->CacheFolder()), 1);
   std::vector<std::string> kinds;
   for (auto& r : backend.RequestsTo("/api/ads/load")) kinds.push_back(r.Param("type"));
+  std::sort(kinds.begin(), kinds.end());  // the three requests travel side by side
   EXPECT_EQ(kinds, (std::vector<std::string>{"1", "4", "6"}));
 }
 
