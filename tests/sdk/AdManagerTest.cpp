@@ -118,7 +118,9 @@ TEST_F(AdManagerTest, FullScreenDecisionsFollowTheAdSourceWithFallbacks) {
     EXPECT_EQ(logs.Count("No Ads"), static_cast<int>(c.warnings.size()));
     for (const auto& w : c.warnings) EXPECT_EQ(logs.Count(w, engine::LogLevel::Warning), 1) << w;
     EXPECT_EQ(backend.CountTo("/api/ads/load") > 0, c.loadsPicture);
-    if (c.failed) EXPECT_EQ(closed, 0) << "nothing shown: no close either";
+    if (c.failed) {
+      EXPECT_EQ(closed, 0) << "nothing shown: no close either";
+    }
   }
 }
 

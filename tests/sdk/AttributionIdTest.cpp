@@ -51,7 +51,9 @@ TEST_F(AttributionId, TheAnsweringQueryRetriesFiveTimesThenStops) {
     RunSeconds(240);
     EXPECT_EQ(attempts, c.attempts);
     EXPECT_EQ(Sent(), c.sent);
-    if (c.sent) EXPECT_EQ(core->GetVeskId(), "adj-3");
+    if (c.sent) {
+      EXPECT_EQ(core->GetVeskId(), "adj-3");
+    }
   }
   // A throwing direct query reads as no id.
   core->GetAdjustIdFunc = [] () -> std::string { throw std::runtime_error("not ready"); };
