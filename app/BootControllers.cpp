@@ -19,10 +19,12 @@
 #include "foundation/GlobalTimer.h"
 #include "foundation/MessageManager.h"
 #include "liveops/LiveopsController.h"
+#include "platform/UrlOpener.h"
 #include "progression/DailyMissionsController.h"
 #include "progression/DailyTasksManager.h"
 #include "progression/DecorationDataController.h"
 #include "progression/MainThreadDispatcher.h"
+#include "sdk/AdInhouseController.h"
 #include "services/APIController.h"
 #include "services/AccountTransactionController.h"
 #include "services/AppleSignInController.h"
@@ -80,6 +82,8 @@ void AddLongLivedControllers(engine::GameObject& root) {
   Child<AppleSignInController>(root, "AppleSignInController");
   Child<PushNotificationController>(root, "PushNotificationController");
   Child<PlayerClassifyController>(root, "PlayerClassifyController");
+  Child<AdInhouseController>(root, "AdInhouseController");
+  AdInhouseController::linkHandler = [](const std::string& url) { platform::UrlOpener::OpenURL(url); };
   auto* ads = Child<AdsController>(root, "AdsController");
   auto* max = Child<MAXAdsController>(*ads->gameObject(), "MAXAdsController");
   ads->FindProviders();

@@ -27,6 +27,7 @@
 #include "progression/OrderTemplates.h"
 #include "progression/VirtualCameraMovement.h"
 #include "progression/VirtualCameraPinchScale.h"
+#include "sdk/VeskAdsViews.h"
 #include "shell/TopBarLayout.h"
 #include "shell/UIController.h"
 
@@ -324,6 +325,12 @@ void BuildHubUi(GameObject* root, UIController* ui) {
   gift->SetActive(false);
   state->goBtnFreeGift = gift;
   state->goNotifFreeGift = giftDot;
+
+  // The in-house cross-promotion icon, under the free gift.
+  GameObject* adsIcon = VeskAdsIcon::Build(stateGo, {76, 76})->gameObject();
+  adsIcon->GetComponent<engine::RectTransform>()->SetAnchoredPosition({-228, 150});
+  adsIcon->SetActive(false);
+  state->adsIcon = adsIcon;
 
   GameObject* missions = OrderTemplates::BuildMissionButton(stateGo, false);
   missions->GetComponent<engine::RectTransform>()->SetAnchoredPosition({-228, 350});

@@ -16,6 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
+#include "engine/web/Web.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/ConfigRecords.h"
 #include "foundation/DataController.h"
@@ -121,7 +122,7 @@ void MainMenuState::Awake() {
   auto* dc = TryInstance<DataController>();
   if (adsIcon) {
     auto* pc = TryInstance<PlayerClassifyController>();
-    const bool online = false;  // the stand-in device reports no network
+    const bool online = engine::Web::Of(GetWorld()).IsReachable();
     adsIcon->SetActive(online && dc && dc->Level() > 6 && pc && pc->GetPlayerClassifyLevel() < 4);
   }
   if (!subscribed_) {

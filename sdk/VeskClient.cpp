@@ -141,6 +141,54 @@ void VeskClient::OnSceneLoaded(const std::string& sceneName) {
   }
 }
 
+void VeskClient::SetFunctionGetAdjustId(std::function<std::string()> getAdjustIdFunc) {
+  GetAdjustIdFunc = std::move(getAdjustIdFunc);
+  Invoke([this] { InvokeGetAdjustId(); }, static_cast<float>(adjustInvokeTime));
+}
+
+void VeskClient::SetFunctionGetAdjustId(std::function<void(std::function<void(const std::string&)>)> getAdjustId2Func) {
+  GetAdjustIdFunc2 = std::move(getAdjustId2Func);
+  Invoke([this] { InvokeGetAdjustId(); }, static_cast<float>(adjustInvokeTime));
+}
+
+std::string VeskClient::GetAdjustId() {
+  if (!GetAdjustIdFunc) return "";
+  try {
+    return GetAdjustIdFunc();
+  } catch (...) {
+    return "";
+  }
+}
+
+void VeskClient::InvokeGetAdjustId() {
+  auto sendId = [](const std::string& id) {
+    VeskUser::SetUserProperties(std::vector<Property>{Property(PropertyPreset::veskid, id)});
+  };
+  auto retry = [this] {
+    ++retryAdjustCount;
+    if (retryAdjustCount <= retryAdjustNum) Invoke([this] { InvokeGetAdjustId(); }, static_cast<float>(adjustInvokeTime));
+  };
+  std::string id = !veskId.empty() ? veskId : GetAdjustId();
+  if (!id.empty()) {
+    if (IsLoggedIn()) sendId(id);
+    return;
+  }
+  if (GetAdjustIdFunc2) {
+    engine::Ref<VeskClient> self = this;
+    GetAdjustIdFunc2([self, sendId, retry](const std::string& received) {
+      auto* c = self.Get();
+      if (!c) return;
+      c->veskId = received;
+      if (!received.empty() && c->IsLoggedIn())
+        sendId(received);
+      else
+        retry();
+    });
+    return;
+  }
+  retry();
+}
+
 void VeskClient::SetAdjustInfo(const AdjustInfo& info) {
   sdkVersion.adjustSdk = info.sdkVersion;
   appInfo.SetAdjustInfo(info);

@@ -59,7 +59,9 @@ class VeskClient : public engine::Component {
   bool IsNewUser = false;
   std::string UserId;
   bool enableLogError = false;
-  std::function<std::string()> GetAdjustIdFunc, GetAdjustIdFunc2;
+  // The attribution library's device-id queries: a direct one and one that answers later.
+  std::function<std::string()> GetAdjustIdFunc;
+  std::function<void(std::function<void(const std::string&)>)> GetAdjustIdFunc2;
   int32_t retryAdjustNum = 5, retryAdjustCount = 0, adjustInvokeTime = 30;
   AppInfo appInfo;
   SDKVersion sdkVersion;
@@ -133,6 +135,14 @@ class VeskClient : public engine::Component {
   void OnResume();
   // Sends the tester report when the session is marked as tester.
   void SendAppInfo();
+  // --- attribution id (stored on the backend as the user property "veskid") ---
+  // Each setter stores its function and schedules an attempt in adjustInvokeTime seconds.
+  void SetFunctionGetAdjustId(std::function<std::string()> getAdjustIdFunc);
+  void SetFunctionGetAdjustId(std::function<void(std::function<void(const std::string&)>)> getAdjustId2Func);
+  // The direct query's answer; empty when it is unset or throws.
+  std::string GetAdjustId();
+  // One attempt; an id not yet known counts a retry and schedules the next attempt.
+  void InvokeGetAdjustId();
   // Counts a loaded scene ("scene_active").
   void OnSceneLoaded(const std::string& sceneName);
   void ActiveSceneChanged(const std::string& nextSceneName) { OnSceneLoaded(nextSceneName); }

@@ -1,5 +1,7 @@
 #include "sdk/VeskSettings.h"
 
+#include "sdk/VeskInfoReporters.h"
+
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -79,6 +81,14 @@ void VeskInitialization::LoadSettings() {
   core->SetBackgroundIntervalMax(s->backgroundIntervalMax);
   core->SetFirebaseInfo(s->firebaseSDKVersion);
   _initialized = true;
+}
+
+void VeskInitialization::OnRuntimeInitialized() {
+  GetVeskConfig();
+  if (!_initialized) return;
+  VeskAdmobInfo::SetAdmobInfo();
+  VeskMaxInfo::SetMaxInfo();
+  VeskFacebookInfo::SetFacebookInfo();
 }
 
 void VeskInitialization::GetVeskConfig() {

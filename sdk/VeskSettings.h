@@ -86,7 +86,8 @@ class VeskInitialization {
   // Before the first scene: creates "VeskObject" with its core and applies the settings.
   static void LoadSettings();
   // After the first scene has loaded.
-  static void OnRuntimeInitialized() { GetVeskConfig(); }
+  // After the first scene has loaded: the configuration fetch and the info reporters.
+  static void OnRuntimeInitialized();
   static void GetVeskConfig();
   // Both hooks on a world: the before-scene part now, the after-scene part on the first scene load.
   static void Install(engine::World& world);

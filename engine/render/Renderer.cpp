@@ -26,6 +26,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 
@@ -161,6 +162,27 @@ Renderer::~Renderer() {
     if (t.tex) SDL_DestroyTexture(t.tex);
   for (auto& [k, f] : fonts_)
     if (f) TTF_CloseFont(f);
+  for (auto& [k, p] : pictures_)
+    if (p.tex) SDL_DestroyTexture(p.tex);
+}
+
+SDL_Texture* Renderer::Picture(const std::shared_ptr<const Texture2D>& picture) {
+  auto it = pictures_.find(picture.get());
+  if (it != pictures_.end() && it->second.source.lock() == picture) return it->second.tex;
+  if (it != pictures_.end()) {
+    if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+    pictures_.erase(it);
+  }
+  PictureTex pt;
+  pt.source = picture;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture->pixels.data()), picture->width,
+                                                      picture->height, 32, picture->width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (s) {
+    pt.tex = SDL_CreateTextureFromSurface(target_, s);
+    SDL_FreeSurface(s);
+    if (pt.tex) SDL_SetTextureBlendMode(pt.tex, SDL_BLENDMODE_BLEND);
+  }
+  return pictures_.emplace(picture.get(), pt).first->second.tex;
 }
 
 TTF_Font* Renderer::Font(int px, bool bold) {
@@ -239,6 +261,11 @@ Renderer::TextTex* Renderer::TextTexture(const std::string& text, int px, bool b
 }
 
 void Renderer::Evict() {
+  std::erase_if(pictures_, [](auto& entry) {
+    if (!entry.second.source.expired()) return false;
+    if (entry.second.tex) SDL_DestroyTexture(entry.second.tex);
+    return true;
+  });
   if (texts_.size() < 512) return;
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.used > 120) {
@@ -335,6 +362,15 @@ void Renderer::DrawItemNow(const DrawItem& it, int screenH) {
       SDL_SetTextureColorMod(tt->tex, ToByte(col.r), ToByte(col.g), ToByte(col.b));
       SDL_SetTextureAlphaMod(tt->tex, ToByte(col.a * it.alpha));
       SDL_RenderCopyExF(target_, tt->tex, nullptr, &d, -angle, nullptr, SDL_FLIP_NONE);
+      return;
+    }
+    if (auto* raw = dynamic_cast<RawImage*>(g)) {
+      if (!raw->texture || raw->texture->width <= 0 || raw->texture->height <= 0) return;
+      SDL_Texture* tex = Picture(raw->texture);
+      if (!tex) return;
+      SDL_SetTextureColorMod(tex, ToByte(col.r), ToByte(col.g), ToByte(col.b));
+      SDL_SetTextureAlphaMod(tex, ToByte(col.a * it.alpha));
+      SDL_RenderCopyExF(target_, tex, nullptr, &dst, -angle, nullptr, SDL_FLIP_NONE);
       return;
     }
     if (auto* img = dynamic_cast<Image*>(g)) sprite = img->sprite;

@@ -13,6 +13,7 @@ namespace engine {
 
 class World;
 struct DrawItem;
+struct Texture2D;
 
 // Draws the world's object tree onto an SDL renderer: sprites and images (colour, alpha,
 // fill), texts (DejaVu Sans), particle stand-ins, in the draw list's order.
@@ -45,6 +46,7 @@ class Renderer {
   SDL_Texture* Sprite(const std::string& name, bool gray, int* w, int* h);
   TextTex* TextTexture(const std::string& text, int px, bool bold, int wrap);
   TTF_Font* Font(int px, bool bold);
+  SDL_Texture* Picture(const std::shared_ptr<const Texture2D>& picture);
   void Evict();
 
   SDL_Renderer* target_;
@@ -55,6 +57,12 @@ class Renderer {
   std::unordered_map<std::string, SpriteTex> sprites_;
   std::unordered_map<std::string, TextTex> texts_;
   std::map<int, TTF_Font*> fonts_;
+  // Textures of decoded pictures, dropped once their picture is gone.
+  struct PictureTex {
+    std::weak_ptr<const Texture2D> source;
+    SDL_Texture* tex = nullptr;
+  };
+  std::unordered_map<const Texture2D*, PictureTex> pictures_;
   long long frame_ = 0;
   bool fontMissingLogged_ = false;
 };

@@ -18,8 +18,16 @@ namespace {
 
 std::once_flag curlInitOnce;
 
+struct BodySink {
+  std::string* body = nullptr;
+  size_t limit = 0;
+};
+
+// Past the limit the write is refused, which ends the transfer with a write error.
 size_t OnBody(char* data, size_t size, size_t n, void* user) {
-  static_cast<std::string*>(user)->append(data, size * n);
+  auto* sink = static_cast<BodySink*>(user);
+  if (sink->limit > 0 && sink->body->size() + size * n > sink->limit) return 0;
+  sink->body->append(data, size * n);
   return size * n;
 }
 
@@ -49,6 +57,7 @@ struct Web::Impl {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     WebResponse response;
+    BodySink sink;
   };
 
   CURLM* multi = nullptr;
@@ -68,7 +77,11 @@ struct Web::Impl {
     curl_easy_setopt(e, CURLOPT_URL, t.request.url.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t.response.body);
+    t.sink.body = &t.response.body;
+    t.sink.limit = t.request.maxBodyBytes;
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t.sink);
+    if (t.request.maxBodyBytes > 0)
+      curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.request.maxBodyBytes));
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t.response.reason);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -16,6 +16,7 @@ struct WebRequest {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;             // sent when not empty (or always for POST/PUT)
   double timeoutSeconds = 5;    // whole transfer; 0 = no limit
+  size_t maxBodyBytes = 0;      // a longer reply body fails the transfer; 0 = no limit
 };
 
 // The outcome: either a reply (transportOk, any status) or a transport error (no reply).

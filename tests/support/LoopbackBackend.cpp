@@ -1,8 +1,11 @@
 #include "tests/support/LoopbackBackend.h"
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <httplib.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
@@ -129,4 +132,36 @@ void VeskBackendReplies::ServeDefaults(LoopbackBackend& backend, const std::stri
   backend.Reply("GET", "/geo", {200, "{\"country\":\"NL\"}"});
   backend.Reply("POST", "/api/analytic/log/event/batch", {200, ""});
   backend.Reply("POST", "/api/app/setSDKVersion", {200, "1", "text/plain"});
+}
+
+void InhouseAdsReplies::Serve(LoopbackBackend& backend, std::map<int, std::string> campaignsByType,
+                              const std::string& config) {
+  backend.Reply("GET", "/api/ads/config", {200, config});
+  auto campaigns = std::make_shared<std::map<int, std::string>>(std::move(campaignsByType));
+  backend.On("GET", "/api/ads/load", [campaigns](const RecordedRequest& r) {
+    CannedReply c;
+    int type = std::atoi(r.Param("type").c_str());
+    auto it = campaigns->find(type);
+    c.body = it == campaigns->end() ? "" : it->second;
+    return c;
+  });
+  backend.Reply("POST", "/api/ads/interact", {200, ""});
+}
+
+void InhouseAdsReplies::ServeFile(LoopbackBackend& backend, const std::string& path, const std::string& bytes,
+                                  const std::string& contentType) {
+  backend.Reply("GET", path, {200, bytes, contentType});
+}
+
+std::string InhouseAdsReplies::PngBytes(int width, int height) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 60, 90, 255));
+  std::string buffer(64 * 1024 + static_cast<size_t>(width) * height * 8, '\0');
+  SDL_RWops* rw = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+  IMG_SavePNG_RW(s, rw, 0);
+  auto size = SDL_RWtell(rw);
+  SDL_RWclose(rw);
+  SDL_FreeSurface(s);
+  buffer.resize(size > 0 ? static_cast<size_t>(size) : 0);
+  return buffer;
 }

@@ -66,3 +66,15 @@ struct VeskBackendReplies {
                                      bool isTest = false);
   static void ServeDefaults(LoopbackBackend& backend, const std::string& token = "tok-1");
 };
+
+// The in-house ads API: "/api/ads/config" (`config`, "" for the defaults reply), "/api/ads/load"
+// answering the campaign JSON kept for the asked kind (an empty reply for other kinds), and
+// "/api/ads/interact" ("" with 200). Creative files are served with ServeFile.
+struct InhouseAdsReplies {
+  static void Serve(LoopbackBackend& backend, std::map<int, std::string> campaignsByType,
+                    const std::string& config = "{\"fileLimitCount\":60,\"enableFirstRequestAds\":true}");
+  static void ServeFile(LoopbackBackend& backend, const std::string& path, const std::string& bytes,
+                        const std::string& contentType = "image/png");
+  // A small PNG picture of one colour.
+  static std::string PngBytes(int width = 8, int height = 8);
+};
