@@ -18,6 +18,7 @@
 #include "liveops/EventIntroPanelController.h"
 #include "liveops/EventRushPanelController.h"
 #include "liveops/EventTaskButtons.h"
+#include "liveops/FloatNotificationController.h"
 #include "liveops/LeaderboardPanelController.h"
 #include "liveops/LiveopsController.h"
 #include "liveops/RewardTooltipController.h"
@@ -372,6 +373,23 @@ void BuildTooltipCell(GameObject& root) {
   Label(&root, "", {64, 22}, {0, -30}, 16);
 }
 
+// The achievement toast. Its positions are in a layout twice the canvas's size, so it sits
+// under a half-scale anchor.
+void BuildFloatNotification(GameObject& root) {
+  root.AddComponent<engine::RectTransform>()->sizeDelta = {0, 0};
+  root.localScale = {0.5f, 0.5f, 1};
+  auto* toast = Box("Toast", &root, {300, 110}, {FloatNotificationController::kRestX, FloatNotificationController::kRestY},
+                    {1, 0.97f, 0.9f, 1});
+  toast->raycastTarget = false;
+  toast->gameObject()->AddComponent<engine::CanvasGroup>()->alpha = 0;
+  auto* f = toast->gameObject()->AddComponent<FloatNotificationController>();
+  f->icon = Box("Icon", toast->gameObject(), {80, 80}, {-90, 0}, kWhite);
+  f->txtProgress = Label(toast->gameObject(), "", {180, 60}, {50, 0}, 40);
+  auto* tick = Box("Tick", toast->gameObject(), {60, 60}, {50, 0}, {0.35f, 0.72f, 0.4f, 1});
+  tick->gameObject()->SetActive(false);
+  f->goTick = tick->gameObject();
+}
+
 void BuildTagDice(GameObject& root) {
   root.AddComponent<engine::RectTransform>()->sizeDelta = {70, 30};
   root.AddComponent<engine::Image>()->color = {1, 1, 1, 0.9f};
@@ -418,4 +436,5 @@ void LiveopsTemplates::Register(engine::Catalogue& catalogue) {
   catalogue.RegisterTemplate(RewardTooltipController::kTemplate, BuildTooltip);
   catalogue.RegisterTemplate("Liveops/RewardTooltipCell", BuildTooltipCell);
   catalogue.RegisterTemplate(LiveopsTemplates::TagDice, BuildTagDice);
+  catalogue.RegisterTemplate(LiveopsTemplates::FloatNotification, BuildFloatNotification);
 }

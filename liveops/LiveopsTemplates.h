@@ -23,5 +23,6 @@ struct LiveopsTemplates {
   static constexpr const char* AchievementIntro = "Liveops/EventAchievementIntro";
   static constexpr const char* AchievementEnd = "Liveops/EventAchievementEnd";
   static constexpr const char* TagDice = "Liveops/TagDice";
+  static constexpr const char* FloatNotification = "Liveops/FloatNotification";
   static void Register(engine::Catalogue& catalogue);
 };
