@@ -137,14 +137,24 @@ void BuildNotice(GameObject& root, const std::string& titleKey, const std::strin
 // ---- collect ----
 
 void BuildRewardIcon(GameObject& root) {
-  root.AddComponent<engine::RectTransform>()->sizeDelta = {64, 64};
+  root.AddComponent<engine::RectTransform>()->sizeDelta = {96, 96};
   auto* img = root.AddComponent<engine::Image>();
   img->color = kWhite;
   root.AddComponent<engine::Button>();
-  auto* label = Node("Label", &root, {40, 24}, {0, -40});
+  auto* label = Node("Label", &root, {60, 36}, {0, -66});
   auto* t = label->AddComponent<engine::Text>();
-  t->fontSize = 18;
+  t->fontSize = 30;
   t->color = kInk;
+}
+
+// A bar growing from its left end: a back and a fill whose width is the value.
+GameObject* LeftBar(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, Color fill) {
+  auto* back = Box(name + "Back", parent, size, pos, {0.82f, 0.76f, 0.7f, 1});
+  back->raycastTarget = false;
+  auto* f = Box(name, back->gameObject(), {0, size.y}, {-size.x / 2, 0}, fill);
+  f->raycastTarget = false;
+  f->gameObject()->GetComponent<engine::RectTransform>()->pivot = {0, 0.5f};
+  return f->gameObject();
 }
 
 void BuildCollectPanel(GameObject& root) {
@@ -152,12 +162,18 @@ void BuildCollectPanel(GameObject& root) {
   auto* p = root.AddComponent<EventCollectPanelController>();
   Label(popup, "txt_event_collect_title", {440, 60}, {0, 310}, 36);
   p->txtTime = Label(popup, "", {300, 40}, {0, 265}, 24);
-  auto* track = Node("Track", popup, {390, 80}, {0, 150});
-  p->trackBar = Bar(track, "TrackBar", {390, 20}, {0, 0}, {0.95f, 0.6f, 0.3f, 1});
-  p->tfRewards = Node("Rewards", track, {390, 60}, {-195, -40});
+  // The track and the points bar are laid out at twice the popup's scale.
+  auto* track = Node("Track", popup, {EventCollectPanelController::kTrackWidth, 160}, {0, 160});
+  track->localScale = {0.55f, 0.55f, 1};
+  p->trackBar = LeftBar(track, "TrackBar", {EventCollectPanelController::kTrackWidth, 40}, {0, 30},
+                        {0.95f, 0.6f, 0.3f, 1});
+  p->tfRewards = Node("Rewards", track, {0, 0}, {-EventCollectPanelController::kTrackWidth / 2 - 50, -40});
   p->imgCurrentReward = Box("CurrentReward", popup, {110, 110}, {0, 20}, kWhite);
-  p->pointsBar = Bar(popup, "PointsBar", {300, 30}, {0, -70}, {0.4f, 0.75f, 0.35f, 1});
-  p->txtPoint = Label(popup, "", {300, 30}, {0, -70}, 22);
+  auto* points = Node("Points", popup, {EventCollectPanelController::kPointsWidth, 60}, {0, -70});
+  points->localScale = {0.7f, 0.7f, 1};
+  p->pointsBar = LeftBar(points, "PointsBar", {EventCollectPanelController::kPointsWidth, 50}, {0, 0},
+                         {0.4f, 0.75f, 0.35f, 1});
+  p->txtPoint = Label(points, "", {400, 50}, {0, 0}, 32);
   auto* effect = Box("Effect", popup, {160, 160}, {0, 20}, {1, 0.9f, 0.4f, 0.5f});
   effect->raycastTarget = false;
   effect->gameObject()->SetActive(false);
