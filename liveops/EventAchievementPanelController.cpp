@@ -224,7 +224,7 @@ void EventAchievementPanelController::UpdateData() {
   if (lc->CheckAchievementDone() || lc->IsEndAchievement())
     characterState = "smile";
   else
-    characterState = ap < t[l.AchievementThreshold].Point ? "idle" : "smile";
+    characterState = ap < t[std::max(l.AchievementThreshold, 0)].Point ? "idle" : "smile";
 }
 
 void EventAchievementPanelController::OnClaimThreshold() {

@@ -185,7 +185,8 @@ engine::Routine EventCollectTaskController::ArrivalAnim() {
   auto* dc = Data();
   if (lc && dc && !lc->IsEndCollect()) {
     const auto& l = dc->LiveopsData();
-    if (l.CollectPoint < lc->EventCollectConfig.RewardThresholds[l.CollectThreshold].Point) characterState = "idle";
+    if (l.CollectPoint < lc->EventCollectConfig.RewardThresholds[std::max(l.CollectThreshold, 0)].Point)
+      characterState = "idle";
   }
   animating_ = false;
 }
@@ -229,8 +230,9 @@ void EventAchievementTaskController::UpdateData() {
     SetProgress(0, 0);
     SetText(txtPoint, std::to_string(l.AchievementPoint));
   }
-  if (auto* i = icon.Get()) i->sprite = RewardIcon(t[l.AchievementThreshold].Rewards);
-  const bool ready = lc->CheckAchievementDone() || l.AchievementPoint >= t[l.AchievementThreshold].Point;
+  const auto& next = t[std::max(l.AchievementThreshold, 0)];
+  if (auto* i = icon.Get()) i->sprite = RewardIcon(next.Rewards);
+  const bool ready = lc->CheckAchievementDone() || l.AchievementPoint >= next.Point;
   Show(goClaim, ready);
   Show(goProgress, !ready);
   characterState = ready ? "smile" : "idle";

@@ -278,6 +278,23 @@ TEST_F(RankingPanelTest, ShortBoardLeavesPodiumPlacesEmptyAndPlaceTables) {
   EXPECT_EQ(ReadRewardDictionary("{\"Gem\":5}")->at("Gem"), 5);
 }
 
+TEST_F(RankingPanelTest, ScoreCheatOnlyForTestersAndWholeNumbers) {
+  auto lb = Board(10, 6);
+  auto* panel = OpenPanel<LeaderboardPanelController>(LiveopsTemplates::LBPanel);
+  panel->Init(&lb);
+  struct Case {
+    bool tester;
+    const char* input;
+    int points;
+  } cases[] = {{false, "40", 0}, {true, "12x", 0}, {true, "", 0}, {true, "40", 40}, {true, "5", 45}};
+  for (const auto& c : cases) {
+    api->isTester = c.tester;
+    panel->ifScore.Get()->text = c.input;
+    panel->OnCheat();
+    EXPECT_EQ(Live().LBPoint, c.points) << c.tester << " " << c.input;
+  }
+}
+
 TEST_F(RankingPanelTest, LaneGeometry) {
   auto* panel = OpenPanel<EventRushPanelController>(LiveopsTemplates::RushPanel);
   ASSERT_NE(panel, nullptr);
