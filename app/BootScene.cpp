@@ -6,6 +6,7 @@
 #include "app/BootControllers.h"
 #include "board/BoardTemplates.h"
 #include "board/MergeScene.h"
+#include "liveops/LiveopsTemplates.h"
 #include "progression/DecorationScene.h"
 #include "services/ServicesPanels.h"
 #include "shell/SceneController.h"
@@ -42,4 +43,5 @@ void RegisterGameContent(engine::World& world) {
   AdsPanels::Register(world.GetCatalogue());
   ServicesPanels::Register(world.GetCatalogue());
   ShopTemplates::Register(world.GetCatalogue());
+  LiveopsTemplates::Register(world.GetCatalogue());
 }

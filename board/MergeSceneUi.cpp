@@ -226,6 +226,9 @@ void MergeSceneUi::BuildStateUi(GameObject* canvas, GamePlayState* state) {
   ItemVisuals::SetRaycastTarget(hand, false);
   hand->SetActive(false);
   state->handTutorial = hand;
+  // The live-ops achievement toast, when the live-ops templates are registered.
+  if (canvas->GetWorld().GetCatalogue().HasTemplate("Liveops/FloatNotification"))
+    canvas->GetWorld().Instantiate("Liveops/FloatNotification", canvas);
 }
 
 GameObject* MergeSceneUi::BuildToast(GameObject* canvas) {

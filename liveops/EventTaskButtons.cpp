@@ -1,34 +1,362 @@
 #include "liveops/EventTaskButtons.h"
 
+#include <algorithm>
+
+#include "board/BaseItemController.h"
 #include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "foundation/DataController.h"
+#include "foundation/GlobalTimer.h"
+#include "foundation/ToolHelper.h"
 #include "foundation/TryInstance.h"
+#include "liveops/EventAchievementPanelController.h"
+#include "liveops/EventRushPanelController.h"
 #include "liveops/LiveopsController.h"
+#include "liveops/LiveopsData.h"
+#include "liveops/LiveopsUi.h"
+#include "progression/NewTaskUIController.h"
+#include "services/APIController.h"
+
+using namespace liveops_ui;
 
 namespace {
 
-void ShowIf(engine::Component& c, bool show) {
-  if (c.gameObject()) c.gameObject()->SetActive(show);
+engine::GameObject* Part(engine::GameObject* parent, const std::string& name, engine::Vec2 size, engine::Vec2 pos) {
+  auto* go = engine::World::Current().CreateObject(name, parent);
+  auto* rt = go->AddComponent<engine::RectTransform>();
+  rt->sizeDelta = size;
+  rt->SetAnchoredPosition(pos);
+  return go;
 }
+
+engine::Text* TextPart(engine::GameObject* parent, const std::string& name, engine::Vec2 pos, int size) {
+  auto* t = Part(parent, name, {116, 30}, pos)->AddComponent<engine::Text>();
+  t->fontSize = size;
+  t->color = {0.3f, 0.18f, 0.12f, 1};
+  return t;
+}
+
+LiveopsController* Live() { return TryInstance<LiveopsController>(); }
+DataController* Data() {
+  auto* dc = TryInstance<DataController>();
+  return dc && dc->GetGameData() ? dc : nullptr;
+}
+NewTaskUIController* Strip() { return engine::World::Current().FindObjectOfType<NewTaskUIController>(); }
 
 }  // namespace
 
-void EventCollectTaskController::UpdateData(bool) {
-  auto* lc = TryInstance<LiveopsController>();
-  bool running = lc && lc->IsInCollectEvent;
-  if (!running && lc) lc->CollectMergePercent = lc->CollectSpawnPercent = 0;
-  ShowIf(*this, running);
+// ---- shared ----
+
+void EventTaskCard::OnEnable() {
+  if (!subscribed_) {
+    GlobalTimer::Instance()->SubcribeITimer(this);
+    subscribed_ = true;
+  }
 }
+
+void EventTaskCard::OnDisable() {
+  if (subscribed_) GlobalTimer::Instance()->UnSubcribeITimer(this);
+  subscribed_ = false;
+}
+
+bool EventTaskCard::IsNull() { return !gameObject() || IsDestroying(); }
+
+void EventTaskCard::EnsureParts() {
+  auto* go = gameObject();
+  if (!go || bar.Get()) return;
+  if (!go->GetComponent<engine::RectTransform>()) go->AddComponent<engine::RectTransform>()->sizeDelta = {120, 210};
+  auto* bg = go->GetComponent<engine::Image>();
+  if (!bg) {
+    bg = go->AddComponent<engine::Image>();
+    bg->color = {1, 0.93f, 0.8f, 1};
+  }
+  if (!go->GetComponent<engine::Button>()) {
+    engine::Ref<EventTaskCard> self(this);
+    go->AddComponent<engine::Button>()->onClick.AddListener([self] {
+      auto* c = self.Get();
+      if (!c) return;
+      if (auto* a = dynamic_cast<EventCollectTaskController*>(c)) a->OnClick();
+      else if (auto* b = dynamic_cast<EventAchievementTaskController*>(c)) b->OnClick();
+      else if (auto* l = dynamic_cast<EventLeaderboardTaskController*>(c)) l->OnClick();
+      else if (auto* r = dynamic_cast<EventRushTaskController*>(c)) r->OnClick();
+    });
+  }
+  auto* img = Part(go, "Icon", {80, 80}, {0, 40})->AddComponent<engine::Image>();
+  img->raycastTarget = false;
+  icon = img;
+  if (!txtTime.Get()) txtTime = TextPart(go, "Time", {0, 90}, 18);
+  if (!txtTop.Get()) txtTop = TextPart(go, "Top", {40, 80}, 18);
+  auto* progress = Part(go, "Progress", {110, 24}, {0, -40});
+  goProgress = progress;
+  auto* back = progress->AddComponent<engine::Image>();
+  back->color = {0.8f, 0.75f, 0.7f, 1};
+  back->raycastTarget = false;
+  auto* fill = Part(progress, "Bar", {0, 24}, {0, 0});
+  auto* fillImg = fill->AddComponent<engine::Image>();
+  fillImg->color = {0.4f, 0.75f, 0.35f, 1};
+  fillImg->raycastTarget = false;
+  bar = fill;
+  if (!txtPoint.Get()) txtPoint = TextPart(go, "Point", {0, -40}, 18);
+  auto* claim = Part(go, "Claim", {100, 30}, {0, -75});
+  auto* claimImg = claim->AddComponent<engine::Image>();
+  claimImg->color = {0.98f, 0.7f, 0.35f, 1};
+  claimImg->raycastTarget = false;
+  claim->SetActive(false);
+  goClaim = claim;
+}
+
+void EventTaskCard::ShowCard(bool show) {
+  if (auto* go = gameObject()) go->SetActive(show);
+}
+
+void EventTaskCard::SetProgress(int point, int need) {
+  EnsureParts();
+  if (need <= 0) {
+    // Nothing left to reach: a full bar, no "0/0".
+    SetSize(bar, 110, 24);
+    return;
+  }
+  const float fill = std::min(static_cast<float>(point) / need, 1.f);
+  if (auto* b = bar.Get())
+    if (auto* rt = b->GetComponent<engine::RectTransform>()) rt->sizeDelta = {fill * 110, 24};
+  SetText(txtPoint, std::to_string(point) + "/" + std::to_string(need));
+}
+
+float EventTaskCard::BarWidth() const {
+  auto* b = bar.Get();
+  auto* rt = b ? b->GetComponent<engine::RectTransform>() : nullptr;
+  return rt ? rt->sizeDelta.x / 110 * kBarWidth : 0;
+}
+
+void EventTaskCard::Pulse() {
+  auto* i = icon.Get();
+  if (!i) return;
+  auto* go = i->gameObject();
+  engine::Ref<engine::GameObject> ref(go);
+  engine::Tweens::Scale(go, 1.1f, 0.1f).SetTarget(go).OnComplete([ref] {
+    if (auto* g = ref.Get())
+      engine::Tweens::Scale(g, 0.95f, 0.1f).SetTarget(g).OnComplete([ref] {
+        if (auto* h = ref.Get()) engine::Tweens::Scale(h, 1.f, 0.1f).SetTarget(h);
+      });
+  });
+}
+
+// ---- collect ----
+
+void EventCollectTaskController::UpdateData(bool isUpdateAnim) {
+  auto* lc = Live();
+  auto* dc = Data();
+  if (!lc || !dc || !lc->IsInCollectEvent || lc->IsEndCollect()) {
+    if (lc) lc->CollectMergePercent = lc->CollectSpawnPercent = 0;
+    ShowCard(false);
+    return;
+  }
+  ShowCard(true);
+  EnsureParts();
+  const auto& l = dc->LiveopsData();
+  const auto& t = lc->EventCollectConfig.RewardThresholds[std::max(l.CollectThreshold, 0)];
+  SetProgress(l.CollectPoint, t.Point);
+  if (auto* i = icon.Get()) i->sprite = RewardIcon(t.Rewards);
+  const bool ready = l.CollectPoint >= t.Point;
+  Show(goClaim, ready);
+  Show(goProgress, !ready);
+  if (isUpdateAnim) characterState = ready ? "happy" : "idle";
+  if (ready) {
+    focused = true;
+    if (auto* s = Strip()) s->FocusEventCollect();
+  }
+}
+
+void EventCollectTaskController::OnAddPoint() {
+  if (animating_) return;
+  animating_ = true;
+  StartRoutine(ArrivalAnim());
+}
+
+engine::Routine EventCollectTaskController::ArrivalAnim() {
+  UpdateData(false);
+  Pulse();
+  characterState = "happy";
+  co_await engine::WaitForSeconds(2);
+  auto* lc = Live();
+  auto* dc = Data();
+  if (lc && dc && !lc->IsEndCollect()) {
+    const auto& l = dc->LiveopsData();
+    if (l.CollectPoint < lc->EventCollectConfig.RewardThresholds[std::max(l.CollectThreshold, 0)].Point)
+      characterState = "idle";
+  }
+  animating_ = false;
+}
+
+void EventCollectTaskController::OnTick() {
+  auto* lc = Live();
+  if (!lc) return;
+  const double left = LiveopsController::SecondsToLocal(lc->CollectEndTime);
+  if (left >= 0) {
+    SetText(txtTime, ToolHelper::GetTextTime(left));
+    return;
+  }
+  if (lc->IsCheatShowCollect) return;
+  ShowCard(false);
+  if (auto* dc = Data()) dc->OnEndEventCollect(false);
+  EventTaskCards::TellBoardEventEnded();
+  if (!lc->IsEndCollect()) lc->IsShowEndCollect = true;
+}
+
+void EventCollectTaskController::OnClick() {
+  if (auto* lc = Live()) lc->OnClickEventCollectBtn();
+}
+
+// ---- achievement ----
 
 void EventAchievementTaskController::UpdateData() {
-  auto* lc = TryInstance<LiveopsController>();
-  ShowIf(*this, lc && lc->IsInAchievementEvent);
+  auto* lc = Live();
+  auto* dc = Data();
+  if (!lc || !dc || !lc->IsInAchievementEvent || lc->IsEndAchievement()) {
+    ShowCard(false);
+    return;
+  }
+  ShowCard(true);
+  EnsureParts();
+  const auto& l = dc->LiveopsData();
+  const auto& t = lc->EventAchievementConfig.RewardThresholds;
+  const auto step = AchievementStep::Of(l.AchievementPoint, t);
+  if (step.c > 0) {
+    SetProgress(step.p, step.c);
+  } else {
+    SetProgress(0, 0);
+    SetText(txtPoint, std::to_string(l.AchievementPoint));
+  }
+  const auto& next = t[std::max(l.AchievementThreshold, 0)];
+  if (auto* i = icon.Get()) i->sprite = RewardIcon(next.Rewards);
+  const bool ready = lc->CheckAchievementDone() || l.AchievementPoint >= next.Point;
+  Show(goClaim, ready);
+  Show(goProgress, !ready);
+  characterState = ready ? "smile" : "idle";
+  if (ready) {
+    focused = true;
+    if (auto* s = Strip()) s->FocusEventAchievement();
+  }
 }
 
-void EventLeaderboardTaskController::UpdateData() { ShowIf(*this, false); }
+void EventAchievementTaskController::OnTick() {
+  auto* lc = Live();
+  if (!lc) return;
+  const double left = LiveopsController::SecondsToLocal(lc->AchievementEndTime);
+  if (left >= 0) {
+    SetText(txtTime, ToolHelper::GetTextTime(left));
+    return;
+  }
+  if (lc->IsCheatShowAchievement) return;
+  ShowCard(false);
+  const bool unfinished = !lc->IsEndAchievement();
+  lc->CheckEvent();
+  if (unfinished) lc->IsShowEndAchievement = true;
+}
 
-void EventRushTaskController::UpdateData() { ShowIf(*this, false); }
+void EventAchievementTaskController::OnClick() {
+  if (auto* lc = Live()) lc->OnClickEventAchievementBtn();
+}
+
+// ---- ranking ----
+
+void EventLeaderboardTaskController::UpdateData() {
+  auto* lc = Live();
+  auto* api = TryInstance<APIController>();
+  if (!lc || !api || !lc->IsInLBEvent || !api->IsLoadedLBData) {
+    ShowCard(false);
+    return;
+  }
+  ShowCard(true);
+  EnsureParts();
+  if (auto* i = icon.Get()) i->sprite = "icon_5001_4_5";
+  SetText(txtTop, std::to_string(api->LeaderboardRunningData.top));
+  Show(goProgress, false);
+  Pulse();
+}
+
+void EventLeaderboardTaskController::OnTick() {
+  auto* lc = Live();
+  if (!lc) return;
+  const double left = LiveopsController::SecondsToUtc(lc->LBEndTime);
+  if (left >= 0) {
+    SetText(txtTime, ToolHelper::GetTextTime(left));
+    return;
+  }
+  ShowCard(false);
+  lc->CheckEvent();
+  if (!lc->IsInLBEvent) {
+    if (auto* dc = Data()) dc->OnEndEventRanking(false);
+    EventTaskCards::TellBoardRankingEnded();
+  }
+}
+
+void EventLeaderboardTaskController::OnClick() {
+  if (auto* lc = Live()) lc->OnClickEventLBBtn();
+}
+
+// ---- race ----
+
+void EventRushTaskController::UpdateData() {
+  auto* lc = Live();
+  auto* dc = Data();
+  auto* api = TryInstance<APIController>();
+  if (!lc || !dc || !api || !lc->IsInRushEvent || lc->IsEndRush() || !api->IsLoadedLBData) {
+    ShowCard(false);
+    return;
+  }
+  ShowCard(true);
+  EnsureParts();
+  const int points = dc->LiveopsData().LBPoint;
+  SetProgress(points, LiveopsController::RushTarget);
+  SetText(txtTop, std::to_string(api->LeaderboardRunningData.top));
+  if (auto* i = icon.Get()) i->sprite = "icon_" + EventRushTheme::TokenOf(api->ScoreType);
+  const bool done = points >= LiveopsController::RushTarget;
+  Show(goClaim, done);
+  Show(goProgress, !done);
+  if (done) {
+    focused = true;
+    if (auto* s = Strip()) s->FocusEventRush();
+  }
+  Pulse();
+}
+
+void EventRushTaskController::OnTick() {
+  auto* lc = Live();
+  if (!lc) return;
+  const double left = LiveopsController::SecondsToUtc(lc->RushEndTime);
+  if (left >= 0) {
+    SetText(txtTime, ToolHelper::GetTextTime(left));
+    return;
+  }
+  ShowCard(false);
+  lc->CheckEvent();
+  if (auto* s = Strip()) s->OnEndEventRush();
+  if (!lc->IsEndRush()) lc->IsShowEndRush = true;
+}
+
+void EventRushTaskController::OnClick() {
+  if (auto* lc = Live()) lc->OnClickEventRushBtn();
+}
+
+// ---- dice board ----
 
 void Event1001TaskController::UpdateData() {
-  auto* lc = TryInstance<LiveopsController>();
-  ShowIf(*this, lc && lc->IsInEvent1001);
+  auto* lc = Live();
+  if (gameObject()) gameObject()->SetActive(lc && lc->IsInEvent1001);
 }
+
+namespace EventTaskCards {
+
+void TellBoardEventEnded() {
+  for (auto* item : engine::World::Current().FindObjectsOfType<BaseItemController>()) item->OnEndEventCollect();
+}
+
+void TellBoardRankingEnded() {
+  for (auto* item : engine::World::Current().FindObjectsOfType<BaseItemController>()) item->OnEndEventRanking();
+}
+
+}  // namespace EventTaskCards

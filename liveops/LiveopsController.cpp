@@ -1,109 +1,534 @@
 #include "liveops/LiveopsController.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
+#include "engine/Files.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
+#include "engine/web/Web.h"
+#include "foundation/AudioController.h"
 #include "foundation/DataController.h"
 #include "foundation/ToolHelper.h"
 #include "foundation/TryInstance.h"
+#include "liveops/EventIntroPanelController.h"
+#include "liveops/EventRushPanelController.h"
+#include "liveops/LeaderboardPanelController.h"
+#include "liveops/LiveopsData.h"
+#include "services/APIController.h"
+#include "services/AccountTransactionController.h"
 #include "shell/SceneController.h"
 
 namespace {
 
-void Note(const std::string& what) { engine::Log::Info("live-ops (events not built yet): " + what); }
+using engine::DateTime;
+
+DateTime AddDays(const DateTime& d, int days) { return DateTime::FromSeconds(d.ToSeconds() + days * 86400.0); }
+
+DateTime Midnight(DateTime d) {
+  d.hour = d.minute = d.second = d.millisecond = 0;
+  return d;
+}
+
+// Monday 00:00 of the week holding the date; Sunday closes the week that began six days before.
+DateTime WeekMonday(const DateTime& date) {
+  DateTime day = Midnight(date);
+  int dow = day.DayOfWeek();
+  return AddDays(day, dow == 0 ? -6 : 1 - dow);
+}
+
+double LocalStamp(const DateTime& local) { return ToolHelper::ConvertToUnixTime(local); }
+
+DataController* Data() {
+  auto* dc = TryInstance<DataController>();
+  return dc && dc->GetGameData() ? dc : nullptr;
+}
+
+int PlayerLevel() {
+  auto* dc = Data();
+  return dc ? dc->Level() : 0;
+}
+
+APIController* Api() { return TryInstance<APIController>(); }
+
+int64_t ServerDiff() {
+  auto* api = Api();
+  return api ? api->DiffTime : 0;
+}
 
 }  // namespace
 
-void LiveopsController::Init() {
-  Note("Init");
-  CheckEvent();
+// ---- time ----
+
+double LiveopsController::UtcStampNow() { return engine::Wall::UnixNow() - ToolHelper::kStampOrigin; }
+double LiveopsController::ServerStampNow() { return UtcStampNow() + static_cast<double>(ServerDiff()); }
+double LiveopsController::UtcStamp(const DateTime& utc) { return ToolHelper::ConvertToUnixTime(utc); }
+double LiveopsController::SecondsToUtc(const DateTime& utc) { return std::floor(UtcStamp(utc) - ServerStampNow()); }
+double LiveopsController::SecondsToLocal(const DateTime& local) {
+  return std::floor(LocalStamp(local) - ToolHelper::ConvertToUnixTimeNow());
 }
+
+// ---- start and tables ----
+
+void LiveopsController::Start() {
+  DayOfYear = engine::Wall::LocalNow().DayOfYear();
+  InitTime();
+}
+
+void LiveopsController::Init() {
+  if (auto sw = LiveopsTables::ParseSwitches(LiveopsTables::GetText("liveops_config"))) liveopsConfig = *sw;
+  if (auto c = LiveopsTables::ParseCollect(LiveopsTables::GetText("event_collect_config"))) EventCollectConfig = *c;
+  if (auto a = LiveopsTables::ParseAchievement(LiveopsTables::GetText("event_achievement_config")))
+    EventAchievementConfig = *a;
+  if (auto s = LiveopsTables::ParseShop(LiveopsTables::GetText("shop_1001_config"))) event1001ShopZoneConfigs = *s;
+  InitAvatar();
+  UpdateShopConfig();
+  CheckEvent();
+  if (IsInEvent1001) engine::Log::Info("live-ops: dice-board reminders wait for the notification planner");
+}
+
+void LiveopsController::InitTime() {
+  const DateTime monday = WeekMonday(engine::Wall::LocalNow());
+  CollectStartTime = monday;
+  CollectEndTime = AddDays(monday, 3);
+  AchievementStartTime = AddDays(monday, 4);
+  AchievementEndTime = AddDays(monday, 7);
+
+  // A window the backend gave (it differs from the last defaults) stays while it has not ended.
+  const double server = ServerStampNow();
+  const bool keepLB = (LBStartTime != defaultLBStart_ || LBEndTime != defaultLBEnd_) && UtcStamp(LBEndTime) >= server;
+  const bool keepRush =
+      (RushStartTime != defaultRushStart_ || RushEndTime != defaultRushEnd_) && UtcStamp(RushEndTime) >= server;
+  const DateTime utcMonday = WeekMonday(engine::Wall::UtcNow());
+  defaultRushStart_ = AddDays(utcMonday, 1);
+  defaultRushEnd_ = AddDays(utcMonday, 3);
+  defaultLBStart_ = AddDays(utcMonday, 3);
+  defaultLBEnd_ = AddDays(utcMonday, 7);
+  if (!keepRush) {
+    RushStartTime = defaultRushStart_;
+    RushEndTime = defaultRushEnd_;
+  }
+  if (!keepLB) {
+    LBStartTime = defaultLBStart_;
+    LBEndTime = defaultLBEnd_;
+  }
+
+  CollectIndex = (CollectStartTime.DayOfYear() / 7) % 4;
+  static const char* kItems[] = {"2001_4_1", "2002_4_1", "2003_4_1", "2004_4_1"};
+  CollectItem = kItems[CollectIndex];
+}
+
+void LiveopsController::CheatDay() {
+  auto* api = Api();
+  if (!api || api->CheatDay == 0) return;
+  const int d = api->CheatDay;
+  CollectStartTime = AddDays(CollectStartTime, d);
+  CollectEndTime = AddDays(CollectEndTime, d);
+  AchievementStartTime = AddDays(AchievementStartTime, d);
+  AchievementEndTime = AddDays(AchievementEndTime, d);
+}
+
+// ---- the check ----
 
 void LiveopsController::CheckEvent() {
-  // No calendar yet: nothing runs, and the collect drop chances are zero.
-  IsInCollectEvent = IsInAchievementEvent = IsInLBEvent = IsInRushEvent = IsInEvent1001 = false;
-  CollectMergePercent = CollectSpawnPercent = 0;
-  auto* dc = TryInstance<DataController>();
-  if (dc && dc->gameData) dc->gameData->LiveopsData.TimeStamp = ToolHelper::ConvertToUnixTimeNow();
+  const DateTime localNow = engine::Wall::LocalNow();
+  if (localNow.DayOfYear() != DayOfYear) {
+    DayOfYear = localNow.DayOfYear();
+    InitTime();
+    if (auto* api = Api(); api && api->CheatDay != 0) CheatDay();
+  }
+  auto* api = Api();
+  const bool tester = api && api->isTester;
+  IsCheatShowCollect = tester && engine::Prefs::GetString("CheatEventCollect", "false") == "true";
+  IsCheatShowAchievement = tester && engine::Prefs::GetString("CheatEventAchievement", "false") == "true";
+
+  const double now = ToolHelper::ConvertToUnixTimeNow();
+  const double utcNow = UtcStampNow();
+  const int level = PlayerLevel();
+  if (auto* dc = Data()) {
+    auto& l = dc->LiveopsData();
+    // The clock-back guard reads the UTC clock: a repeated local hour or a zone change moves
+    // local stamps back without the clock having gone back.
+    const bool clockBack = l.TimeStampUtc > 0 && utcNow < l.TimeStampUtc;
+    if (!IsCheatShowCollect && (clockBack || now > l.CollectEndTime)) ResetEventCollect();
+    if (!IsCheatShowAchievement && (clockBack || now > l.AchievementEndTime)) ResetEventAchievement();
+
+    auto& dice = l.Event1001;
+    if ((IsInEvent1001 || (level > 7 && dice.Zone == 0)) && dice.Zone <= 5 && now > dice.EndTime) {
+      if (IsDiceBoardUp())
+        engine::Log::Info("live-ops: dice-board zone turnover waits until the board is left");
+      else
+        ReSetEvent1001();
+    }
+    l.TimeStamp = now;
+    l.TimeStampUtc = utcNow;
+  }
+
+  auto inLocal = [&](const DateTime& a, const DateTime& b) { return LocalStamp(a) <= now && now <= LocalStamp(b); };
+  IsInCollectEvent =
+      IsCheatShowCollect || (liveopsConfig.Collect && level > 9 && inLocal(CollectStartTime, CollectEndTime));
+  IsInAchievementEvent = IsCheatShowAchievement ||
+                         (liveopsConfig.Achievement && level > 9 && inLocal(AchievementStartTime, AchievementEndTime));
+
+  const double server = ServerStampNow();
+  auto inUtc = [&](const DateTime& a, const DateTime& b) { return UtcStamp(a) <= server && UtcStamp(b) >= server; };
+  IsInLBEvent = liveopsConfig.Ranking && level > 10 && api && api->HasEventRanking && inUtc(LBStartTime, LBEndTime);
+  IsInRushEvent = liveopsConfig.Rush && level > 10 && api && api->HasEventRush && inUtc(RushStartTime, RushEndTime);
+
+  if (!IsInCollectEvent) {
+    CollectMergePercent = CollectSpawnPercent = 0;
+  } else if (CollectIndex == 1 || CollectIndex == 3) {
+    CollectSpawnPercent = EventCollectConfig.SpawnPercent;
+  } else {
+    CollectMergePercent = EventCollectConfig.MergePercent;
+  }
+
+  if (auto* dc = Data()) {
+    const auto& dice = dc->LiveopsData().Event1001;
+    Event1001EndTime = ToolHelper::ConvertFromUnixTime(dice.EndTime);
+    IsInEvent1001 = level > 7 && dice.Zone > 0 && dice.Zone <= 5;
+  } else {
+    IsInEvent1001 = false;
+  }
 }
 
-void LiveopsController::OnAddAchievementDataValue(int ID, int value) {
-  if (!IsInAchievementEvent) return;
-  Note("achievement progress " + std::to_string(ID) + " +" + std::to_string(value));
+void LiveopsController::ResetEventCollect() {
+  auto* dc = Data();
+  if (!dc) return;
+  auto& l = dc->LiveopsData();
+  l.CollectThreshold = 0;
+  l.CollectPoint = 0;
+  l.IsShowCollectTut = false;
+  l.CollectEndTime = LocalStamp(CollectEndTime);
+  dc->OnEndEventCollect(true);
 }
+
+void LiveopsController::ResetEventAchievement() {
+  auto* dc = Data();
+  if (!dc) return;
+  auto& l = dc->LiveopsData();
+  l.AchievementPoint = 0;
+  l.AchievementThreshold = 0;
+  l.ListAchievement.clear();
+  l.IsShowAchievementTut = false;
+  l.AchievementEndTime = LocalStamp(AchievementEndTime);
+}
+
+// ---- queries ----
 
 bool LiveopsController::IsEndCollect() const {
-  auto* dc = TryInstance<DataController>();
+  auto* dc = Data();
   return dc && dc->LiveopsData().CollectThreshold >= static_cast<int>(EventCollectConfig.RewardThresholds.size());
 }
 
 bool LiveopsController::IsEndAchievement() const {
-  auto* dc = TryInstance<DataController>();
+  auto* dc = Data();
   return dc &&
          dc->LiveopsData().AchievementThreshold >= static_cast<int>(EventAchievementConfig.RewardThresholds.size());
 }
 
 bool LiveopsController::IsEndRush() const {
-  auto* dc = TryInstance<DataController>();
+  auto* dc = Data();
   return dc && dc->LiveopsData().IsEndRush;
 }
 
+bool LiveopsController::IsUnlockEvent1001() const { return PlayerLevel() > 7; }
+
 bool LiveopsController::IsEndEvent1001() const {
-  auto* dc = TryInstance<DataController>();
+  auto* dc = Data();
   return dc && dc->LiveopsData().Event1001.Zone > 5;
 }
 
-bool LiveopsController::CanShowEndLeaderboard(std::function<void()>) { return false; }
-
-void LiveopsController::ShowEventPopups(int) {}
-
-void LiveopsController::ShowEventEndPopups() {
-  if (IsShowEndCollect) {
-    IsShowEndCollect = false;
-    Note("collect end popup");
-  } else if (IsShowEndAchievement) {
-    IsShowEndAchievement = false;
-    Note("achievement end popup");
-  } else if (IsShowEndRush) {
-    IsShowEndRush = false;
-    Note("rush end popup");
-  }
+bool LiveopsController::IsPreLeaderboard() const {
+  if (!liveopsConfig.Ranking || PlayerLevel() <= 10) return false;
+  const double d = UtcStamp(LBStartTime) - UtcStampNow() - static_cast<double>(ServerDiff());
+  return d > 0 && d < 86400;
 }
 
-void LiveopsController::ShowEndEvent1001(std::function<void()> callBack) {
-  if (Event1001EndPoints <= 0) {
-    if (callBack) callBack();
+bool LiveopsController::IsPreRush() const {
+  if (!liveopsConfig.Rush || PlayerLevel() <= 10) return false;
+  const double d = UtcStamp(RushStartTime) - UtcStampNow() - static_cast<double>(ServerDiff());
+  return d > 0 && d < 86400;
+}
+
+// ---- dice board ----
+
+bool LiveopsController::IsDiceBoardUp() const {
+  if (!engine::World::HasCurrent()) return false;
+  return engine::World::Current().GetSceneByName(Event1001Scene) != nullptr;
+}
+
+void LiveopsController::ReSetEvent1001() {
+  auto* dc = Data();
+  if (!dc) return;
+  auto& e = dc->LiveopsData().Event1001;
+  APIController::CounterLogEvent1001(APIController::EEvent1001Tracking::Complete, 1);
+  APIController::CounterLogEvent1001(APIController::EEvent1001Tracking::Point_overload, e.Point);
+  const int days = static_cast<int>(std::floor(dc->MultiplierConfig.Event_1001_EndTime * 6));
+  e.EndTime = ToolHelper::ConvertToUnixTimeNow() + days * 86400.0;
+  e.Zone += 1;
+  e.Step = 0;
+  e.Level = 0;
+  e.BuyDiceByGem = 0;
+  e.ResetDice();
+  event1001EndPoint = e.Point;
+  dc->AddEnergy(std::clamp(e.Point / 100, 10, 500), true);
+  e.Point = 0;
+  e.IsShowInfo = false;
+  UpdateShopConfig();
+  APIController::CounterLogEvent1001(APIController::EEvent1001Tracking::Start, 1);
+}
+
+void LiveopsController::UpdateShopConfig() {
+  auto* dc = Data();
+  if (!dc) return;
+  const int zone = dc->LiveopsData().Event1001.Zone;
+  for (const auto& z : event1001ShopZoneConfigs) {
+    if (z.Zone != zone) continue;
+    Event1001ShopConfig = z;
+    UpdateLisCurrentItem1001();
     return;
   }
-  Note("dice-event end panel");
-  Event1001EndPoints = 0;
-  if (callBack) callBack();
 }
 
-bool LiveopsController::ShowFinishEvent1001() {
-  auto* dc = TryInstance<DataController>();
-  if (!dc || dc->LiveopsData().Event1001.Zone != 6 || Event1001EndPoints <= 0) return false;
-  Note("dice-event end panel");
-  Event1001EndPoints = 0;
-  return true;
-}
-
-void LiveopsController::OnClickEventLBBtn() {}
-void LiveopsController::OnClickEventRushBtn() {}
-void LiveopsController::OnClickEventCollectBtn() { Note("collect panel"); }
-void LiveopsController::OnClickEventAchievementBtn() { Note("achievement panel"); }
-
-void LiveopsController::OnClickEvent1001Btn() {
-  if (auto* s = GetWorld().GetActiveScene()) sceneBeforeEvent1001 = s->Name();
-  if (auto* sc = SceneController::Instance()) sc->LoadScene("Event1001", true, true);
+void LiveopsController::UpdateLisCurrentItem1001() {
+  auto* dc = Data();
+  if (!Event1001ShopConfig || !dc) return;
+  ListCurrentItem1001.clear();
+  auto& e = dc->LiveopsData().Event1001;
+  // The current zone's progress and its current stage record; asking registers both, and
+  // every slot asked about, as the shop screen does.
+  Event1001ShopZoneData* zone = nullptr;
+  for (auto& z : e.ListShopZoneData)
+    if (z.ID == e.Zone) {
+      zone = &z;
+      break;
+    }
+  if (!zone) {
+    e.ListShopZoneData.push_back(Event1001ShopZoneData{e.Zone, 1, {}});
+    zone = &e.ListShopZoneData.back();
+  }
+  Event1001ShopStageData* stage = nullptr;
+  for (auto& s : zone->ListStageData)
+    if (s.ID == zone->Stage) {
+      stage = &s;
+      break;
+    }
+  if (!stage) {
+    zone->ListStageData.push_back(Event1001ShopStageData{zone->Stage, {}});
+    stage = &zone->ListStageData.back();
+  }
+  auto bought = [&](int slot) {
+    for (const auto& kv : stage->ListBought)
+      if (kv.Key == slot) return kv.Value;
+    stage->ListBought.emplace_back(slot, false);
+    return false;
+  };
+  for (const auto& s : Event1001ShopConfig->Stages) {
+    if (s.Stage != stage->ID) continue;
+    for (size_t i = 0; i < s.Items.size() && i < s.Value.size(); ++i)
+      if (!bought(static_cast<int>(i))) ListCurrentItem1001.emplace_back(s.Items[i], std::to_string(s.Value[i]));
+  }
 }
 
 int LiveopsController::GetItem1001Focus() const {
   for (const auto& kv : ListCurrentItem1001) {
     int v = 0;
     auto r = std::from_chars(kv.Key.data(), kv.Key.data() + kv.Key.size(), v);
-    if (r.ec == std::errc() && r.ptr == kv.Key.data() + kv.Key.size()) return v;
+    if (r.ec == std::errc() && r.ptr == kv.Key.data() + kv.Key.size() && !kv.Key.empty()) return v;
   }
   return engine::Prefs::GetInt("last_buy_item1001", 1101);
+}
+
+void LiveopsController::ShowEndEvent1001(std::function<void()> callBack) {
+  if (event1001EndPoint <= 0) {
+    if (callBack) callBack();
+    return;
+  }
+  const int points = event1001EndPoint;
+  event1001EndPoint = 0;
+  if (!Open(pfEvent1001EndPanel)) {
+    engine::Log::Info("live-ops: dice-board end panel (" + std::to_string(points) + " points) has no template");
+    if (callBack) callBack();
+  }
+}
+
+bool LiveopsController::ShowFinishEvent1001() {
+  auto* dc = Data();
+  if (!dc || dc->LiveopsData().Event1001.Zone != 6 || event1001EndPoint <= 0) return false;
+  event1001EndPoint = 0;
+  if (!Open(pfEvent1001EndPanel)) engine::Log::Info("live-ops: dice-board end panel has no template");
+  return true;
+}
+
+// ---- buttons ----
+
+engine::GameObject* LiveopsController::Open(const std::string& address) {
+  auto& world = GetWorld();
+  if (!world.GetCatalogue().HasTemplate(address)) {
+    engine::Log::Warning("live-ops: no template " + address);
+    return nullptr;
+  }
+  return world.Instantiate(address);
+}
+
+void LiveopsController::OnClickEventCollectBtn() {
+  if (!IsInCollectEvent) return;
+  Open(pfEventCollectPanel);
+}
+
+void LiveopsController::OnClickEventAchievementBtn() {
+  if (!IsInAchievementEvent) return;
+  Open(pfEventAchievementPanel);
+}
+
+void LiveopsController::OnClickEventLBBtn() {
+  auto* api = Api();
+  if (IsInLBEvent) {
+    if (!engine::Web::Of(GetWorld()).IsReachable()) {
+      Open(pfInternetPanel);
+      return;
+    }
+    auto* go = Open(pfEventLBPanel);
+    auto* panel = go ? go->GetComponentInChildren<LeaderboardPanelController>(true) : nullptr;
+    if (panel) panel->Init(api && api->IsLoadedLBData ? &api->LeaderboardRunningData : nullptr);
+  } else if (IsPreLeaderboard()) {
+    OpenIntro(pfEventLBTeaser, UtcStamp(LBStartTime), true, ServerDiff(), nullptr);
+  }
+}
+
+void LiveopsController::OnClickEventRushBtn() {
+  auto* api = Api();
+  if (IsInRushEvent && !IsEndRush()) {
+    if (!engine::Web::Of(GetWorld()).IsReachable()) {
+      Open(pfInternetPanel);
+      return;
+    }
+    auto* go = Open(api && api->ScoreType == "RU01" ? pfEventRushPanel : pfEventRushPanel1);
+    auto* panel = go ? go->GetComponentInChildren<EventRushPanelController>(true) : nullptr;
+    if (panel) panel->Init(api && api->IsLoadedLBData ? &api->LeaderboardRunningData : nullptr);
+  } else if (IsPreRush()) {
+    OpenIntro(pfEventRushTeaser, UtcStamp(RushStartTime), true, ServerDiff(), nullptr);
+  }
+}
+
+void LiveopsController::OnClickEvent1001Btn() {
+  if (auto* s = GetWorld().GetActiveScene()) lastScene1001 = s->Name();
+  if (auto* sc = TryInstance<SceneController>()) sc->LoadScene(Event1001Scene, true, true);
+}
+
+void LiveopsController::OnClickBack1001Btn(const std::string& scene) {
+  const std::string target = scene.empty() ? lastScene1001 : scene;
+  if (target.empty())
+    engine::Log::Warning("live-ops: no scene to return to from the dice board");
+  else if (auto* sc = TryInstance<SceneController>())
+    sc->LoadScene(target, true, true);
+  lastScene1001.clear();
+  if (auto* audio = AudioController::Instance()) audio->PlayMusic(audio->acBG, true);
+}
+
+// ---- popups ----
+
+void LiveopsController::OpenIntro(const std::string& address, double endStamp, bool isUTC, int64_t diffTime,
+                                  std::function<void()> callBack) {
+  auto* go = Open(address);
+  auto* intro = go ? go->GetComponentInChildren<EventIntroPanelController>(true) : nullptr;
+  if (!intro) {
+    // Without its popup the chain goes on at once.
+    if (callBack) callBack();
+    return;
+  }
+  intro->Init(endStamp, isUTC, diffTime, std::move(callBack));
+}
+
+void LiveopsController::ShowEventPopups(int index) {
+  engine::Ref<LiveopsController> self(this);
+  auto next = [self](int i) {
+    return [self, i] {
+      if (auto* s = self.Get()) s->ShowEventPopups(i);
+    };
+  };
+  if (index <= 0) {
+    if (IsInCollectEvent && !IsEndCollect()) return OpenIntro(pfEventCollectIntro, LocalStamp(CollectEndTime), false, 0, next(1));
+    index = 1;
+  }
+  if (index == 1) {
+    if (IsInAchievementEvent && !IsEndAchievement())
+      return OpenIntro(pfEventAchievementIntro, LocalStamp(AchievementEndTime), false, 0, next(2));
+    index = 2;
+  }
+  if (index == 2) {
+    if (IsInLBEvent) return OpenIntro(pfEventLBIntro, UtcStamp(LBEndTime), true, ServerDiff(), next(3));
+    if (IsPreLeaderboard()) return OpenIntro(pfEventLBTeaser, UtcStamp(LBStartTime), true, ServerDiff(), next(3));
+    index = 3;
+  }
+  if (index == 3) {
+    auto ends = [self] {
+      if (auto* s = self.Get()) s->ShowEventEndPopups();
+    };
+    if (IsInRushEvent && !IsEndRush())
+      return OpenIntro(pfEventRushIntro, UtcStamp(RushEndTime), true, ServerDiff(), ends);
+    if (IsPreRush()) return OpenIntro(pfEventRushTeaser, UtcStamp(RushStartTime), true, ServerDiff(), ends);
+  }
+}
+
+void LiveopsController::ShowEventEndPopups() {
+  if (IsShowEndCollect) {
+    IsShowEndCollect = false;
+    Open(pfEventCollectEnd);
+  } else if (IsShowEndAchievement) {
+    IsShowEndAchievement = false;
+    Open(pfEventAchievementEnd);
+  } else if (IsShowEndRush) {
+    IsShowEndRush = false;
+    Open(pfEventRushEnd);
+  }
+}
+
+bool LiveopsController::CanShowEndLeaderboard(std::function<void()> callBack) {
+  auto* api = Api();
+  if (!api || !api->EventFinishData || api->EventFinishData->top <= 0) return false;
+  auto* dc = Data();
+  if (dc && !api->EventFinishData->id.empty() && dc->LiveopsData().LBClaimedEventID == api->EventFinishData->id)
+    return false;  // claimed already
+  std::vector<int> milestones{1, 2, 3, 10, 20};
+  try {
+    auto j = engine::OrderedJson::parse(api->EventFinishData->milestones);
+    milestones = j.get<std::vector<int>>();
+  } catch (const std::exception&) {
+  }
+  if (!milestones.empty() && milestones.back() <= 5) return false;
+  auto* go = Open(pfEventLBEndPanel);
+  auto* panel = go ? go->GetComponentInChildren<LeaderboardEndPanelController>(true) : nullptr;
+  if (!panel) return false;
+  panel->callBack = std::move(callBack);
+  panel->Setup();
+  return true;
+}
+
+// ---- social avatar ----
+
+void LiveopsController::InitAvatar() {
+  auto* dc = Data();
+  if (!dc) return;
+  const bool signedIn = AccountTransactionController::IsLoggedInFB();
+  if (signedIn && !dc->UseFBAvatar()) dc->UseFBAvatar(true);
+  else if (!signedIn && dc->UseFBAvatar()) dc->UseFBAvatar(false);
+  auto* api = Api();
+  if (!signedIn || (api && api->IsLoadedFBAvatar())) return;
+  StartRoutine(WaitForProfilePicture());
+}
+
+engine::Routine LiveopsController::WaitForProfilePicture() {
+  const std::string path = engine::Paths::PersistentDataPath() + "/profile_pic.png";
+  for (int tries = 0; tries < 600 && !engine::Files::Exists(path); ++tries) co_await engine::WaitForSecondsRealtime(0.1);
+  if (engine::Files::Exists(path)) LoadProfilePicture();
+}
+
+void LiveopsController::LoadProfilePicture() {
+  engine::Log::Info("live-ops: the social picture is handed to the backend bridge once it shows pictures");
 }

@@ -1,73 +1,158 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Clock.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
 #include "foundation/KeyValue.h"
 #include "foundation/Singleton.h"
+#include "liveops/LiveopsConfig.h"
+#include "liveops/LiveopsTemplates.h"
 
-// A reward threshold of the collect and achievement events.
-struct EventRewardThreshold {
-  int Point = 0;
-};
+namespace engine {
+class GameObject;
+}
 
-struct EventCollectConfigData {
-  std::vector<EventRewardThreshold> RewardThresholds;
-};
-
-struct EventAchievementConfigData {
-  std::vector<EventRewardThreshold> RewardThresholds;
-};
-
-// The live-ops hub. The event calendar, tables and panels are not built yet: no event runs,
-// so every "is running" flag stays false and the event operations do nothing.
+// The live-ops hub: the weekly calendar, which events run, the event progress kept in the
+// save, and the operations that open the events' panels and popups.
+// Local windows (collect, achievement) are local date-times; ranking and race windows are UTC.
 class LiveopsController : public Singleton<LiveopsController> {
  public:
-  bool IsInCollectEvent = false;
-  bool IsInAchievementEvent = false;
-  bool IsInLBEvent = false;
-  bool IsInRushEvent = false;
-  bool IsInEvent1001 = false;
-  std::string CollectItem;
+  static constexpr int RushTarget = 1000;
+  static constexpr int LevelUnlockCollect = 10;
+  static constexpr int LevelUnlockAchievement = 10;
+  static constexpr int LevelUnlockRush = 11;
+  static constexpr int LevelUnlockRanking = 11;
+  static constexpr int LevelUnlockEvent1001 = 8;
+  static constexpr const char* DiceWhiteID = "1001_1_1";
+  static constexpr const char* Event1001Scene = "Event1001";
+
+  // Templates opened on demand.
+  std::string pfInternetPanel = "InternetPanel";
+  std::string pfEventCollectPanel = LiveopsTemplates::CollectPanel;
+  std::string pfEventCollectIntro = LiveopsTemplates::CollectIntro;
+  std::string pfEventCollectEnd = LiveopsTemplates::CollectEnd;
+  std::string pfEventLBPanel = LiveopsTemplates::LBPanel;
+  std::string pfEventLBEndPanel = LiveopsTemplates::LBEndPanel;
+  std::string pfEventLBIntro = LiveopsTemplates::LBIntro;
+  std::string pfEventLBTeaser = LiveopsTemplates::LBTeaser;
+  std::string pfEventRushPanel = LiveopsTemplates::RushPanel;
+  std::string pfEventRushPanel1 = LiveopsTemplates::RushPanel1;
+  std::string pfEventRushIntro = LiveopsTemplates::RushIntro;
+  std::string pfEventRushTeaser = LiveopsTemplates::RushTeaser;
+  std::string pfEventRushEnd = LiveopsTemplates::RushEnd;
+  std::string pfEventAchievementPanel = LiveopsTemplates::AchievementPanel;
+  std::string pfEventAchievementIntro = LiveopsTemplates::AchievementIntro;
+  std::string pfEventAchievementEnd = LiveopsTemplates::AchievementEnd;
+  std::string pfEvent1001EndPanel = "Event1001EndPanel";
+  std::string PfTagDice = LiveopsTemplates::TagDice;
+
+  engine::DateTime LBStartTime, LBEndTime;
+  engine::DateTime CollectStartTime, CollectEndTime;
+  engine::DateTime RushStartTime, RushEndTime;
+  engine::DateTime AchievementStartTime, AchievementEndTime;
+  int CollectIndex = 0;
+  std::string CollectItem = "2001_4_1";
   float CollectMergePercent = 0;
   float CollectSpawnPercent = 0;
-  engine::DateTime CollectEndTime, AchievementEndTime, Event1001EndTime;  // local
-  engine::DateTime LBEndTime, RushEndTime;                                // server UTC
-  engine::DateTime LBStartTime, RushStartTime;                            // server UTC
+  ::EventCollectConfig EventCollectConfig;
+  ::EventAchievementConfig EventAchievementConfig;
+  bool IsInLBEvent = false;
+  bool IsInCollectEvent = false;
+  bool IsInRushEvent = false;
+  bool IsInAchievementEvent = false;
+  bool IsShowEndCollect = false;
+  bool IsShowEndAchievement = false;
+  bool IsShowEndRush = false;
   bool IsCheatShowCollect = false;
   bool IsCheatShowAchievement = false;
-  bool IsShowEndCollect = false;
-  bool IsShowEndRush = false;
-  bool IsShowEndAchievement = false;
-  int Event1001DecorationID = 0;
-  int Event1001BackFocus = 0;
-  bool IsBackFromEvent1001 = false;
-  std::vector<KeyValue> ListCurrentItem1001;
-  EventCollectConfigData EventCollectConfig;
-  EventAchievementConfigData EventAchievementConfig;
-  int Event1001EndPoints = 0;  // dice-event end points waiting for the end panel
-  std::string sceneBeforeEvent1001;
+  LiveopsConfig liveopsConfig;
+  int DayOfYear = 0;
+  engine::DateTime Event1001EndTime;
+  bool IsInEvent1001 = false;
 
+  // Dice board.
+  std::vector<Event1001ShopZoneConfig> event1001ShopZoneConfigs;
+  std::optional<Event1001ShopZoneConfig> Event1001ShopConfig;
+  std::vector<KeyValue> ListCurrentItem1001;
+  std::string lastScene1001;
+  int event1001EndPoint = 0;  // points of the zone that just ended, for the end panel (not saved)
+  int Event1001DecorationID = 0;
+  bool IsBackFromEvent1001 = false;
+
+  // --- hub ---
+  // After each load of the save: reads the tables, then checks the events.
   void Init();
+  void InitTime();
   void CheckEvent();
-  void OnAddAchievementDataValue(int ID, int value);
+  void ResetEventCollect();
+  void ResetEventAchievement();
+  // Moves the local windows by the tester day shift.
+  void CheatDay();
+
   bool IsEndCollect() const;
   bool IsEndAchievement() const;
   bool IsEndRush() const;
+  bool IsUnlockEvent1001() const;
   bool IsEndEvent1001() const;
-  bool IsPreLeaderboard() const { return false; }
-  bool IsPreRush() const { return false; }
-  bool CheckAchievementDone() const { return false; }
-  bool CanShowEndLeaderboard(std::function<void()> callBack);
-  void ShowEventPopups(int index);
-  void ShowEventEndPopups();
-  void ShowEndEvent1001(std::function<void()> callBack);
-  bool ShowFinishEvent1001();
-  void OnClickEventLBBtn();
-  void OnClickEventRushBtn();
+  bool IsPreLeaderboard() const;
+  bool IsPreRush() const;
+
+  // UTC 2000-epoch stamps of now as the server sees it, and of a UTC window bound.
+  static double UtcStampNow();
+  static double ServerStampNow();
+  static double UtcStamp(const engine::DateTime& utc);
+  // Whole seconds left until a UTC window bound on the server's clock.
+  static double SecondsToUtc(const engine::DateTime& utc);
+  // Whole seconds left until a local window bound.
+  static double SecondsToLocal(const engine::DateTime& local);
+
+  // --- achievement bookkeeping ---
+  void OnAddAchievementDataValue(int ID, int value);
+  KeyValue* GetAchievementSave(int ID);
+  const EventAchievementMission* GetEventAchievementMission(int ID) const;
+  void ReSetAchievement();
+  bool CheckAchievementDone();
+  // Progress of a saved entry ("-1" once claimed); 0 for text that is not a number.
+  static int ProgressOf(const KeyValue& entry);
+
+  // --- buttons ---
   void OnClickEventCollectBtn();
   void OnClickEventAchievementBtn();
+  void OnClickEventLBBtn();
+  void OnClickEventRushBtn();
   void OnClickEvent1001Btn();
+  void OnClickBack1001Btn(const std::string& scene = "");
+
+  // --- popups ---
+  void ShowEventPopups(int index = 0);
+  void ShowEventEndPopups();
+  bool CanShowEndLeaderboard(std::function<void()> callBack);
+
+  // --- dice board ---
+  void ReSetEvent1001();
+  void UpdateShopConfig();
+  void UpdateLisCurrentItem1001();
   int GetItem1001Focus() const;
+  void ShowEndEvent1001(std::function<void()> callBack);
+  bool ShowFinishEvent1001();
+
+  // --- social avatar ---
+  void InitAvatar();
+  void LoadProfilePicture();
+
+ protected:
+  void Start() override;
+
+ private:
+  engine::Routine WaitForProfilePicture();
+  engine::GameObject* Open(const std::string& address);
+  void OpenIntro(const std::string& address, double endStamp, bool isUTC, int64_t diffTime,
+                 std::function<void()> callBack);
+  bool IsDiceBoardUp() const;
+  // The last default UTC windows built by the calendar (a backend window differs from them).
+  engine::DateTime defaultLBStart_, defaultLBEnd_, defaultRushStart_, defaultRushEnd_;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/JsonUtility.h"
@@ -24,7 +25,9 @@ struct LiveopsData {
   double CollectEndTime = 0;
   double AchievementEndTime = 0;
   Event1001Data Event1001;
+  double TimeStampUtc = 0;      // UTC 2000-epoch stamp of the last event check (the clock-back guard)
+  std::string LBClaimedEventID;  // the finished ranking event whose reward was claimed
   PV_FIELDS(TimeStamp, IsShowLBTut, IsShowRushTut, IsShowCollectTut, IsShowAchievementTut, LBPoint, LBTop, IsEndRush,
             CollectPoint, CollectThreshold, ListAchievement, AchievementPoint, AchievementThreshold, LBEndTime,
-            CollectEndTime, AchievementEndTime, Event1001)
+            CollectEndTime, AchievementEndTime, Event1001, TimeStampUtc, LBClaimedEventID)
 };

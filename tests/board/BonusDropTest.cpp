@@ -123,10 +123,10 @@ TEST_F(MergeBoardTest, ABubbleBurstClearsItsGuard) {
 
 TEST_F(MergeBoardTest, CollectTokensAreQueuedBeforeTheyFly) {
   auto* live = world().CreateObject("Liveops")->AddComponent<LiveopsController>();
+  hw.Step(1);  // the hub builds its calendar when it starts
   live->CollectMergePercent = 100;
   live->CollectSpawnPercent = 100;
   live->CollectItem = "2001_4_1";
-  hw.Step(1);
   BoardRoll::Override = [](int lo, int) { return lo; };
   Put("101_1_1", 4, 4);
   ItemController* d = Put("101_1_1", 4, 3);
@@ -144,9 +144,9 @@ TEST_F(MergeBoardTest, CollectTokensAreQueuedBeforeTheyFly) {
 
 TEST_F(MergeBoardTest, ATapsCollectTokenIsQueuedToo) {
   auto* live = world().CreateObject("Liveops")->AddComponent<LiveopsController>();
+  hw.Step(1);  // the hub builds its calendar when it starts
   live->CollectSpawnPercent = 100;
   live->CollectItem = "2002_4_1";
-  hw.Step(1);
   BoardRoll::Override = [](int lo, int) { return lo; };
   auto rec = std::make_shared<IngameItemData>("31_3_1", Point(4, 3));
   rec->CurrentItemCandrop = 3;

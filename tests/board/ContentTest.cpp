@@ -135,6 +135,8 @@ TEST_F(ContentTest, ConsumableChainsFitTheirAmountTables) {
       {2004, &tables.CollectTokenItem}, {5001, &tables.LBTokenItem}};
   for (auto& [id, row] : rows) {
     if (row["ItemType"] != 4) continue;
+    // Race tokens only mark orders; they never reach the board.
+    if (row["ItemTypeID"] >= 3001 && row["ItemTypeID"] <= 3004) continue;
     auto it = amount.find(row["ItemTypeID"].get<int>());
     ASSERT_NE(it, amount.end()) << id << " is a consumable without an amount table";
     int level = row["ItemLevel"];

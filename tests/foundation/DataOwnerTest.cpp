@@ -83,17 +83,18 @@ TEST_F(OwnerWithLiveops, AchievementEventCountsGemsSpentAndGoldGained) {
   lc->IsInAchievementEvent = true;
   dc->SetGem(100);
   dc->SetGold(100);
-  logs.clear();
+  auto progress = [&](int id) { return LiveopsController::ProgressOf(*lc->GetAchievementSave(id)); };
   dc->SetGem(70);    // spent 30
   dc->SetGem(90);    // gained: nothing
   dc->SetGold(150);  // gained 50
   dc->SetGold(120);  // spent: nothing
-  EXPECT_EQ(CountLogs("achievement progress"), 2);
-  EXPECT_EQ(CountLogs("achievement progress 7 +30"), 1);
-  EXPECT_EQ(CountLogs("achievement progress 5 +50"), 1);
+  EXPECT_EQ(progress(7), 20) << "capped at the shipped mission's count";
+  EXPECT_EQ(progress(8), 30);
+  EXPECT_EQ(progress(5), 50);
+  EXPECT_EQ(progress(6), 50);
   lc->IsInAchievementEvent = false;
   dc->SetGem(10);
-  EXPECT_EQ(CountLogs("achievement progress"), 2);
+  EXPECT_EQ(progress(8), 30);
 }
 
 TEST_F(OwnerTest, LevelSetterDropsDailyOrdersAndRaisesTheDeviceMark) {

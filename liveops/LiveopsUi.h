@@ -1,0 +1,41 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "foundation/KeyValue.h"
+
+// Small helpers of the live-ops panels: texts, bars and closing by the "Disappear" animation.
+namespace liveops_ui {
+
+inline void SetText(const engine::Ref<engine::Text>& t, const std::string& s) {
+  if (auto* p = t.Get()) p->text = s;
+}
+inline void Show(const engine::Ref<engine::GameObject>& go, bool on) {
+  if (auto* g = go.Get()) g->SetActive(on);
+}
+inline void SetSize(const engine::Ref<engine::GameObject>& go, float w, float h) {
+  if (auto* g = go.Get())
+    if (auto* rt = g->GetComponent<engine::RectTransform>()) rt->sizeDelta = {w, h};
+}
+inline float Width(const engine::Ref<engine::GameObject>& go) {
+  auto* g = go.Get();
+  auto* rt = g ? g->GetComponent<engine::RectTransform>() : nullptr;
+  return rt ? rt->sizeDelta.x : 0;
+}
+inline void SetPos(const engine::Ref<engine::GameObject>& go, float x, float y) {
+  if (auto* g = go.Get())
+    if (auto* rt = g->GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition({x, y});
+}
+// A 1-second width tween of a bar (height kept).
+void TweenWidth(const engine::Ref<engine::GameObject>& bar, float width, float duration);
+// Plays "Disappear" on the first animator under the object and destroys it `delay` s later.
+void Close(engine::GameObject* root, float delay);
+// The reward icon of a reward list: "icon_" + key for one reward, the chest for several.
+std::string RewardIcon(const std::vector<KeyValue>& rewards);
+
+}  // namespace liveops_ui
