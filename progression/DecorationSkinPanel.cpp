@@ -115,6 +115,9 @@ void DecorationSkinPanel::OnClickCloseBtn() {
 void DecorationSkinPanel::LeavePanel() {
   const bool back = shouldBackDecoration;
   shouldBackDecoration = false;
+  // The panel goes off before the next state comes on, so its OnDecorationStateDisable cannot
+  // hide the renovate bubbles that decoration mode has just shown.
+  gameObject()->SetActive(false);
   ChangeState(back ? MenuDecorationState::kName : MainMenuState::kName);
 }
 

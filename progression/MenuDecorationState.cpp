@@ -40,6 +40,7 @@ void MenuDecorationState::Handle(const Message& message) {
 }
 
 void MenuDecorationState::OnClickMenuBtn() {
+  gameObject()->SetActive(false);  // off before the main state comes on
   ChangeState(MainMenuState::kName);
   DailyMissionsController::CheckNotification();
 }
