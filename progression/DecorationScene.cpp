@@ -28,6 +28,7 @@
 #include "progression/DailyMissionBtn.h"
 #include "progression/DecorationDataController.h"
 #include "progression/DecorationItem.h"
+#include "progression/DecorationItemEvent.h"
 #include "progression/DecorationSkinPanel.h"
 #include "progression/MainMenuState.h"
 #include "progression/MenuDecorationState.h"
@@ -83,6 +84,17 @@ void BuildLook(GameObject& go, int id, int skin) {
   if (skin == 0) r->color = {1, 1, 1, 0.4f};
   auto* box = go.AddComponent<engine::BoxCollider2D>();
   box->size = size;
+  go.AddComponent<engine::FingerSelectable>();
+  AddLookStates(go.AddComponent<engine::Animator>());
+}
+
+void BuildEventLook(GameObject& go, int id, int skin) {
+  auto* r = go.AddComponent<engine::SpriteRenderer>();
+  r->sprite = DecorationItemEvent::LookAddress(id, skin);
+  r->size = {1.3f, 1.3f};
+  r->sortingOrder = 4;
+  if (skin == 0) r->color = {1, 1, 1, 0.4f};
+  go.AddComponent<engine::BoxCollider2D>()->size = {1.3f, 1.3f};
   go.AddComponent<engine::FingerSelectable>();
   AddLookStates(go.AddComponent<engine::Animator>());
 }
@@ -224,6 +236,19 @@ void BuildRestaurant(GameObject* root) {
     item->fingerHoldTemplate = DecorationScene::kFingerHold;
     item->taskBubble = TaskBubble(go, p)->GetComponent<engine::Animator>();
     item->decorationBubble = RenovateBubble(go, p);
+  }
+  // The dice event's furniture stands in the passage between the first two rooms.
+  for (const auto& e : DecorationScene::EventLayout()) {
+    GameObject* go = w.CreateObject("EventFurniture_" + std::to_string(e.id), restaurant);
+    go->localPosition = {e.at.x, e.at.y, 0};
+    auto* item = go->AddComponent<DecorationItemEvent>();
+    item->id = e.id;
+    item->fingerHoldTemplate = DecorationScene::kFingerHold;
+    DecorationScene::Piece piece{e.id, "", e.at, {1.3f, 1.3f}, 4};
+    GameObject* price = TaskBubble(go, piece);
+    price->GetComponent<engine::SpriteRenderer>()->sprite = "bubble_event_price";
+    item->taskBubble = price;
+    item->decorationBubble = RenovateBubble(go, piece);
   }
   // Bare boards where the rug will lie, until it is built.
   GameObject* boards = w.CreateObject("FloorPlaceholder", restaurant);
@@ -634,6 +659,11 @@ const std::vector<DecorationScene::Piece>& DecorationScene::Layout() {
   return pieces;
 }
 
+const std::vector<DecorationScene::EventPiece>& DecorationScene::EventLayout() {
+  static const std::vector<EventPiece> pieces = {{1101, {5, -0.8f}}, {1102, {5, -3.2f}}};
+  return pieces;
+}
+
 void DecorationScene::BuildWalkGrid(engine::GridGraph& grid) {
   // The floors of the rooms side by side, from the back edge of the floor to the front.
   const float span = (kRooms - 1) * kRoomStride;
@@ -663,6 +693,12 @@ void DecorationScene::Register(engine::Catalogue& catalogue) {
   catalogue.RegisterTemplate(kBlockCanvas, BuildBlockCanvas);
   catalogue.RegisterTemplate(kFingerHold, BuildFingerHold);
   catalogue.RegisterTemplate(kSkinElement, BuildSkinCell);
+  for (const auto& e : EventLayout())
+    for (int skin = 0; skin < kLookSkins; ++skin) {
+      const int id = e.id;
+      catalogue.RegisterTemplate(DecorationItemEvent::LookAddress(id, skin),
+                                 [id, skin](GameObject& go) { BuildEventLook(go, id, skin); });
+    }
   for (const auto& p : Layout())
     for (int skin = 0; skin < kLookSkins; ++skin) {
       const int id = p.id;

@@ -29,6 +29,12 @@ struct DecorationScene {
     std::optional<engine::Vec2> bubble = std::nullopt;
   };
   static const std::vector<Piece>& Layout();
+  // The dice event's furniture in the hub.
+  struct EventPiece {
+    int id = 0;
+    engine::Vec2 at;
+  };
+  static const std::vector<EventPiece>& EventLayout();
   // The restaurants' rooms stand side by side, this far apart (world units).
   static constexpr int kRooms = 3;
   static constexpr float kRoomStride = 10;
