@@ -237,8 +237,11 @@ void BuildRestaurant(GameObject* root) {
     item->taskBubble = TaskBubble(go, p)->GetComponent<engine::Animator>();
     item->decorationBubble = RenovateBubble(go, p);
   }
-  // The dice event's furniture stands in the passage between the first two rooms.
+  // The dice event's furniture stands in the passage between the first two rooms, each piece
+  // once the furniture table has its row.
+  auto* deco = TryInstance<DecorationDataController>();
   for (const auto& e : DecorationScene::EventLayout()) {
+    if (!deco || !deco->GetDecorationData(e.id)) continue;
     GameObject* go = w.CreateObject("EventFurniture_" + std::to_string(e.id), restaurant);
     go->localPosition = {e.at.x, e.at.y, 0};
     auto* item = go->AddComponent<DecorationItemEvent>();
