@@ -471,7 +471,7 @@ void BuildEventButtons(GameObject* stateGo, MainMenuState* state) {
     d->SetActive(false);
     *dot = d;
   }
-  GameObject* lock = HubButton(stateGo, "BtnEvent1001Lock", "btn_event_1001", {76, 76}, {228, -350},
+  GameObject* lock = HubButton(stateGo, "BtnEvent1001Lock", "btn_event_1001", {76, 76}, {228, -250},
                                {0.6f, 0.6f, 0.6f, 1}, [self] {
                                  if (self) self->OnClickEvent1001BtnLock();
                                });
