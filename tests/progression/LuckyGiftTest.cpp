@@ -232,3 +232,17 @@ TEST_F(LuckyCycleTest, WhileTheAdMayNotBeShownTheBubbleStaysHiddenAndTheCycleWai
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LuckyCycleTest, AStampPreferenceThatIsNoNumberIsIgnored) {
+  engine::Prefs::SetString(IngameLuckyGift::kLastActive, "yesterday");
+  engine::Prefs::SetString(IngameLuckyGift::kLastDeactive, "");
+  Make();
+  hw.Advance(1.1);
+  EXPECT_EQ(gift->CycleState(), 1);
+  EXPECT_TRUE(bubble->ActiveSelf());
+  EXPECT_EQ(count->text, "20");
+}
+
+}  // namespace
