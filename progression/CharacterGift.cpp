@@ -8,7 +8,9 @@
 #include "engine/World.h"
 #include "engine/audio/Audio.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
 #include "foundation/GlobalTimer.h"
@@ -155,6 +157,44 @@ engine::Routine CharacterGift::CheckLoop() {
 }
 
 // ---- the board's bubble ----
+
+IngameLuckyGift* IngameLuckyGift::BuildBubble(engine::GameObject* canvas, engine::Vec2 at) {
+  auto& w = canvas->GetWorld();
+  auto box = [&w](engine::GameObject* parent, const char* name, engine::Vec2 size, engine::Vec2 pos) {
+    engine::GameObject* go = w.CreateObject(name, parent);
+    auto* rt = go->AddComponent<engine::RectTransform>();
+    rt->sizeDelta = size;
+    rt->SetAnchoredPosition(pos);
+    return go;
+  };
+  engine::GameObject* root = box(canvas, "IngameLuckyGift", {84, 84}, at);
+  auto* gift = root->AddComponent<IngameLuckyGift>();
+  engine::GameObject* bubble = box(root, "Gift", {84, 84}, {0, 0});
+  bubble->AddComponent<engine::Image>()->sprite = "bubble_lucky_gift";
+  engine::Ref<IngameLuckyGift> self(gift);
+  bubble->AddComponent<engine::Button>()->onClick.AddListener([self] {
+    if (self) self->OnClickFreeGift();
+  });
+  engine::GameObject* icon = box(bubble, "Icon", {52, 52}, {0, 4});
+  icon->AddComponent<engine::Image>()->sprite = "icon_gift";
+  auto* clock = box(bubble, "Clock", {30, 30}, {28, -28})->AddComponent<engine::Image>();
+  clock->color = {0.3f, 0.6f, 0.95f, 1};
+  clock->type = engine::Image::Type::Filled;
+  clock->fillMethod = engine::Image::FillMethod::Radial360;
+  auto* text = box(bubble, "CoolDown", {30, 30}, {28, -28})->AddComponent<engine::Text>();
+  text->fontSize = 16;
+  text->bold = true;
+  engine::GameObject* dice = box(bubble, "TagDice", {28, 28}, {-28, -28});
+  dice->AddComponent<engine::Image>()->sprite = "icon_1001_1_1";
+  bubble->SetActive(false);
+  gift->giftPopUp = bubble;
+  gift->goGift = bubble;
+  gift->goTagDice = dice;
+  gift->txtCoolDown = text;
+  gift->MaskClock = clock;
+  gift->adsName = "Ad_Luckygift_Map";
+  return gift;
+}
 
 void IngameLuckyGift::Start() {
   ReadStartLooks();

@@ -63,6 +63,9 @@ class IngameLuckyGift : public CharacterGift {
   double TimeStampIGLGLastDeactive = 0;
   std::string giftSound = "sfx_lucky_gift";
 
+  // The bubble of the board scene, on its canvas at a point of the reference layout.
+  static IngameLuckyGift* BuildBubble(engine::GameObject* canvas, engine::Vec2 at);
+
   void Start() override;
   void OnClickFreeGift() override;
   // 0 waiting to show, 1 showing, 2 hidden for the cooldown.

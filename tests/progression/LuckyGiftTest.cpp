@@ -6,6 +6,7 @@
 #include "ads/AdsController.h"
 #include "engine/GameObject.h"
 #include "engine/Prefs.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/DataController.h"
 #include "liveops/LiveopsController.h"
@@ -243,6 +244,23 @@ TEST_F(LuckyCycleTest, AStampPreferenceThatIsNoNumberIsIgnored) {
   EXPECT_EQ(gift->CycleState(), 1);
   EXPECT_TRUE(bubble->ActiveSelf());
   EXPECT_EQ(count->text, "20");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LuckyCycleTest, TheBoardsBubbleIsWiredToTheCycleAndItsButton) {
+  auto* canvas = world().CreateObject("Canvas");
+  auto* built = IngameLuckyGift::BuildBubble(canvas, {0, 0});
+  hw.Advance(3);
+  EXPECT_FALSE(built->goGift->ActiveSelf()) << "the ad front has no video ready";
+  built->adsAvailable = [] { return true; };
+  hw.Advance(1.1);
+  ASSERT_TRUE(built->goGift->ActiveSelf());
+  EXPECT_NEAR(std::stoi(built->txtCoolDown->text), 20, 1);
+  built->goGift->GetComponent<engine::Button>()->onClick.Invoke();
+  EXPECT_FALSE(built->goGift->ActiveSelf());
 }
 
 }  // namespace
