@@ -425,14 +425,14 @@ GameObject* CameraCanvas(GameObject* root, const std::string& name, int order) {
 // The live-ops event buttons down the left side, hidden until an event runs.
 void BuildEventButtons(GameObject* stateGo, MainMenuState* state) {
   engine::Ref<MainMenuState> self(state);
-  struct Spec {
+  struct EventButton {
     const char* name;
     const char* sprite;
     engine::Ref<GameObject>* button;
     engine::Ref<engine::Text>* time;
     void (MainMenuState::*click)();
   };
-  const Spec specs[] = {
+  const EventButton buttons[] = {
       {"BtnEventCollect", "btn_event_collect", &state->goBtnEventCollect, &state->txtEventCollectTime,
        &MainMenuState::OnClickEventCollectBtn},
       {"BtnEventLB", "btn_event_ranking", &state->goBtnEventLB, &state->txtEventLBTime,
@@ -445,7 +445,7 @@ void BuildEventButtons(GameObject* stateGo, MainMenuState* state) {
        &MainMenuState::OnClickEvent1001Btn},
   };
   float y = 150;
-  for (const auto& sp : specs) {
+  for (const auto& sp : buttons) {
     auto click = sp.click;
     GameObject* btn = HubButton(stateGo, sp.name, sp.sprite, {76, 76}, {228, y}, {1, 1, 1, 1}, [self, click] {
       if (self) (self.Get()->*click)();
