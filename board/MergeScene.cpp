@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "foundation/ResourceHelper.h"
 #include "progression/NewTaskUIController.h"
+#include "progression/CharacterGift.h"
 #include "progression/OrderTemplates.h"
 #include "progression/PanelLevelController.h"
 #include "shell/TopBarLayout.h"
@@ -48,6 +49,7 @@ void BuildMergeScene(engine::Scene&) {
   board->NewTaskUIController = OrderTemplates::BuildStrip(canvas);
   OrderTemplates::BuildMissionButton(canvas, false)->localPosition = {-232, 335, 0};
   MergeSceneUi::BuildInfoPanel(canvas, ui, board);
+  IngameLuckyGift::BuildBubble(canvas, {-232, 240});
   TopBarLayout::Build(canvas, TopBarLayout::Style::Split);
   // Last: the toast is drawn above the panels.
   ui->goNotification = MergeSceneUi::BuildToast(canvas);

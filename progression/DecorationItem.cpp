@@ -16,7 +16,10 @@
 #include "foundation/TryInstance.h"
 #include "liveops/LiveopsController.h"
 #include "progression/CameraFurnitureFocus.h"
+#include "progression/CharacterAI.h"
 #include "progression/DecorationDataController.h"
+#include "progression/DecorationSkinPanel.h"
+#include "progression/MenuDecorationState.h"
 #include "shell/TopBarController.h"
 
 using engine::GameObject;
@@ -44,6 +47,11 @@ void EachAnimator(GameObject* root, F&& f) {
 }
 
 bool Shown(const engine::Ref<engine::Animator>& a) { return a && a->gameObject()->ActiveInHierarchy(); }
+
+// The restaurant character stands at the bubble (or the furniture without one).
+void CharacterFocus(const engine::Ref<engine::Animator>& bubble, GameObject* self) {
+  if (auto* character = CharacterAI::Find()) character->Focus(bubble ? bubble->gameObject() : self);
+}
 
 }  // namespace
 
@@ -126,6 +134,7 @@ void DecorationItem::Handle(const Message& message) {
         auto* lo = TryInstance<LiveopsController>();
         if (!(lo && lo->Event1001DecorationID != 0))
           if (auto* cam = HubCamera()) cam->FocusImmediately(taskBubble->gameObject());
+        CharacterFocus(taskBubble, gameObject());
       }
       break;
     default:
@@ -216,6 +225,13 @@ engine::Routine DecorationItem::HandleFurnitureFocus(Message message) {
   }
   float moveTime = 0;
   if (auto* cam = HubCamera()) moveTime = cam->Focus(taskBubble ? taskBubble->gameObject() : gameObject());
+  if (s == -1 && !a) {
+    CharacterFocus(taskBubble, gameObject());
+  } else if (s != -1 && a) {
+    if (auto* character = CharacterAI::Find())
+      character->OnDecorationCompleted(taskBubble ? taskBubble->gameObject() : gameObject(), moveTime,
+                                       message.TryGet<bool>(3).value_or(false), true);
+  }
   co_await engine::WaitForSeconds(moveTime + 0.25);
   auto* deco = TryInstance<DecorationDataController>();
   DecorationState* state = deco ? deco->GetDecorationState(id) : nullptr;
@@ -326,11 +342,14 @@ void DecorationItem::OnClickRenovateBtn(engine::Finger*) {
   if (btnTimeStamp >= 0 && now - btnTimeStamp < 0.1) return;
   btnTimeStamp = now;
   if (auto* cam = HubCamera()) cam->Focus(gameObject());
+  CharacterFocus(taskBubble, gameObject());
+  const bool shouldBackDecoration = GetWorld().FindObjectOfType<MenuDecorationState>() != nullptr;
   engine::StateMachine* machine = MainCanvasMachine();
-  if (!machine || !machine->ChangeState(std::string("DecorationSkinState"))) {
-    engine::Log::Info("DecorationItem " + std::to_string(id) + ": the skin panel is not built yet");
+  if (!machine || !machine->ChangeState(std::string(DecorationSkinPanel::kName))) {
+    engine::Log::Info("DecorationItem " + std::to_string(id) + ": the hub has no skin panel");
     return;
   }
+  if (auto* panel = DecorationSkinPanel::Find()) panel->Init(id, shouldBackDecoration);
   isFocus = true;
   SetFocusOnLook(true);
 }
@@ -340,6 +359,7 @@ void DecorationItem::OnClickTaskBtn(engine::Finger*) {
   if (btnTimeStamp >= 0 && now - btnTimeStamp < 0.1) return;
   if (Shown(taskBubble)) taskBubble->Play("Idle");
   btnTimeStamp = now;
+  CharacterFocus(taskBubble, gameObject());
   if (auto* top = TryInstance<TopBarController>()) top->OnClickLevelBtn();
 }
 

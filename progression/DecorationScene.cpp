@@ -1,6 +1,7 @@
 #include "progression/DecorationScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "board/MergeSceneUi.h"
@@ -11,6 +12,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/StateMachine.h"
 #include "engine/input/Input.h"
+#include "engine/nav/PathFinder.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -20,10 +23,17 @@
 #include "foundation/TryInstance.h"
 #include "progression/CameraFurnitureFocus.h"
 #include "progression/CanvasCameraAssign.h"
+#include "progression/CharacterAI.h"
+#include "progression/CharacterGift.h"
 #include "progression/DailyMissionBtn.h"
 #include "progression/DecorationDataController.h"
 #include "progression/DecorationItem.h"
+#include "progression/DecorationItemEvent.h"
+#include "progression/DecorationSkinPanel.h"
 #include "progression/MainMenuState.h"
+#include "progression/MenuDecorationState.h"
+#include "progression/SkeletonAnimatorController.h"
+#include "progression/SkinElement.h"
 #include "progression/OrderTemplates.h"
 #include "progression/VirtualCameraMovement.h"
 #include "progression/VirtualCameraPinchScale.h"
@@ -79,6 +89,17 @@ void BuildLook(GameObject& go, int id, int skin) {
   AddLookStates(go.AddComponent<engine::Animator>());
 }
 
+void BuildEventLook(GameObject& go, int id, int skin) {
+  auto* r = go.AddComponent<engine::SpriteRenderer>();
+  r->sprite = DecorationItemEvent::LookAddress(id, skin);
+  r->size = {1.3f, 1.3f};
+  r->sortingOrder = 4;
+  if (skin == 0) r->color = {1, 1, 1, 0.4f};
+  go.AddComponent<engine::BoxCollider2D>()->size = {1.3f, 1.3f};
+  go.AddComponent<engine::FingerSelectable>();
+  AddLookStates(go.AddComponent<engine::Animator>());
+}
+
 void BuildFingerHold(GameObject& go) {
   auto* r = go.AddComponent<engine::SpriteRenderer>();
   r->sprite = "fx_finger_hold";
@@ -90,6 +111,54 @@ void BuildFingerHold(GameObject& go) {
   grow.clip = engine::AnimationClip::Scale("Idle", 1, {0.4f, 0.4f, 1}, {1, 1, 1});
   anim->AddState(grow);
   anim->SetDefaultState("Idle");
+}
+
+GameObject* UiBox(GameObject* parent, const std::string& name, Vec2 size, Vec2 at) {
+  GameObject* go = parent->GetWorld().CreateObject(name, parent);
+  auto* rt = go->AddComponent<engine::RectTransform>();
+  rt->sizeDelta = size;
+  rt->SetAnchoredPosition(at);
+  return go;
+}
+
+// One cell of the skin panel: the skin's picture (tap: preview), its lock, the frame of the
+// previewed skin and the gold buy button with the price.
+void BuildSkinCell(GameObject& go) {
+  auto* rt = go.AddComponent<engine::RectTransform>();
+  rt->sizeDelta = {112, 150};
+  auto* cell = go.AddComponent<SkinElement>();
+  GameObject* frame = UiBox(&go, "FocusFrame", {112, 150}, {0, 0});
+  frame->AddComponent<engine::Image>()->color = {1, 0.8f, 0.2f, 1};
+  frame->SetActive(false);
+  GameObject* back = UiBox(&go, "Back", {104, 142}, {0, 0});
+  back->AddComponent<engine::Image>()->color = {1, 0.97f, 0.9f, 1};
+  GameObject* icon = UiBox(&go, "SkinIcon", {88, 88}, {0, 18});
+  auto* img = icon->AddComponent<engine::Image>();
+  img->preserveAspect = true;
+  engine::Ref<SkinElement> self(cell);
+  icon->AddComponent<engine::Button>()->onClick.AddListener([self] {
+    if (self) self->OnClick();
+  });
+  GameObject* lock = UiBox(&go, "Lock", {30, 30}, {34, 46});
+  lock->AddComponent<engine::Image>()->sprite = "icon_lock";
+  GameObject* buy = UiBox(&go, "BtnUnlock", {96, 36}, {0, -50});
+  auto* buyImg = buy->AddComponent<engine::Image>();
+  buyImg->color = {0.98f, 0.74f, 0.25f, 1};
+  buy->AddComponent<engine::Button>()->onClick.AddListener([self] {
+    if (self) self->OnBtnBuySkinClick();
+  });
+  GameObject* coin = UiBox(buy, "Coin", {24, 24}, {-30, 0});
+  coin->AddComponent<engine::Image>()->sprite = "icon_coin";
+  GameObject* cost = UiBox(buy, "Cost", {64, 32}, {12, 0});
+  auto* t = cost->AddComponent<engine::Text>();
+  t->fontSize = 20;
+  t->bold = true;
+  t->color = {0.3f, 0.2f, 0.1f, 1};
+  cell->skinIcon = img;
+  cell->lockIcon = lock;
+  cell->focusFrame = frame;
+  cell->btnUnlock = buyImg;
+  cell->txtCost = t;
 }
 
 // The overlay that blocks touch while the task detail panel loads.
@@ -169,6 +238,22 @@ void BuildRestaurant(GameObject* root) {
     item->taskBubble = TaskBubble(go, p)->GetComponent<engine::Animator>();
     item->decorationBubble = RenovateBubble(go, p);
   }
+  // The dice event's furniture stands in the passage between the first two rooms, each piece
+  // once the furniture table has its row.
+  auto* deco = TryInstance<DecorationDataController>();
+  for (const auto& e : DecorationScene::EventLayout()) {
+    if (!deco || !deco->GetDecorationData(e.id)) continue;
+    GameObject* go = w.CreateObject("EventFurniture_" + std::to_string(e.id), restaurant);
+    go->localPosition = {e.at.x, e.at.y, 0};
+    auto* item = go->AddComponent<DecorationItemEvent>();
+    item->id = e.id;
+    item->fingerHoldTemplate = DecorationScene::kFingerHold;
+    DecorationScene::Piece piece{e.id, "", e.at, {1.3f, 1.3f}, 4};
+    GameObject* price = TaskBubble(go, piece);
+    price->GetComponent<engine::SpriteRenderer>()->sprite = "bubble_event_price";
+    item->taskBubble = price;
+    item->decorationBubble = RenovateBubble(go, piece);
+  }
   // Bare boards where the rug will lie, until it is built.
   GameObject* boards = w.CreateObject("FloorPlaceholder", restaurant);
   if (const auto* rug = FindPiece(116)) boards->localPosition = {rug->at.x, rug->at.y, 0};
@@ -178,6 +263,76 @@ void BuildRestaurant(GameObject* root) {
   br->sortingOrder = -16;
   br->color = {1, 1, 1, 0.6f};
   boards->AddComponent<DecorationItemActive>()->disableWhenUnlockID = 116;
+}
+
+// ---- the character ----
+
+void BuildCharacter(GameObject* root) {
+  auto& w = root->GetWorld();
+  GameObject* gridGo = w.CreateObject("WalkGrid", root);
+  DecorationScene::BuildWalkGrid(*gridGo->AddComponent<engine::GridGraph>());
+
+  GameObject* target = w.CreateObject("CharacterTarget", root);
+  target->localPosition = {DecorationScene::kCharacterHome.x, DecorationScene::kCharacterHome.y, 0};
+  GameObject* endContent = w.CreateObject("EndContent", root);
+  endContent->localPosition = {DecorationScene::kCharacterHome.x, DecorationScene::kCharacterHome.y, 0};
+
+  GameObject* go = w.CreateObject("Character", root);
+  go->localPosition = target->localPosition;
+  auto* follower = go->AddComponent<engine::PathFollower>();
+  follower->maxSpeed = 3;
+  go->AddComponent<engine::DestinationSetter>()->target = target;
+  GameObject* body = w.CreateObject("Skeleton", go);
+  body->localPosition = {0, 0.5f, 0};
+  auto* r = body->AddComponent<engine::SpriteRenderer>();
+  r->sprite = "chef";
+  r->size = {1.1f, 1.1f};
+  r->sortingOrder = 9;
+  auto* anim = body->AddComponent<engine::Animator>();
+  anim->AddState("Idle", 1, true);
+  engine::AnimatorState happy;
+  happy.name = "Happy";
+  happy.clip = engine::AnimationClip::Scale("Happy", 0.6f, {1, 1, 1}, {1.15f, 1.15f, 1});
+  happy.next = "Idle";
+  anim->AddState(happy);
+  anim->SetDefaultState("Idle");
+  auto* skeleton = go->AddComponent<SkeletonAnimatorController>();
+  skeleton->skeletonAnimator = anim;
+  auto* ai = go->AddComponent<CharacterAI>();
+  ai->characterAnimator = skeleton;
+  ai->target = target;
+  ai->tfEndContent = endContent;
+  ai->pathFollower = follower;
+  ai->movementBody = follower;
+
+  // The lucky gift floats over the character's head.
+  GameObject* gift = w.CreateObject("GiftPopUp", go);
+  gift->localPosition = {0.55f, 1.5f, 0};
+  auto* gr = gift->AddComponent<engine::SpriteRenderer>();
+  gr->sprite = "bubble_gift";
+  gr->size = {0.8f, 0.8f};
+  gr->sortingOrder = 63;
+  GameObject* icon = w.CreateObject("GiftIcon", gift);
+  auto* ir = icon->AddComponent<engine::SpriteRenderer>();
+  ir->sprite = "icon_gift";
+  ir->size = {0.5f, 0.5f};
+  ir->sortingOrder = 64;
+  GameObject* dice = w.CreateObject("TagDice", gift);
+  dice->localPosition = {0.3f, -0.3f, 0};
+  auto* dr = dice->AddComponent<engine::SpriteRenderer>();
+  dr->sprite = "icon_1001_1_1";
+  dr->size = {0.3f, 0.3f};
+  dr->sortingOrder = 65;
+  gift->AddComponent<engine::CircleCollider2D>()->radius = 0.4f;
+  auto* sel = gift->AddComponent<engine::FingerSelectable>();
+  auto* cg = go->AddComponent<CharacterGift>();
+  cg->giftPopUp = gift;
+  cg->goTagDice = dice;
+  engine::Ref<CharacterGift> giftRef(cg);
+  sel->onSelected.AddListener([giftRef](engine::Finger&) {
+    if (giftRef) giftRef->OnClickFreeGift();
+  });
+  gift->SetActive(false);
 }
 
 void BuildCamera(GameObject* root) {
@@ -268,6 +423,116 @@ GameObject* CameraCanvas(GameObject* root, const std::string& name, int order) {
   return go;
 }
 
+// The live-ops event buttons down the left side, hidden until an event runs.
+void BuildEventButtons(GameObject* stateGo, MainMenuState* state) {
+  engine::Ref<MainMenuState> self(state);
+  struct EventButton {
+    const char* name;
+    const char* sprite;
+    engine::Ref<GameObject>* button;
+    engine::Ref<engine::Text>* time;
+    void (MainMenuState::*click)();
+  };
+  const EventButton buttons[] = {
+      {"BtnEventCollect", "btn_event_collect", &state->goBtnEventCollect, &state->txtEventCollectTime,
+       &MainMenuState::OnClickEventCollectBtn},
+      {"BtnEventLB", "btn_event_ranking", &state->goBtnEventLB, &state->txtEventLBTime,
+       &MainMenuState::OnClickEventLBBtn},
+      {"BtnEventRush", "btn_event_rush", &state->goBtnEventRush, &state->txtEventRushTime,
+       &MainMenuState::OnClickEventRushBtn},
+      {"BtnEventAchievement", "btn_event_achievement", &state->goBtnEventAchievement,
+       &state->txtEventAchievementTime, &MainMenuState::OnClickEventAchievementBtn},
+      {"BtnEvent1001", "btn_event_1001", &state->goBtnEvent1001, &state->txtEvent1001,
+       &MainMenuState::OnClickEvent1001Btn},
+  };
+  float y = 150;
+  for (const auto& sp : buttons) {
+    auto click = sp.click;
+    GameObject* btn = HubButton(stateGo, sp.name, sp.sprite, {76, 76}, {228, y}, {1, 1, 1, 1}, [self, click] {
+      if (self) (self.Get()->*click)();
+    });
+    auto* time = Label(btn, "", {96, 26}, 18, {1, 1, 1, 1});
+    time->gameObject()->localPosition = {0, -46, 0};
+    *sp.time = time;
+    *sp.button = btn;
+    btn->SetActive(false);
+    y -= 100;
+  }
+  for (auto [btn, top] : {std::pair{state->goBtnEventLB.Get(), &state->txtLBTop},
+                          std::pair{state->goBtnEventRush.Get(), &state->txtRushTop}}) {
+    GameObject* badge = Box(btn, "TopBadge", {34, 26}, {-30, 30});
+    badge->AddComponent<engine::Image>()->color = {0.25f, 0.45f, 0.8f, 1};
+    *top = Label(badge, "", {34, 26}, 16);
+  }
+  for (auto [btn, dot] : {std::pair{state->goBtnEventCollect.Get(), &state->goEventCollectNotif},
+                          std::pair{state->goBtnEventRush.Get(), &state->goEventRushNotif},
+                          std::pair{state->goBtnEventAchievement.Get(), &state->goEventAchievementNotif}}) {
+    GameObject* d = Box(btn, "Notification", {22, 22}, {30, 30});
+    d->AddComponent<engine::Image>()->color = {0.9f, 0.2f, 0.2f, 1};
+    d->SetActive(false);
+    *dot = d;
+  }
+  GameObject* lock = HubButton(stateGo, "BtnEvent1001Lock", "btn_event_1001", {76, 76}, {228, -250},
+                               {0.6f, 0.6f, 0.6f, 1}, [self] {
+                                 if (self) self->OnClickEvent1001BtnLock();
+                               });
+  Box(lock, "Lock", {30, 30}, {24, -24})->AddComponent<engine::Image>()->sprite = "icon_lock";
+  lock->SetActive(false);
+  state->goBtnEvent1001Lock = lock;
+  // One camera spot per dice-event zone, over the restaurant's rooms.
+  for (int z = 0; z < 5; ++z)
+    state->listPosEvent1001.push_back({DecorationScene::kRoomStride * static_cast<float>(z % DecorationScene::kRooms), 0.6f, 0});
+}
+
+// Decoration mode: every built furniture shows its renovate bubble; Back returns to the hub.
+void BuildDecorationMode(GameObject* mainCanvas) {
+  GameObject* stateGo = Box(mainCanvas, MenuDecorationState::kName, {540, 960}, {0, 0});
+  stateGo->GetComponent<engine::RectTransform>()->Stretch();
+  auto* mode = stateGo->AddComponent<MenuDecorationState>();
+  engine::Ref<MenuDecorationState> self(mode);
+  GameObject* bottom = Box(stateGo, "BottomRegion", {540, 120}, {0, 165});
+  auto* brt = bottom->GetComponent<engine::RectTransform>();
+  brt->anchorMin = brt->anchorMax = {0.5f, 0};
+  brt->SetAnchoredPosition({0, 165});
+  mode->bottomRegions.emplace_back(bottom);
+  GameObject* hint = Box(bottom, "Hint", {420, 40}, {0, 40});
+  Label(hint, "Tap a brush to change a look", {420, 40}, 22, {0.35f, 0.25f, 0.2f, 1});
+  GameObject* back = HubButton(bottom, "BtnMenu", "", {180, 76}, {0, -20}, {0.55f, 0.6f, 0.85f, 1}, [self] {
+    if (self) self->OnClickMenuBtn();
+  });
+  Label(back, "Back", {160, 60}, 32);
+  stateGo->SetActive(false);
+}
+
+// The skin panel: a row of skin cells, Apply and Close.
+void BuildSkinPanel(GameObject* mainCanvas) {
+  GameObject* stateGo = Box(mainCanvas, DecorationSkinPanel::kName, {540, 960}, {0, 0});
+  stateGo->GetComponent<engine::RectTransform>()->Stretch();
+  auto* panel = stateGo->AddComponent<DecorationSkinPanel>();
+  engine::Ref<DecorationSkinPanel> self(panel);
+  GameObject* bottom = Box(stateGo, "BottomRegion", {540, 300}, {0, 185});
+  auto* brt = bottom->GetComponent<engine::RectTransform>();
+  brt->anchorMin = brt->anchorMax = {0.5f, 0};
+  brt->SetAnchoredPosition({0, 185});
+  bottom->AddComponent<engine::Image>()->color = {0.99f, 0.93f, 0.82f, 0.97f};
+  panel->bottomRegions.emplace_back(bottom);
+  GameObject* content = Box(bottom, "Content", {500, 150}, {0, 40});
+  auto* row = content->AddComponent<engine::HorizontalLayoutGroup>();
+  row->spacing = 12;
+  row->childAlignment = engine::TextAnchor::MiddleCenter;
+  panel->content = content;
+  GameObject* apply = HubButton(bottom, "BtnApply", "", {170, 64}, {90, -95}, {0.45f, 0.75f, 0.45f, 1}, [self] {
+    if (self) self->OnClickApplyBtn();
+  });
+  Label(apply, "Apply", {150, 56}, 30);
+  panel->applyBtn = apply;
+  GameObject* close = HubButton(bottom, "BtnClose", "", {170, 64}, {-90, -95}, {0.85f, 0.5f, 0.45f, 1}, [self] {
+    if (self) self->OnClickCloseBtn();
+  });
+  Label(close, "Close", {150, 56}, 30);
+  stateGo->SetActive(false);
+}
+
 void BuildHubUi(GameObject* root, UIController* ui) {
   auto& w = root->GetWorld();
   // The hub's states; only the main state is built.
@@ -343,8 +608,15 @@ void BuildHubUi(GameObject* root, UIController* ui) {
   hint->SetActive(false);
   state->goTutPlay = hint;
 
-  // Level-reward bursts start in the middle of the restaurant (where the character stands).
-  state->characterPosition = Box(stateGo, "CharacterSpot", {10, 10}, {0, 0});
+  // Level-reward bursts start where the character stands.
+  if (auto* character = root->GetComponentInChildren<CharacterAI>())
+    state->characterPosition = character->gameObject();
+  else
+    state->characterPosition = Box(stateGo, "CharacterSpot", {10, 10}, {0, 0});
+
+  BuildEventButtons(stateGo, state);
+  BuildDecorationMode(mainCanvas);
+  BuildSkinPanel(mainCanvas);
 
   // Above the hub's states: the top bar, the toast and the level-up input blocker.
   GameObject* topCanvas = CameraCanvas(root, "TopCanvas", 110);
@@ -365,6 +637,7 @@ void BuildDecorationScene(engine::Scene&) {
   auto* ui = root->AddComponent<UIController>();
   BuildCamera(root);
   BuildRestaurant(root);
+  BuildCharacter(root);
   BuildHubUi(root, ui);
 }
 
@@ -396,10 +669,46 @@ const std::vector<DecorationScene::Piece>& DecorationScene::Layout() {
   return pieces;
 }
 
+const std::vector<DecorationScene::EventPiece>& DecorationScene::EventLayout() {
+  static const std::vector<EventPiece> pieces = {{1101, {5, -0.8f}}, {1102, {5, -3.2f}}};
+  return pieces;
+}
+
+void DecorationScene::BuildWalkGrid(engine::GridGraph& grid) {
+  // The floors of the rooms side by side, from the back edge of the floor to the front.
+  const float span = (kRooms - 1) * kRoomStride;
+  grid.nodeSize = kWalkNode;
+  grid.SetSize(static_cast<int>((span + 2 * kFloorHalfWidth) / kWalkNode) + 1,
+               static_cast<int>((kFloorTop - kFloorBottom) / kWalkNode) + 1);
+  grid.gameObject()->localPosition = {-kFloorHalfWidth, kFloorBottom, 0};
+  for (int y = 0; y < grid.depth; ++y)
+    for (int x = 0; x < grid.width; ++x) {
+      const engine::Vec3 p = grid.NodePosition(x, y);
+      // Between two rooms' floors there is wall.
+      const float room = std::round(p.x / kRoomStride) * kRoomStride;
+      bool walkable = std::fabs(p.x - room) <= kFloorHalfWidth + 1e-3f;
+      // Furniture standing on the floor (drawn above it) blocks its place.
+      for (const auto& piece : Layout()) {
+        if (!walkable) break;
+        if (piece.sortingOrder < 0) continue;
+        const float hx = piece.size.x / 2 - 0.1f, hy = piece.size.y / 2 - 0.1f;
+        if (std::fabs(p.x - piece.at.x) < hx && std::fabs(p.y - piece.at.y) < hy) walkable = false;
+      }
+      grid.SetWalkable(x, y, walkable);
+    }
+}
+
 void DecorationScene::Register(engine::Catalogue& catalogue) {
   catalogue.RegisterScene(kName, BuildDecorationScene);
   catalogue.RegisterTemplate(kBlockCanvas, BuildBlockCanvas);
   catalogue.RegisterTemplate(kFingerHold, BuildFingerHold);
+  catalogue.RegisterTemplate(kSkinElement, BuildSkinCell);
+  for (const auto& e : EventLayout())
+    for (int skin = 0; skin < kLookSkins; ++skin) {
+      const int id = e.id;
+      catalogue.RegisterTemplate(DecorationItemEvent::LookAddress(id, skin),
+                                 [id, skin](GameObject& go) { BuildEventLook(go, id, skin); });
+    }
   for (const auto& p : Layout())
     for (int skin = 0; skin < kLookSkins; ++skin) {
       const int id = p.id;

@@ -7,6 +7,7 @@
 
 namespace engine {
 class Catalogue;
+class GridGraph;
 }
 
 // The restaurant hub "Decoration": the restaurant with its furniture seen through the hub
@@ -15,6 +16,7 @@ struct DecorationScene {
   static constexpr const char* kName = "Decoration";
   static constexpr const char* kBlockCanvas = "BlockCanvas";
   static constexpr const char* kFingerHold = "FingerHold";
+  static constexpr const char* kSkinElement = "SkinElement";
 
   // Where a furniture stands in the restaurant and how big its look is (world units).
   struct Piece {
@@ -27,11 +29,25 @@ struct DecorationScene {
     std::optional<engine::Vec2> bubble = std::nullopt;
   };
   static const std::vector<Piece>& Layout();
+  // The dice event's furniture in the hub.
+  struct EventPiece {
+    int id = 0;
+    engine::Vec2 at;
+  };
+  static const std::vector<EventPiece>& EventLayout();
   // The restaurants' rooms stand side by side, this far apart (world units).
   static constexpr int kRooms = 3;
   static constexpr float kRoomStride = 10;
   // Skin looks registered per furniture (skin 0 is the unbuilt look).
   static constexpr int kLookSkins = 6;
+
+  // The character's walkable grid: the rooms' floors, less where furniture stands on them.
+  static constexpr float kWalkNode = 0.5f;
+  static constexpr float kFloorHalfWidth = 4.25f;
+  static constexpr float kFloorBottom = -5.25f;
+  static constexpr float kFloorTop = 1.25f;
+  static constexpr engine::Vec2 kCharacterHome{0.5f, -3};
+  static void BuildWalkGrid(engine::GridGraph& grid);
 
   static void Register(engine::Catalogue& catalogue);
 };

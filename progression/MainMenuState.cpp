@@ -28,6 +28,7 @@
 #include "progression/DailyMissionBtn.h"
 #include "progression/DailyMissionsController.h"
 #include "progression/DecorationDataController.h"
+#include "progression/DecorationSkinPanel.h"
 #include "progression/MainThreadDispatcher.h"
 #include "progression/VirtualCameraPinchScale.h"
 #include "services/APIController.h"
@@ -82,6 +83,17 @@ bool ParseReward(const KeyValue& kv, LevelReward& out, std::string& reason) {
   }
   out.id = kv.Key;
   return true;
+}
+
+// An active skin panel (one a furniture opened after a build) may offer a pack when it ends.
+void MarkSkinPanelCallBack() {
+  if (auto* panel = DecorationSkinPanel::Find(); panel && panel->gameObject()->ActiveInHierarchy())
+    panel->callBackWhenClose = true;
+}
+
+void ClonePanelIfAny(MainMenuState* hub, const std::string& address) {
+  auto& world = hub->GetWorld();
+  if (world.GetCatalogue().HasTemplate(address)) world.Instantiate(address, hub->gameObject()->Parent());
 }
 
 engine::Vec3 PositionOf(const engine::Ref<engine::GameObject>& go, engine::GameObject* fallback) {
@@ -145,6 +157,7 @@ void MainMenuState::OnEnable() {
   OnBannerAdsStateChange(ads && ads->IsBannerShowwed());
   MessageManager::Instance()->SendMessage(Message(PimMessageType::ShowTaskPopUp));
   CheckTaskNotification();  // the task button's dot and count
+  StartRoutine(DisplayTime());
 }
 
 void MainMenuState::OnDisable() {
@@ -309,6 +322,7 @@ engine::Routine MainMenuState::CheckFinishAllTaskTail(engine::Ref<MainMenuState>
     if (hasSkin && state && state->skins.size() >= 3) {
       MessageManager::Instance()->SendMessage(Message::Make(PimMessageType::ActiveSelectSkin, furnitureId));
       co_await engine::WaitForSecondsRealtime(0.01);
+      MarkSkinPanelCallBack();
     }
     if (funitureText == "3_343_1")
       if (auto* top = TryInstance<TopBarController>()) top->OnClickLevelBtn();
@@ -403,10 +417,12 @@ void MainMenuState::RunArrivalChain(bool levelUp) {
       deco->UnlockDecoration(id);
       deco->SetDecorationSkin(id, 1, false);
       DecorationState* state = deco->GetDecorationState(id);
-      if (state && state->skins.size() >= 3)
+      if (state && state->skins.size() >= 3) {
         MessageManager::Instance()->SendMessage(Message::Make(PimMessageType::ActiveSelectSkin, id));
-      else if ((id == 1211 || id == 1301 || id == 1401 || id == 1501) && hub)
-        hub->CheckTutDecorationEvent1001Tutorial();
+        MarkSkinPanelCallBack();
+      } else if ((id == 1211 || id == 1301 || id == 1401 || id == 1501) && hub) {
+        ClonePanelIfAny(hub, hub->pfTutDecorationEvent1001_2);
+      }
     }
     lo->Event1001DecorationID = 0;
     return;
@@ -609,22 +625,6 @@ void MainMenuState::ShowRateUs() {
 void MainMenuState::ShowLoginPanel() {
   if (AccountTransactionController::IsLoggedIn()) return;
   ClonePanel(GetWorld(), pfLoginPanel, nullptr, "sign-in");
-}
-
-void MainMenuState::CheckTutDecorationEvent1001Tutorial() {
-  Log::Info("MainMenuState: the dice-event furniture tutorial is not built yet");
-}
-
-bool MainMenuState::CheckEvent1001Tutorial(bool) { return false; }
-
-void MainMenuState::CheckEvent() {
-  if (auto* lo = TryInstance<LiveopsController>()) {
-    isInCollectEvent = lo->IsInCollectEvent;
-    isInLBEvent = lo->IsInLBEvent;
-    isInRushEvent = lo->IsInRushEvent;
-    isInAchievementEvent = lo->IsInAchievementEvent;
-    isInEvent1001 = lo->IsInEvent1001;
-  }
 }
 
 void MainMenuState::SetInputBlocked(bool blocked) {

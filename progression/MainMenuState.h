@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/anim/StateMachine.h"
@@ -44,6 +45,18 @@ class MainMenuState : public engine::State, public IMessageHandle {
   // The overlay that blocks the hub's input while a level-up runs.
   engine::Ref<engine::GameObject> inputBlocker;
 
+  // The live-ops event buttons, their countdowns, place badges and red dots.
+  engine::Ref<engine::GameObject> goBtnEventCollect, goBtnEventLB, goBtnEventRush, goBtnEventAchievement,
+      goBtnEvent1001, goBtnEvent1001Lock;
+  engine::Ref<engine::Text> txtEventCollectTime, txtEventLBTime, txtEventRushTime, txtEventAchievementTime,
+      txtEvent1001;
+  engine::Ref<engine::Text> txtLBTop, txtRushTop;
+  engine::Ref<engine::GameObject> goEventCollectNotif, goEventRushNotif, goEventAchievementNotif;
+  std::string pfTutBtnEvent1001 = "TutBtnEvent1001", pfTutDecorationEvent1001 = "TutDecorationEvent1001",
+              pfTutDecorationEvent1001_2 = "TutDecorationEvent1001_2";
+  // One camera spot per dice-event zone.
+  std::vector<engine::Vec3> listPosEvent1001;
+
   bool isShowTutPlay = false;
   double timeStampPlay = 9999;
   bool isInCollectEvent = false, isInLBEvent = false, isInRushEvent = false, isInAchievementEvent = false,
@@ -76,6 +89,17 @@ class MainMenuState : public engine::State, public IMessageHandle {
   void CheckTutDecorationEvent1001Tutorial();
   bool CheckEvent1001Tutorial(bool force);
   void CheckEvent();
+  void CheckEventNotif();
+  void OnEndEventRush();
+  void OnClickEventLBBtn();
+  void OnClickEventCollectBtn();
+  void OnClickEventRushBtn();
+  void OnClickEventAchievementBtn();
+  void OnClickEvent1001Btn();
+  void OnClickEvent1001BtnLock();
+  engine::GameObject* GetTfEvent1001Btn() const { return goBtnEvent1001.Get(); }
+  // One pass of the countdowns (the loop runs it every second while the state is on).
+  void UpdateEventTimes();
 
   // True while a level-up runs (the hub's input is blocked).
   bool IsLevellingUp() const { return levellingUp_; }
@@ -93,6 +117,8 @@ class MainMenuState : public engine::State, public IMessageHandle {
   static void RunArrivalChain(bool levelUp);
   void SetInputBlocked(bool blocked);
   engine::Routine CheckAdsAvailable();
+  engine::Routine DisplayTime();
+  engine::Routine IShowTutEvent1001();
   bool levellingUp_ = false;
   bool subscribed_ = false;
   engine::Tween zoomTween_;

@@ -100,6 +100,7 @@ GridGraph* GridGraph::Active() {
 
 bool PathFollower::reachedDestination() const {
   if (!hasDestination) return true;
+  if (!endOnDestination_) return path_.empty() && plannedFor_ == destination;
   Vec3 p = gameObject()->WorldPosition();
   return (Vec2{p.x, p.y} - Vec2{destination.x, destination.y}).Length() <= endReachedDistance;
 }
@@ -107,11 +108,17 @@ bool PathFollower::reachedDestination() const {
 void PathFollower::SearchPath() {
   path_.clear();
   plannedFor_ = destination;
+  endOnDestination_ = true;
   GridGraph* grid = GridGraph::Active();
   Vec3 p = gameObject()->WorldPosition();
   if (!grid) {
     path_.push_back(destination);
     return;
+  }
+  // Within reach of a walkable node (a diagonal half-step) counts as on the walkable area.
+  if (auto end = grid->GetNearest(destination, true)) {
+    const Vec2 d{end->position.x - destination.x, end->position.y - destination.y};
+    endOnDestination_ = d.Length() <= grid->nodeSize * 0.75f;
   }
   path_ = grid->FindPath(p, destination);
   if (!path_.empty()) path_.erase(path_.begin());  // the node we stand near
@@ -140,7 +147,7 @@ void PathFollower::Update() {
   while (budget > 0 && !path_.empty()) {
     Vec3 target = path_.front();
     // The last step ends on the destination itself.
-    if (path_.size() == 1) target = {destination.x, destination.y, p.z};
+    if (path_.size() == 1 && endOnDestination_) target = {destination.x, destination.y, p.z};
     Vec2 d{target.x - p.x, target.y - p.y};
     float len = d.Length();
     if (len <= budget) {

@@ -37,7 +37,9 @@ class GridGraph : public Component {
 };
 
 // Walks its object along the grid toward `destination` (or its DestinationSetter's target)
-// unless halted with canMove = false; velocity is this frame's movement per second.
+// unless halted with canMove = false; velocity is this frame's movement per second. A
+// destination off the walkable area (on a blocked cell) ends the walk at the nearest
+// walkable node instead.
 class PathFollower : public Component {
  public:
   float maxSpeed = 2;
@@ -55,6 +57,7 @@ class PathFollower : public Component {
  private:
   std::vector<Vec3> path_;
   Vec3 plannedFor_{1e9f, 1e9f, 1e9f};
+  bool endOnDestination_ = true;
 };
 
 // Keeps a follower's destination on a target object.

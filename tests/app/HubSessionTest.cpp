@@ -17,6 +17,7 @@
 #include "progression/NewTaskUIController.h"
 #include "progression/NewTaskUIItemController.h"
 #include "progression/PanelLevelController.h"
+#include "progression/DecorationSkinPanel.h"
 #include "shell/SceneController.h"
 #include "shell/TopBarController.h"
 #include "tests/support/HeadlessWorld.h"
@@ -118,6 +119,11 @@ TEST_F(HubSession, ASaveWithLevelOneDoneLevelsUpInTheHubAndServesALevelTwoOrderO
   EXPECT_EQ(piece->activeSkin->GetComponent<engine::SpriteRenderer>()->sprite,
             DecorationItem::LookAddress(furniture, skin));
 
+  // The built furniture has more than two looks, so its skin panel opened: close it first.
+  if (auto* skins = world().FindObjectOfType<DecorationSkinPanel>()) {
+    skins->OnClickCloseBtn();
+    hw.Advance(0.5);
+  }
   // The play button leads to the board, where the order is served.
   auto* play = world().FindByPath("DecorationScene/MainCanvas/MainMenuState/BottomRegion/BtnPlay");
   ASSERT_NE(play, nullptr);

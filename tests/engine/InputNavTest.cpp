@@ -156,6 +156,34 @@ TEST_F(PathTest, NearestWalkableNodeAndAHaltableWalk) {
   EXPECT_NEAR(walker->WorldPosition().x, 4, 1e-3);
 }
 
+TEST_F(PathTest, ADestinationOnABlockedCellEndsBesideItAndOffTheGridStillArrives) {
+  auto* g = world().CreateObject("grid");
+  auto* grid = g->AddComponent<GridGraph>();
+  grid->SetSize(6, 3);
+  for (int y = 0; y < 3; ++y) grid->SetWalkable(3, y, false);
+  grid->SetWalkable(3, 2, true);
+  grid->SetWalkable(4, 1, false);  // the block that is tapped
+  auto* walker = world().CreateObject("walker");
+  auto* target = world().CreateObject("target");
+  auto* f = walker->AddComponent<PathFollower>();
+  f->maxSpeed = 4;
+  walker->AddComponent<DestinationSetter>()->target = target;
+  target->localPosition = {4.1f, 0.9f, 0};
+  hw.Step(60, 0.1);
+  const Vec3 p = walker->WorldPosition();
+  auto at = grid->GetNearest(p, false);
+  ASSERT_TRUE(at.has_value());
+  EXPECT_TRUE(at->walkable) << p.x << "," << p.y;
+  EXPECT_LT((Vec2{p.x - 4.1f, p.y - 0.9f}).Length(), 1.2f);
+  EXPECT_TRUE(f->reachedDestination());
+  // A walkable destination between nodes is reached exactly.
+  target->localPosition = {0.2f, 0.3f, 0};
+  hw.Step(60, 0.1);
+  EXPECT_NEAR(walker->WorldPosition().x, 0.2f, 1e-4);
+  EXPECT_NEAR(walker->WorldPosition().y, 0.3f, 1e-4);
+  EXPECT_TRUE(f->reachedDestination());
+}
+
 TEST(LocalizationTest, TextsByKeyWithFallbackAndChangeNotice) {
   namespace fs = std::filesystem;
   fs::path root = fs::temp_directory_path() / ("pv_locale_" + std::to_string(::getpid()));

@@ -13,6 +13,7 @@
 #include "engine/render/LookTable.h"
 #include "progression/DecorationItem.h"
 #include "progression/DecorationScene.h"
+#include "progression/SkinElement.h"
 
 namespace {
 
@@ -72,6 +73,26 @@ TEST(DecorationLooks, EveryFurnitureSpriteOfTheHubHasALookOfItsOwn) {
   Look boards;
   ASSERT_TRUE(table.Find("ResDeco/placeholder_floor", boards));
   EXPECT_EQ(boards.shape, "planks");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DecorationLooks, SkinPanelPicturesShowTheFurnituresOwnLookPerSkin) {
+  const LookTable table = LookTable::Parse(Data("art/looks.json"), "looks.json");
+  const auto skins = SkinCounts();
+  for (const auto& piece : DecorationScene::Layout()) {
+    auto count = skins.find(piece.id);
+    if (count == skins.end()) continue;
+    for (int skin = 1; skin < count->second; ++skin) {
+      const std::string icon = SkinElement::IconName(piece.id, skin);
+      Look got, look;
+      ASSERT_TRUE(table.Find(icon, got)) << icon;
+      ASSERT_TRUE(table.Find(DecorationItem::LookAddress(piece.id, skin), look));
+      EXPECT_EQ(Key(got), Key(look)) << icon;
+    }
+  }
 }
 
 }  // namespace

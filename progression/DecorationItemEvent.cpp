@@ -1,0 +1,345 @@
+#include "progression/DecorationItemEvent.h"
+
+#include <sstream>
+
+#include "engine/Catalogue.h"
+#include "engine/Clock.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/StateMachine.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Graphic.h"
+#include "foundation/DataController.h"
+#include "foundation/MessageManager.h"
+#include "foundation/ResourceHelper.h"
+#include "foundation/SmartPool.h"
+#include "foundation/TryInstance.h"
+#include "liveops/LiveopsController.h"
+#include "progression/CameraFurnitureFocus.h"
+#include "progression/CharacterAI.h"
+#include "progression/DecorationDataController.h"
+#include "progression/DecorationSkinPanel.h"
+#include "progression/FunitureAnim.h"
+#include "progression/MenuDecorationState.h"
+
+using engine::GameObject;
+
+namespace {
+
+constexpr PimMessageType kKinds[] = {
+    PimMessageType::OnChangeFurnitureSkin, PimMessageType::OnDecorationStateEnable,
+    PimMessageType::OnDecorationStateDisable, PimMessageType::ShowTaskPopUp,
+    PimMessageType::HideTaskPopUp, PimMessageType::ActiveSelectSkin,
+    PimMessageType::OnFocusFurniture, PimMessageType::OnFocusFurnitureBackEvent};
+
+CameraFurnitureFocus* HubCamera() { return engine::World::Current().FindObjectOfType<CameraFurnitureFocus>(); }
+
+engine::StateMachine* MainCanvasMachine() {
+  for (auto* m : engine::World::Current().FindObjectsOfType<engine::StateMachine>(true))
+    if (m->gameObject()->name == "MainCanvas") return m;
+  return nullptr;
+}
+
+template <class F>
+void EachAnimator(GameObject* root, F&& f) {
+  if (!root) return;
+  for (auto* a : root->GetComponentsInChildren<engine::Animator>(true)) f(*a);
+}
+
+void PlayIdle(GameObject* bubble) {
+  if (!bubble) return;
+  if (auto* a = bubble->GetComponent<engine::Animator>()) a->Play("Idle");
+}
+
+}  // namespace
+
+std::string DecorationItemEvent::LookAddress(int furnitureId, int s) {
+  return std::string(kLookFolder) + "/1001_" + std::to_string(furnitureId) + "_" + std::to_string(s);
+}
+
+std::string DecorationItemEvent::PriceText(const std::string& value, float multiplier) {
+  if (multiplier == 1 || value == "15") return value;
+  int price = 0;
+  if (!numtext::TryParseInt(value, price)) {
+    engine::Log::Warning("DecorationItemEvent: shop price \"" + value + "\" is no number");
+    return value;
+  }
+  std::ostringstream out;
+  out.precision(9);
+  out << static_cast<double>(multiplier * static_cast<float>(price));
+  return out.str();
+}
+
+GameObject* DecorationItemEvent::BubbleOrSelf() const { return taskBubble ? taskBubble.Get() : gameObject(); }
+
+void DecorationItemEvent::Start() {
+  Init();
+  engine::Ref<DecorationItemEvent> self(this);
+  if (auto* bubble = decorationBubble.Get()) {
+    bubble->SetActive(false);
+    if (auto* sel = bubble->GetComponent<engine::FingerSelectable>())
+      sel->onSelected.AddListener([self](engine::Finger& f) {
+        if (self) self->OnClickRenovateBtn(&f);
+      });
+  }
+  if (auto* bubble = taskBubble.Get())
+    if (auto* sel = bubble->GetComponent<engine::FingerSelectable>())
+      sel->onSelected.AddListener([self](engine::Finger& f) {
+        if (self) self->OnClickTaskBtn(&f);
+      });
+  auto* bus = MessageManager::Instance();
+  for (auto k : kKinds) bus->AddSubcriber(k, this);
+  subscribed_ = true;
+  auto* deco = TryInstance<DecorationDataController>();
+  DecorationState* state = deco ? deco->GetDecorationState(id) : nullptr;
+  if (!state) engine::Log::Error("DecorationItemEvent " + std::to_string(id) + ": no decoration state");
+  StartRoutine(ChangeSkin(state ? state->Skin() : 0, false));
+}
+
+void DecorationItemEvent::OnDestroy() {
+  if (!subscribed_) return;
+  auto* bus = MessageManager::Instance();
+  for (auto k : kKinds) bus->RemoveSubcriber(k, this);
+  subscribed_ = false;
+}
+
+void DecorationItemEvent::Init() {
+  auto* bubble = taskBubble.Get();
+  if (!bubble) return;
+  bubble->SetActive(false);
+  auto* lo = TryInstance<LiveopsController>();
+  if (!lo) return;
+  const std::string key = std::to_string(id);
+  for (const auto& kv : lo->ListCurrentItem1001) {
+    if (kv.Key != key) continue;
+    bubble->SetActive(true);
+    auto* dc = TryInstance<DataController>();
+    const float multiplier = dc ? dc->MultiplierConfig.Event_1001_Shop_Cost : 1.f;
+    if (taskBubbleText) taskBubbleText->text = PriceText(kv.Value, multiplier);
+    PlayIdle(bubble);
+    return;
+  }
+}
+
+void DecorationItemEvent::Handle(const Message& message) {
+  auto* lo = TryInstance<LiveopsController>();
+  switch (message.type) {
+    case PimMessageType::OnChangeFurnitureSkin:
+      StartRoutine(FocusRoutine(message));
+      break;
+    case PimMessageType::OnDecorationStateEnable:
+      RefreshRenovateBubble();
+      break;
+    case PimMessageType::OnDecorationStateDisable:
+      if (decorationBubble) decorationBubble->SetActive(false);
+      if (isFocus) {
+        isFocus = false;
+        SetFocusOnLook(false);
+      }
+      break;
+    case PimMessageType::ShowTaskPopUp:
+      Init();
+      break;
+    case PimMessageType::HideTaskPopUp:
+      if (taskBubble) taskBubble->SetActive(false);
+      break;
+    case PimMessageType::ActiveSelectSkin:
+      if (message.TryGet<int>(0).value_or(-1) == id) OnClickRenovateBtn(nullptr);
+      break;
+    case PimMessageType::OnFocusFurniture:
+      if (taskBubble && lo && lo->Event1001DecorationID == id)
+        if (auto* cam = HubCamera()) cam->FocusImmediately(taskBubble.Get());
+      break;
+    case PimMessageType::OnFocusFurnitureBackEvent:
+      if (lo && lo->Event1001BackFocus == id)
+        if (auto* cam = HubCamera()) cam->FocusImmediately(BubbleOrSelf());
+      break;
+    default:
+      break;
+  }
+}
+
+void DecorationItemEvent::RefreshRenovateBubble() {
+  auto* bubble = decorationBubble.Get();
+  if (!bubble) return;
+  auto* deco = TryInstance<DecorationDataController>();
+  auto* dc = TryInstance<DataController>();
+  DecorationState* state = deco ? deco->GetDecorationState(id) : nullptr;
+  const DecorationData* data = deco ? deco->GetDecorationData(id) : nullptr;
+  bubble->SetActive(state && skin != 0 && state->skins.size() > 2);
+  if (!state || !data) return;
+  GameObject* affordable = bubble->ChildCount() > 2 ? bubble->Child(2) : nullptr;
+  if (affordable) affordable->SetActive(false);
+  int owned = 0;
+  for (size_t i = 0; i < state->skins.size(); ++i) {
+    if (state->skins[i] < 0) {
+      if (affordable && dc && i < data->skinPrices.size() && dc->Gold() >= data->skinPrices[i])
+        affordable->SetActive(true);
+    } else {
+      ++owned;
+    }
+  }
+  if (decorationBubbleText)
+    decorationBubbleText->text =
+        std::to_string(owned - 1) + "/" + std::to_string(static_cast<int>(state->skins.size()) - 1);
+}
+
+void DecorationItemEvent::SetFocusOnLook(bool focus) {
+  EachAnimator(activeSkin.Get(), [focus](engine::Animator& a) {
+    a.SetEnabled(true);
+    a.SetBool(IS_FOCUS, focus);
+  });
+}
+
+engine::Routine DecorationItemEvent::FocusRoutine(Message message) {
+  const int f = message.TryGet<int>(0).value_or(-1);
+  const int s = message.TryGet<int>(1).value_or(-1);
+  const bool a = message.TryGet<bool>(2).value_or(false);
+  const bool t = message.TryGet<bool>(3).value_or(false);
+  if (f != id) {
+    co_await engine::WaitForSeconds(0.25);
+    Init();
+    co_return;
+  }
+  float moveTime = 0;
+  if (auto* cam = HubCamera()) moveTime = cam->FocusPosition(BubbleOrSelf()->WorldPosition());
+  if (s != -1 && a)
+    if (auto* character = CharacterAI::Find()) character->OnDecorationCompleted(BubbleOrSelf(), moveTime, t, false);
+  co_await engine::WaitForSeconds(moveTime + 0.25);
+  auto* deco = TryInstance<DecorationDataController>();
+  DecorationState* state = deco ? deco->GetDecorationState(id) : nullptr;
+  if (s > 0 && s != skin)
+    StartRoutine(ChangeSkin(s, a));
+  else if (s == -1 && state && skin != state->Skin())
+    StartRoutine(ChangeSkin(state->Skin(), a));
+  Init();
+}
+
+engine::Routine DecorationItemEvent::ChangeSkin(int newSkin, bool shouldPlayAppear) {
+  if (skin == newSkin && activeSkin) co_return;
+  const int request = ++skinRequest_;
+  engine::Ref<GameObject> old = activeSkin;
+  skin = newSkin;
+  auto& world = GetWorld();
+  if (GameObject* o = old.Get()) {
+    if (shouldPlayAppear) {
+      EachAnimator(o, [](engine::Animator& an) {
+        an.SetEnabled(true);
+        an.Play("Disappear");
+      });
+      for (auto* ps : o->GetComponentsInChildren<engine::ParticleSystem>(true)) ps->Play();
+      co_await engine::NextFrame();
+      float wait = 0;
+      if (GameObject* still = old.Get())
+        if (auto* an = still->GetComponentInChildren<engine::Animator>(true))
+          wait = an->GetCurrentAnimatorStateInfo().length;
+      if (wait > 0) co_await engine::WaitForSeconds(wait);
+    }
+    if (GameObject* still = old.Get(); still && !still->IsDestroying()) world.Destroy(still);
+  }
+  // The look loads over a frame, as a catalogue load does.
+  co_await engine::NextFrame();
+  // A newer request (a rapid preview) supersedes this one.
+  if (request != skinRequest_) co_return;
+  const std::string address = LookAddress(id, newSkin);
+  const engine::Template* tpl = world.GetCatalogue().FindTemplate(address);
+  if (!tpl) {
+    engine::Log::Error("DecorationItemEvent " + std::to_string(id) + ": no look " + address);
+    co_return;
+  }
+  if (activeSkin && activeSkin.Get() != old.Get()) world.Destroy(activeSkin.Get());
+  GameObject* look = world.Instantiate(*tpl, gameObject());
+  activeSkin = look;
+  if (newSkin > 0 && shouldPlayAppear) {
+    auto* rh = TryInstance<ResourceHelper>();
+    auto* pool = TryInstance<SmartPool>();
+    if (rh && pool && !rh->PfEffectDecoration.empty()) {
+      const engine::Vec3 at = look->ChildCount() == 1 ? look->Child(0)->WorldPosition() : gameObject()->WorldPosition();
+      pool->Spawn(rh->PfEffectDecoration, at, 0);
+    }
+  }
+  EachAnimator(look, [this, shouldPlayAppear](engine::Animator& an) {
+    an.SetEnabled(true);
+    an.Play(shouldPlayAppear ? "Appear" : "Idle");
+    an.SetBool(IS_FOCUS, isFocus);
+  });
+  if (isFocus)
+    if (auto* big = look->GetComponent<BigFuniture>()) big->PlayAnimFocus();
+  if (auto* sel = look->GetComponent<engine::FingerSelectable>()) {
+    engine::Ref<DecorationItemEvent> self(this);
+    sel->onSelected.AddListener([self](engine::Finger& fg) {
+      if (self) self->OnSelect(&fg);
+    });
+    sel->onSelectedFingerUp.AddListener([self](engine::Finger& fg) {
+      if (self) self->OnDeselected(&fg);
+    });
+  }
+}
+
+// ---- long press ----
+
+void DecorationItemEvent::OnSelect(engine::Finger* finger) {
+  currentFinger = finger ? finger->index : -1;
+  const double now = engine::Time::time();
+  if (!isSelected && now - timeStamp > holdTrigger) {
+    isSelected = true;
+    timeStamp = now;
+  }
+}
+
+void DecorationItemEvent::OnDeselected(engine::Finger*) {
+  if (activeFingerHold) GetWorld().Destroy(activeFingerHold.Get());
+  activeFingerHold.Reset();
+  isSelected = false;
+  timeStamp = engine::Time::time();
+}
+
+void DecorationItemEvent::Update() {
+  if (!isSelected) return;
+  const double now = engine::Time::time();
+  if (now - timeStamp > holdTrigger && !activeFingerHold) {
+    engine::Finger* f = engine::Input::Get().FindFinger(currentFinger);
+    engine::Vec3 at = f ? f->GetWorldPosition(5) : gameObject()->WorldPosition();
+    if (GetWorld().GetCatalogue().HasTemplate(fingerHoldTemplate)) {
+      GameObject* hold = GetWorld().Instantiate(fingerHoldTemplate);
+      hold->SetWorldPosition({at.x, at.y + 0.25f, at.z});
+      activeFingerHold = hold;
+    }
+  }
+  if (now - timeStamp > holdDuration) {
+    isSelected = false;
+    if (activeFingerHold) GetWorld().Destroy(activeFingerHold.Get());
+    activeFingerHold.Reset();
+    OnClickRenovateBtn(nullptr);
+  }
+}
+
+// ---- bubbles ----
+
+void DecorationItemEvent::OnClickRenovateBtn(engine::Finger*) {
+  const double now = engine::Time::time();
+  if (btnTimeStamp >= 0 && now - btnTimeStamp < 0.1) return;
+  btnTimeStamp = now;
+  if (auto* cam = HubCamera()) cam->FocusPosition(gameObject()->WorldPosition());
+  const bool shouldBackDecoration = GetWorld().FindObjectOfType<MenuDecorationState>() != nullptr;
+  engine::StateMachine* machine = MainCanvasMachine();
+  if (!machine || !machine->ChangeState(std::string(DecorationSkinPanel::kName))) {
+    engine::Log::Info("DecorationItemEvent " + std::to_string(id) + ": the hub has no skin panel");
+    return;
+  }
+  if (auto* panel = DecorationSkinPanel::Find()) panel->Init(id, shouldBackDecoration);
+  isFocus = true;
+  SetFocusOnLook(true);
+  if (GameObject* look = activeSkin.Get())
+    if (auto* big = look->GetComponent<BigFuniture>()) big->PlayAnimFocus();
+}
+
+void DecorationItemEvent::OnClickTaskBtn(engine::Finger*) {
+  const double now = engine::Time::time();
+  if (btnTimeStamp >= 0 && now - btnTimeStamp < 0.1) return;
+  if (taskBubble && taskBubble->ActiveInHierarchy()) PlayIdle(taskBubble.Get());
+  btnTimeStamp = now;
+  if (auto* lo = TryInstance<LiveopsController>()) lo->OnClickEvent1001Btn();
+}

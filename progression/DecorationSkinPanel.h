@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/Object.h"
+#include "engine/anim/StateMachine.h"
+#include "foundation/Message.h"
+
+namespace engine {
+class GameObject;
+}
+struct DecorationState;
+
+// The skin panel of one furniture ("DecorationSkinState" on the "MainCanvas" state machine):
+// one cell per skin, a preview on tap, apply (saves) or close (restores the applied look).
+class DecorationSkinPanel : public engine::State, public IMessageHandle {
+ public:
+  static constexpr const char* kName = "DecorationSkinState";
+
+  int furnitureId = 0;
+  int skin = 0;
+  DecorationState* decorationState = nullptr;
+  engine::Ref<engine::GameObject> content;
+  std::string skinElementTemplate = "SkinElement";
+  engine::Ref<engine::GameObject> applyBtn;
+  bool shouldBackDecoration = false;
+  std::vector<engine::Ref<engine::GameObject>> bottomRegions;
+  bool callBackWhenClose = false;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void Handle(const Message& message) override;
+
+  // Called right after the machine switched to this state.
+  void Init(int furnitureId, bool shouldBackDecoration);
+  void ReInit();
+  void OnClickApplyBtn();
+  void ApplySkin();
+  void CheckTutorial();
+  void OnClickCloseBtn();
+  void OnBannerAdsStateChange(bool bannerState);
+
+  // The panel of the hub's state machine (none when the hub has none).
+  static DecorationSkinPanel* Find();
+
+ private:
+  void LeavePanel();
+  void Subscribe(bool on);
+  bool subscribed_ = false;
+};

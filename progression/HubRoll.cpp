@@ -1,0 +1,17 @@
+#include "progression/HubRoll.h"
+
+#include <random>
+
+#include "foundation/ToolHelper.h"
+
+int HubRoll::Range(int lo, int hi) {
+  if (hi < lo) return lo;
+  if (Override) return Override(lo, hi);
+  return std::uniform_int_distribution<int>(lo, hi)(ToolHelper::Random());
+}
+
+float HubRoll::RangeF(float lo, float hi) {
+  if (hi < lo) return lo;
+  if (OverrideF) return OverrideF(lo, hi);
+  return std::uniform_real_distribution<float>(lo, hi)(ToolHelper::Random());
+}
