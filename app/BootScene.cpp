@@ -8,6 +8,7 @@
 #include "progression/DecorationScene.h"
 #include "shell/SceneController.h"
 #include "shell/ShellScenes.h"
+#include "shell/tutorial/TutorialTemplates.h"
 
 const char* const kBootSceneName = "Boot";
 
@@ -36,4 +37,5 @@ void RegisterGameContent(engine::World& world) {
   MergeScene::Register(world.GetCatalogue());
   ShellScenes::Register(world.GetCatalogue());
   DecorationScene::Register(world.GetCatalogue());
+  TutorialTemplates::Register(world.GetCatalogue());
 }
