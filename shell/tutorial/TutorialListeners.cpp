@@ -197,11 +197,18 @@ engine::Routine DropInventoryTutorial::Run() {
   IItem* item = board ? board->GetItemControllerByItemID("1_1_2", ITEM_STATUS::NONE) : nullptr;
   IHolder* cell = item ? item->GetPlaceHolderParent() : nullptr;
   activeHolders = cell;
-  Subscribe(true);
   engine::GameObject* button = board ? board->BtnInventory.Get() : nullptr;
+  if (!button) {
+    // No inventory button to drop on: the step cannot be done.
+    GiveTutorialScreenBack();
+    Next();
+    co_return;
+  }
+  Subscribe(true);
   if (cell) lift_.Lift(cell->GetTransform());
-  if (button) lift_.Lift(button);
-  if (cell && button) {
+  lift_.Lift(button);
+  // Without a "1_1_2" the hand has nothing to show; a drop of any item still ends the step.
+  if (cell) {
     engine::Vec3 to = button->WorldPosition();
     to.x += 0.8f;
     to.y += 0.8f;
