@@ -17,11 +17,13 @@
 #include "foundation/TryInstance.h"
 #include "liveops/EventTaskButtons.h"
 #include "liveops/LiveopsController.h"
+#include "progression/CameraFurnitureFocus.h"
 #include "progression/NewTaskUIController.h"
 #include "progression/NewTaskUIItemController.h"
 #include "services/APIController.h"
 #include "services/FirebaseServiceController.h"
 #include "shell/DisplayItem.h"
+#include "shell/TopBarController.h"
 #include "shell/UIController.h"
 #include "shell/tutorial/TutorialLift.h"
 #include "shell/tutorial/TutorialStates.h"
@@ -271,6 +273,25 @@ void FocusFurnitureTutorial::Start() {
 void DecorationSkinTutorial::OnClickSkin() {
   MessageManager::Instance()->SendMessage(
       Message::Make(PimMessageType::OnChangeFurnitureSkin, furnitureId, skin, false, false));
+}
+
+// ---------------------------------------------------------------- hub camera
+
+namespace {
+CameraFurnitureFocus* HubCamera() { return engine::World::Current().FindObjectOfType<CameraFurnitureFocus>(); }
+}  // namespace
+
+void SetTargetCamera::Start() {
+  if (CameraFurnitureFocus* cam = HubCamera()) cam->FocusPosition(targetPos);
+}
+
+void InstructionTaskTutorial::Start() {
+  if (CameraFurnitureFocus* cam = HubCamera()) cam->FocusImmediately(targetPos);
+}
+
+void InstructionTaskTutorial::OnClickTaskBtn() {
+  if (auto* bar = TryInstance<TopBarController>()) bar->OnClickLevelBtn();
+  FirebaseServiceController::LogUserGuideByStep("2_click_renovate");
 }
 
 // ---------------------------------------------------------------- arrow

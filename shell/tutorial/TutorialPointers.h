@@ -143,6 +143,21 @@ class DecorationSkinTutorial : public engine::Component {
   void OnClickSkin();
 };
 
+// Moves the hub camera to a point (an animated move).
+class SetTargetCamera : public engine::Component {
+ public:
+  engine::Vec3 targetPos;
+  void Start() override;
+};
+
+// Jumps the hub camera to a point; its button opens the level panel.
+class InstructionTaskTutorial : public engine::Component {
+ public:
+  engine::Vec3 targetPos;
+  void Start() override;
+  void OnClickTaskBtn();
+};
+
 // Bobs its first child along local y to `targetY` and back, forever, on real time (it keeps
 // moving while a step pauses the game).
 class ArrowController : public engine::Component {

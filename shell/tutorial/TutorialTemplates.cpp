@@ -210,6 +210,7 @@ GameObject* Arrow(GameObject* parent, Vec2 at) {
 
 struct SayOpts {
   bool pause = true;
+  float delayPause = 0;  // game seconds: lets a merge or a drop finish its animation first
   int dialog = TutorialTemplates::kBottomDialog;
   bool tapAnywhere = true;
   float delay = 0.2f;
@@ -222,6 +223,7 @@ GreetingTutorialState* Say(GameObject* step, const std::string& key, SayOpts o =
   g->npcImage = kPortrait;
   g->dialogType = o.dialog;
   g->shouldPauseGame = o.pause;
+  g->delayPauseGame = o.delayPause;
   g->delay = o.delay;
   if (o.tapAnywhere) {
     engine::Ref<GreetingTutorialState> ref(g);
@@ -276,14 +278,14 @@ void First313(GameObject& go) {
     m->itemId = "101_1_1";
     m->handTutorial = Hand(s);
   }
-  Say(Step(t, "MergeAgainSay"), "tut_3_1_3_merge_again");
+  Say(Step(t, "MergeAgainSay"), "tut_3_1_3_merge_again", {.delayPause = 0.8f});
   {
     GameObject* s = Step(t, "MergeFlour");
     auto* m = s->AddComponent<MergeEventListenerTutorial>();
     m->itemId = "101_1_2";
     m->handTutorial = Hand(s);
   }
-  Say(Step(t, "ProducerSay"), "tut_3_1_3_producer");
+  Say(Step(t, "ProducerSay"), "tut_3_1_3_producer", {.delayPause = 0.8f});
   {
     GameObject* s = Step(t, "TapMill");
     auto* p = s->AddComponent<MergeSpawnEventListener>();
@@ -295,7 +297,7 @@ void First313(GameObject& go) {
   }
   {
     GameObject* s = Step(t, "Serve");
-    auto* g = Say(s, "tut_3_1_3_serve", {.pause = true, .dialog = TutorialTemplates::kBottomDialog, .tapAnywhere = false});
+    auto* g = Say(s, "tut_3_1_3_serve", {.pause = true, .delayPause = 0.8f, .tapAnywhere = false});
     auto* serve = s->AddComponent<InstructionServeTutorial>();
     GameObject* b = Btn(s, "BtnServe", {180, 64}, {150, -300}, "tut_btn_serve",
                         CallThenFinish(serve, &InstructionServeTutorial::OnBtnGoClick, g));
@@ -353,7 +355,7 @@ void Inventory20000000(GameObject& go) {
     GameObject* s = Step(t, "Drop");
     s->AddComponent<DropInventoryTutorial>()->handTutorial = Hand(s);
   }
-  Say(Step(t, "Done"), "tut_20000000_done");
+  Say(Step(t, "Done"), "tut_20000000_done", {.delayPause = 0.8f});
   End(t);
 }
 
@@ -504,7 +506,7 @@ void Hub10000000(GameObject& go) {
     auto* rt = play->GetComponent<engine::RectTransform>();
     rt->anchorMin = rt->anchorMax = {0.5f, 0};
     rt->SetAnchoredPosition({0, 70});
-    Img(play, "", {1, 1, 1, 0.01f}, true);
+    Img(play, "", {1, 0.92f, 0.45f, 0.3f}, true);
     Bind(play, CallThenFinish(m, &MainMenuTutorial::OnClickPlayBtn, g));
     Arrow(play, {0, 90});
     play->SetActive(false);

@@ -148,9 +148,9 @@ TEST_F(FirstRun, TheTutorialsLeadANewPlayerFromTheHubToTheFirstServedOrder) {
   }
   ASSERT_TRUE(WaitForStep("Serve"));
   EXPECT_LT(dc->Energy(), energy) << "the taps reached the real producer";
+  hw.Advance(1);  // the drop lands before the step pauses the game
   EXPECT_EQ(world().timeScale(), 0);
   EXPECT_FALSE(dc->IsDoneTask("1_1_1"));
-  hw.Advance(0.5);
   TapStepButton("BtnServe");
   hw.Advance(2);
   EXPECT_TRUE(dc->IsDoneTask("1_1_1"));
