@@ -299,7 +299,7 @@ void First313(GameObject& go) {
     GameObject* s = Step(t, "Serve");
     auto* g = Say(s, "tut_3_1_3_serve", {.pause = true, .delayPause = 0.8f, .tapAnywhere = false});
     auto* serve = s->AddComponent<InstructionServeTutorial>();
-    GameObject* b = Btn(s, "BtnServe", {180, 64}, {150, -300}, "tut_btn_serve",
+    GameObject* b = Btn(s, "BtnServe", {180, 64}, {150, -265}, "tut_btn_serve",
                         CallThenFinish(serve, &InstructionServeTutorial::OnBtnGoClick, g));
     b->SetActive(false);
     g->childs.emplace_back(b);
@@ -389,7 +389,7 @@ void ShopTut(GameObject& go) {
   GameObject* s = Step(t, "Shop");
   auto* g = Say(s, "tut_shop", {.pause = true, .dialog = TutorialTemplates::kBottomDialog, .tapAnywhere = false});
   auto* shop = s->AddComponent<ShopTutorial>();
-  GameObject* b = Btn(s, "BtnShop", {180, 64}, {150, -230}, "tut_btn_shop", CallThenFinish(shop, &ShopTutorial::OnClickBtnShop, g));
+  GameObject* b = Btn(s, "BtnShop", {180, 64}, {150, -265}, "tut_btn_shop", CallThenFinish(shop, &ShopTutorial::OnClickBtnShop, g));
   b->SetActive(false);
   g->childs.emplace_back(b);
   End(t);

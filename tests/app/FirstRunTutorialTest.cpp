@@ -9,6 +9,7 @@
 #include "board/IItem.h"
 #include "engine/Files.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Screen.h"
 #include "foundation/DataController.h"
@@ -163,6 +164,34 @@ TEST_F(FirstRun, TheTutorialsLeadANewPlayerFromTheHubToTheFirstServedOrder) {
   EXPECT_TRUE(Has(disk->Tutorials, "10000000"));
   EXPECT_TRUE(Has(disk->Tutorials, "3_1_3"));
   EXPECT_TRUE(Has(disk->DoneTasks, "1_1_1"));
+}
+
+// The player drags before, while and after the hand's step sets itself up: every drag that
+// makes the demonstrated result ends the step, and nothing breaks in between.
+TEST_F(FirstRun, AMergeStartedWhileTheDemonstrationSetsUpStillCounts) {
+  WaitForArrival(1);
+  TapStepButton("TapToContinue");
+  ASSERT_TRUE(WaitForStep("Play"));
+  TapStepButton("BtnPlay");
+  WaitForArrival(2);
+  ASSERT_TRUE(WaitForStep("Welcome"));
+  TapStepButton("TapToContinue");
+  auto* board = GamePlayController::instance.Get();
+  ASSERT_NE(board, nullptr);
+  for (int frames : {0, 3, 6, 9, 12, 15}) {
+    SCOPED_TRACE(frames);
+    hw.Step(frames);
+    if (StepName() != "Welcome" && StepName() != "MergeWheat") break;
+    // The player's own drag through the event system, whatever the tutorial is doing.
+    DragCells(board->GetItemHolder(Point(5, 3)), board->GetItemHolder(Point(5, 4)));
+    hw.Advance(0.5);
+    if (StepName() == "MergeAgainSay") break;
+  }
+  ASSERT_TRUE(WaitForStep("MergeAgainSay"));
+  for (int i = 0; i < 63; ++i) {
+    IHolder* cell = board->GetItemHolder(Point(i / 7, i % 7));
+    EXPECT_EQ(cell->GetTransform()->GetComponent<engine::Canvas>(), nullptr) << "cell " << i << " stays lifted";
+  }
 }
 
 }  // namespace
