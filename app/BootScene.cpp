@@ -1,6 +1,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 
+#include "ads/AdsPanels.h"
 #include "app/App.h"
 #include "app/BootControllers.h"
 #include "board/BoardTemplates.h"
@@ -37,5 +38,6 @@ void RegisterGameContent(engine::World& world) {
   MergeScene::Register(world.GetCatalogue());
   ShellScenes::Register(world.GetCatalogue());
   DecorationScene::Register(world.GetCatalogue());
+  AdsPanels::Register(world.GetCatalogue());
   TutorialTemplates::Register(world.GetCatalogue());
 }

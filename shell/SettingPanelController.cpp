@@ -38,17 +38,6 @@ void SettingPanelController::Start() {
   Show(btnGiftCode.Get(), true);
 }
 
-void SettingPanelController::SetupCheatBtn() {
-  auto on = [](const char* key) { return engine::Prefs::GetString(key, "false") == "true"; };
-  bool cheat = on("IsCheatActive"), collect = on("CheatEventCollect"), ach = on("CheatEventAchievement");
-  showCheatBtn = !cheat;
-  hideCheatBtn = cheat;
-  showCollectBtn = !collect;
-  hideCollectBtn = collect;
-  showAchievementBtn = !ach;
-  hideAchievementBtn = ach;
-}
-
 void SettingPanelController::SetSoundBtn() {
   auto* audio = AudioController::Instance();
   bool music = audio ? audio->Music() : engine::Prefs::GetInt("music_audio", 1) == 1;
