@@ -139,6 +139,21 @@ TEST_F(TutorialFramework, TwoTapsOnAStepAdvanceOnceAfterTheRealTimeDelay) {
   EXPECT_EQ(world().timeScale(), 0);  // the second step pauses on entry
 }
 
+TEST_F(TutorialFramework, ALeaveBeforeTheDelayedPauseKeepsTheGameRunning) {
+  MakeRoot();
+  auto* first = AddGreeting("First", true, 2, 3);
+  AddStep("Removal");
+  Begin();
+  hw.Advance(1);
+  first->OnClickChangeState();
+  hw.Advance(2);  // past the delayed pause, still inside the leave delay
+  EXPECT_EQ(world().timeScale(), 1);
+  EXPECT_EQ(Current(), 0);
+  hw.Advance(1.1);
+  EXPECT_EQ(Current(), 1);
+  EXPECT_EQ(world().timeScale(), 1);
+}
+
 TEST_F(TutorialFramework, LeavingTheLastStepKeepsItCurrentAndDisabled) {
   MakeRoot();
   auto* only = AddGreeting("Only");
