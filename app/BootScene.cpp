@@ -12,6 +12,7 @@
 #include "shell/SceneController.h"
 #include "shell/ShellScenes.h"
 #include "shop/ShopLayout.h"
+#include "shell/tutorial/TutorialTemplates.h"
 
 const char* const kBootSceneName = "Boot";
 
@@ -44,4 +45,5 @@ void RegisterGameContent(engine::World& world) {
   ServicesPanels::Register(world.GetCatalogue());
   ShopTemplates::Register(world.GetCatalogue());
   LiveopsTemplates::Register(world.GetCatalogue());
+  TutorialTemplates::Register(world.GetCatalogue());
 }

@@ -13,6 +13,7 @@
 #include "board/ItemInQueueController.h"
 #include "liveops/LiveopsController.h"
 #include "shell/UIController.h"
+#include "shell/tutorial/TutorialPointers.h"
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -378,7 +379,7 @@ IItem* GamePlayController::SpawnItemController(IngameItemDataPtr iid, IHolder* i
     for (const auto& t : kOneTime)
       if (iid->ID == t.id && !dc->IsDoneTutorial(t.id)) StartTutorial(t.id, this->*t.tmpl);
     if (iid->ID == "209_4_1" && iid->ITEM_STATUS == ITEM_STATUS::DOUBLE_BUBBLE &&
-        !dc->IsDoneTutorial("tutorialDoubBubble"))
+        !dc->IsDoneTutorial("tutorialDoubBubble") && !BreakDoubleBubbleTutorial::AnyRunning())
       StartTutorial("", tutorialDoubBubbleTemplate);
   }
   SendBoardMessage(PimMessageType::OnItemOnBoardChange);

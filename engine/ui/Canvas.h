@@ -60,6 +60,10 @@ class CanvasGroup : public Component, public AlphaReceiver {
   void SetAlpha(float a) override { alpha = a; }
 };
 
+// Marks a canvas whose graphics take the pointer (every graphic is hit-tested by the event
+// system; the marker says a canvas was made to receive input, as a lifted one is).
+class GraphicRaycaster : public Component {};
+
 // Clips drawing and pointer hits of its children to its rectangle.
 class RectMask2D : public Component {};
 

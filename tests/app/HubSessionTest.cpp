@@ -20,6 +20,7 @@
 #include "progression/DecorationSkinPanel.h"
 #include "shell/SceneController.h"
 #include "shell/TopBarController.h"
+#include "shell/tutorial/TutorialStates.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
@@ -124,6 +125,16 @@ TEST_F(HubSession, ASaveWithLevelOneDoneLevelsUpInTheHubAndServesALevelTwoOrderO
     skins->OnClickCloseBtn();
     hw.Advance(0.5);
   }
+  // Level 1's furniture opens story 2 over the hub; the player taps through it.
+  for (int i = 0; i < 4 && world().FindObjectOfType<StoryState>(); ++i) {
+    engine::GameObject* page = world().FindObjectOfType<StoryState>()->gameObject()->Find("Page");
+    ASSERT_NE(page, nullptr);
+    engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(page));
+    hw.Advance(0.5);
+  }
+  EXPECT_EQ(world().FindObjectOfType<StoryState>(), nullptr);
+  EXPECT_EQ(world().timeScale(), 1);
+
   // The play button leads to the board, where the order is served.
   auto* play = world().FindByPath("DecorationScene/MainCanvas/MainMenuState/BottomRegion/BtnPlay");
   ASSERT_NE(play, nullptr);

@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "foundation/MessageManager.h"
+#include "shell/tutorial/TutorialStates.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
@@ -64,6 +65,9 @@ TEST_F(LanguageSwitch, TheHubsLanguagePanelReRendersEveryLiveText) {
   MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
   ASSERT_EQ(arrivals.count, 1);
   hw.Advance(3);
+  // A new game's first tutorial holds the hub; it is not what this test is about.
+  for (auto* t : world().FindObjectsOfType<TutorialRoot>()) world().Destroy(t->gameObject());
+  hw.Step(1);
 
   auto& ev = world().GetService<engine::EventSystem>();
   auto* settingBtn = Named("BtnSetting");

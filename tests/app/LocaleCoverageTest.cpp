@@ -91,9 +91,10 @@ TEST_F(LocaleCoverage, EverySceneTemplateAndBoardTapShowsEnglishTexts) {
   for (const std::string& address : addresses) {
     engine::GameObject* go = world().Instantiate(address, root);
     if (!go) continue;
+    engine::Ref<engine::GameObject> ref(go);  // a tutorial without its targets removes itself
     hw.Step(3);
     Look("template " + address);
-    world().Destroy(go);
+    if (ref) world().Destroy(ref.Get());
     hw.Step(1);
   }
   std::string all;

@@ -634,3 +634,22 @@ TEST_F(ContentTest, DiscoveriesAndConsumablesHaveTheirTexts) {
     EXPECT_TRUE(names.contains("des_" + id) && !names["des_" + id].get<std::string>().empty()) << id;
   }
 }
+
+TEST_F(ContentTest, TutorialItemsAndOrdersHaveRows) {
+  // Item ids the tutorials and their funnel steps wait for, point at or introduce.
+  for (const char* id : {"1_1_2", "1_2_4", "1_2_5", "4_1_1", "4_2_4", "4_2_6", "5_1_6", "23_6_1", "107_6_1", "207_7_1",
+                         "204_4_3", "209_4_1", "209_4_5", "202_4_5", "206_4_4", "901_10_1", "2001_4_1", "101_1_1",
+                         "101_1_2", "21_2_1"}) {
+    EXPECT_TRUE(Has(id)) << id;
+  }
+  // The producers that the tutorials tap drop what the tutorials count.
+  EXPECT_EQ(rows["21_2_1"]["DropItem"][0]["Key"], "101_1_1");
+  std::set<std::string> tasks;
+  for (auto& t : Table("task_data")) tasks.insert(t["TaskID"].get<std::string>());
+  for (const char* id : {"1_1_1", "0_1_1", "0_1_9", "0_1_13", "0_2_1", "1_4_1"}) EXPECT_TRUE(tasks.count(id)) << id;
+  // The first order wants what the first two merges make.
+  for (auto& t : Table("task_data"))
+    if (t["TaskID"] == "1_1_1") {
+      EXPECT_EQ(t["CompleteCondition"][0]["Key"], "101_1_3");
+    }
+}

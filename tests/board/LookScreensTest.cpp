@@ -24,6 +24,7 @@
 #include "engine/ui/Screen.h"
 #include "shell/RewardPanelController.h"
 #include "shell/ShellScenes.h"
+#include "shell/tutorial/TutorialStates.h"
 #include "tests/board/MergeSceneFixture.h"
 #include "tests/support/ScreenTexts.h"
 
@@ -362,6 +363,8 @@ TEST_F(HubLookScreens, TheHubShowsItsFurnitureFaintUntilBuiltThenInColour) {
   engine::GameObject* target = world().FindByPath("DecorationScene/CameraTarget");
   ASSERT_NE(target, nullptr);
   target->localPosition = {0, 0.6f, 0};
+  // The first-run tutorial and the level's story lie over the hub; this looks at what is below.
+  for (auto* t : world().FindObjectsOfType<TutorialRoot>(true)) world().Destroy(t->gameObject());
   hw.Advance(2);
   auto after = Take("hub_levelled_up");
   auto* deco = DecorationDataController::Instance();

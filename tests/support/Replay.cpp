@@ -25,6 +25,7 @@
 #include "progression/NewTaskUIController.h"
 #include "progression/NewTaskUIItemController.h"
 #include "shell/SceneController.h"
+#include "shell/tutorial/TutorialStates.h"
 #include "tests/support/BoardInvariant.h"
 
 using nlohmann::ordered_json;
@@ -186,6 +187,11 @@ void Replay::Boot() {
   RegisterGameContent(world);
   world.LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
   if (auto* boot = world.GetSceneByName(kBootSceneName)) boot->persistent = true;
+  if (tutorialsOff_)
+    world.AddFrameHook(engine::World::Phase::LateUpdate, [&world] {
+      for (auto* root : world.FindObjectsOfType<TutorialRoot>(true))
+        if (!root->gameObject()->IsDestroying()) world.Destroy(root->gameObject());
+    });
 }
 
 void Replay::CheckBoard(const std::string& where) {
@@ -196,6 +202,14 @@ bool Replay::Step(const std::vector<std::string>& w, std::string& error) {
   auto& world = hw_.world();
   auto& ev = world.GetService<engine::EventSystem>();
   const std::string& op = w[0];
+  if (op == "tutorials") {
+    if (w.size() != 2 || w[1] != "off") {
+      error = "tutorials off";
+      return false;
+    }
+    tutorialsOff_ = true;
+    return true;
+  }
   auto ints = [&](size_t from, size_t n, std::vector<int>& out) {
     out.clear();
     for (size_t i = from; i < from + n; ++i) {
@@ -466,8 +480,8 @@ void Replay::Run(const std::string& text, const std::string& name, const std::st
     if (w[0] == "pending") {
       GTEST_SKIP() << name << " is waiting: " << line.substr(line.find("pending") + 8);
     }
-    if (!booted && w[0] != "boot" && w[0] != "clock") {
-      ADD_FAILURE() << where << "\n  a script starts with boot (clock steps may come before it)";
+    if (!booted && w[0] != "boot" && w[0] != "clock" && w[0] != "tutorials") {
+      ADD_FAILURE() << where << "\n  a script starts with boot (clock and tutorial steps may come before it)";
       return;
     }
     booted = booted || w[0] == "boot";

@@ -11,6 +11,8 @@
 // step, and ends by comparing the save on disk with a recorded one.
 //
 // A script is text, one step a line; '#' starts a comment. Steps:
+//   tutorials off                 (before boot) every tutorial is taken away as soon as it appears,
+//                                 for sessions about the rest of the game; its id is still marked
 //   boot                          start the game as the app does and wait for the first screen
 //   tap X Y                       tap the board cell of row X, column Y
 //   drag X1 Y1 X2 Y2 [STEPS]      drag from one cell to another (pointer moves, default 6)
@@ -58,4 +60,5 @@ class Replay {
   void CheckBoard(const std::string& where);
   HeadlessWorld& hw_;
   int loadsSeen_ = 0;
+  bool tutorialsOff_ = false;
 };

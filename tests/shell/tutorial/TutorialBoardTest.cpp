@@ -1,0 +1,366 @@
+// The tutorial steps and markers that act on the real merge board.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/StateMachine.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "shell/tutorial/TutorialListeners.h"
+#include "shell/tutorial/TutorialParts.h"
+#include "shell/tutorial/TutorialPointers.h"
+#include "shell/tutorial/TutorialStates.h"
+#include "shell/tutorial/TutorialTemplates.h"
+#include "tests/board/MergeSceneFixture.h"
+
+using engine::GameObject;
+
+namespace {
+
+struct Rec {
+  const char* id;
+  int x, y;
+  ITEM_STATUS status = ITEM_STATUS::NONE;
+};
+
+// A merge scene whose board holds exactly the records a test names.
+class TutorialBoard : public MergeSceneUiTest {
+ protected:
+  std::vector<Rec> records;
+  GameObject* root = nullptr;
+  engine::StateMachine* machine = nullptr;
+
+  void Prepare() override {
+    g->IIDOnBoard.clear();
+    for (const Rec& r : records) {
+      auto rec = std::make_shared<IngameItemData>(r.id, Point(r.x, r.y));
+      rec->ITEM_STATUS = r.status;
+      if (auto row = dc->GetItemDataBase(r.id)) {
+        rec->CurrentItemCandrop = row->NumberDropPerStack;
+        rec->Stack = 1;
+      }
+      g->IIDOnBoard.push_back(rec);
+    }
+  }
+  void TearDown() override {
+    world().SetTimeScale(1);
+    MergeSceneUiTest::TearDown();
+  }
+  void MakeRoot() {
+    root = world().CreateObject("Tutorial");
+    root->AddComponent<TutorialRoot>();
+    machine = world().CreateObject("States", root)->AddComponent<engine::StateMachine>();
+  }
+  GameObject* AddStep(const std::string& name) {
+    GameObject* go = world().CreateObject(name, machine->gameObject());
+    go->SetActive(false);
+    return go;
+  }
+  GameObject* Plain(const std::string& name, GameObject* parent) {
+    GameObject* go = world().CreateObject(name, parent);
+    go->SetActive(false);
+    return go;
+  }
+  int Current() const { return machine->CurrentIndex(); }
+  IHolder* Cell(int x, int y) { return board->GetItemHolder(Point(x, y)); }
+  void DemonstrationWithoutAPairAdvances() {
+    MakeRoot();
+    auto* m = AddStep("Merge")->AddComponent<MergeEventListenerTutorial>();
+    m->itemId = "101_1_1";
+    AddStep("After");
+    hw.Step(4);
+    EXPECT_EQ(Current(), 1);
+    EXPECT_TRUE(m->activeHolders.empty());
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(Cell(x, 0)->GetTransform()->GetComponent<engine::Canvas>(), nullptr);
+  }
+  static void Spawned(const std::string& id) {
+    MessageManager::Instance()->SendMessage(Message::Make(PimMessageType::OnItemSpawned, id, ITEM_STATUS::NONE));
+  }
+};
+
+// Runs a test body with the given records on the board.
+#define BOARD_WITH(Name, ...)                                  \
+  class Name : public TutorialBoard {                          \
+   protected:                                                  \
+    void Prepare() override {                                  \
+      records = {__VA_ARGS__};                                 \
+      TutorialBoard::Prepare();                                \
+    }                                                          \
+  }
+
+BOARD_WITH(CobwebThenFree, Rec{"101_1_1", 1, 0, ITEM_STATUS::COBWEBBED}, Rec{"101_1_1", 2, 0});
+
+TEST_F(CobwebThenFree, TheMergeDemonstrationDragsTheFreeItemOntoTheCobwebbedOne) {
+  MakeRoot();
+  GameObject* step = AddStep("Merge");
+  auto* m = step->AddComponent<MergeEventListenerTutorial>();
+  m->itemId = "101_1_1";
+  GameObject* hand = Plain("Hand", step);
+  m->handTutorial = hand;
+  AddStep("After");
+  hw.Step(3);
+  ASSERT_EQ(m->activeHolders.size(), 2u);
+  EXPECT_EQ(m->activeHolders[0].Get(), Cell(2, 0));
+  EXPECT_EQ(m->activeHolders[1].Get(), Cell(1, 0));
+  EXPECT_EQ(m->mergeId, "101_1_2");
+  for (IHolder* c : {Cell(1, 0), Cell(2, 0)}) {
+    auto* canvas = c->GetTransform()->GetComponent<engine::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_TRUE(canvas->overrideSorting);
+    EXPECT_EQ(canvas->sortingOrder, TutorialLift::kSortingOrder);
+  }
+  EXPECT_TRUE(hand->ActiveSelf());
+  world().SetTimeScale(0);  // the gesture runs on real time
+  hw.Advance(1.8);
+  engine::Vec3 at = hand->WorldPosition(), target = Cell(1, 0)->GetPosition();
+  EXPECT_NEAR(at.x, target.x, 1);
+  EXPECT_NEAR(at.y, target.y, 1);
+  world().SetTimeScale(1);
+  // The player's own merge ends the step and puts the cells back.
+  events().Drag(CellPoint(2, 0), CellPoint(1, 0), 12);
+  hw.Step(3);
+  EXPECT_EQ(Current(), 1);
+  for (IHolder* c : {Cell(1, 0), Cell(2, 0)}) EXPECT_EQ(c->GetTransform()->GetComponent<engine::Canvas>(), nullptr);
+  EXPECT_FALSE(hand->ActiveSelf());
+}
+
+TEST_F(CobwebThenFree, OtherMergesDoNotEndTheDemonstration) {
+  MakeRoot();
+  auto* m = AddStep("Merge")->AddComponent<MergeEventListenerTutorial>();
+  m->itemId = "101_1_1";
+  AddStep("After");
+  hw.Step(3);
+  MessageManager::Instance()->SendMessage(Message::Make(PimMessageType::OnItemMerged, std::string("102_1_2")));
+  hw.Step(2);
+  EXPECT_EQ(Current(), 0);
+  MessageManager::Instance()->SendMessage(Message::Make(PimMessageType::OnItemMerged, std::string("101_1_2")));
+  hw.Step(2);
+  EXPECT_EQ(Current(), 1);
+}
+
+BOARD_WITH(OneWheat, Rec{"101_1_1", 2, 0});
+BOARD_WITH(AllCobwebbed, Rec{"101_1_1", 1, 0, ITEM_STATUS::COBWEBBED}, Rec{"101_1_1", 2, 0, ITEM_STATUS::COBWEBBED});
+BOARD_WITH(NoWheat, Rec{"102_1_1", 2, 0});
+
+TEST_F(OneWheat, AMergeDemonstrationWithOneCellAdvances) { DemonstrationWithoutAPairAdvances(); }
+TEST_F(AllCobwebbed, AMergeDemonstrationWithEveryCellCobwebbedAdvances) { DemonstrationWithoutAPairAdvances(); }
+TEST_F(NoWheat, AMergeDemonstrationWithoutTheItemAdvances) { DemonstrationWithoutAPairAdvances(); }
+
+BOARD_WITH(Toaster, Rec{"21_2_1", 4, 3}, Rec{"21_2_1", 4, 5});
+
+TEST_F(Toaster, TheProducerStepAdvancesOnTheRequiredSpawnsOnly) {
+  MakeRoot();
+  GameObject* step = AddStep("Tap");
+  auto* p = step->AddComponent<MergeSpawnEventListener>();
+  p->itemId = "21_2_1";
+  p->spawnId = "101_1_1";
+  p->numberRequired = 3;
+  GameObject* frame = Plain("Frame", step);
+  p->focusFrame = frame;
+  AddStep("After");
+  hw.Step(3);
+  ASSERT_EQ(p->activeHolder.Get(), Cell(4, 5)) << "the last producer cell in cell order";
+  EXPECT_TRUE(frame->ActiveSelf());
+  EXPECT_NEAR(frame->WorldPosition().x, Cell(4, 5)->GetPosition().x, 0.01);
+  for (const char* id : {"101_1_1", "102_1_1", "101_1_1"}) Spawned(id);
+  EXPECT_EQ(Current(), 0);
+  EXPECT_EQ(p->currentCount, 2);
+  Spawned("101_1_1");
+  EXPECT_EQ(Current(), 1);
+  Spawned("101_1_1");  // after the advance nothing counts
+  EXPECT_EQ(p->currentCount, 3);
+}
+
+TEST_F(Toaster, AProducerTapThroughTheFocusButtonDropsAnItem) {
+  MakeRoot();
+  auto* p = AddStep("Tap")->AddComponent<MergeSpawnEventListener>();
+  p->itemId = "21_2_1";
+  p->spawnId = "101_1_1";
+  p->numberRequired = 1;
+  AddStep("After");
+  hw.Step(3);
+  const int before = static_cast<int>(board->LiveItems().size());
+  p->OnClickItem();  // selects
+  hw.Step(2);
+  p->OnClickItem();  // uses
+  hw.Advance(1);
+  EXPECT_EQ(static_cast<int>(board->LiveItems().size()), before + 1);
+  EXPECT_EQ(Current(), 1);
+}
+
+TEST_F(Toaster, ATapHereMarkerOnAProducerDropsWithOneTap) {
+  MakeRoot();
+  GameObject* step = AddStep("Tap");
+  auto* tap = step->AddComponent<TapHereTutorial>();
+  tap->ItemID = "21_2_1";
+  GameObject* marker = Plain("Marker", step);
+  tap->tfResetPosition = {marker};
+  hw.Step(2);
+  world().SetTimeScale(0);  // the marker shows on a paused step too
+  hw.Advance(0.6);
+  world().SetTimeScale(1);
+  ASSERT_TRUE(tap->it);
+  EXPECT_TRUE(marker->ActiveSelf());
+  EXPECT_TRUE(state->ignoreLoopTutorial);
+  const int before = static_cast<int>(board->LiveItems().size());
+  tap->OnClickOnItem();
+  hw.Advance(1);
+  EXPECT_EQ(static_cast<int>(board->LiveItems().size()), before + 1);
+  tap->ResetIgnoreLoopTutorial();
+  EXPECT_FALSE(state->ignoreLoopTutorial);
+}
+
+BOARD_WITH(FlourSack, Rec{"101_1_2", 2, 2});
+
+TEST_F(FlourSack, TheDropStepEndsOnTheInventoryMessageAndUnlocksTheButton) {
+  inventory->CanClick = false;
+  MakeRoot();
+  GameObject* step = AddStep("Drop");
+  auto* d = step->AddComponent<DropInventoryTutorial>();
+  d->handTutorial = Plain("Hand", step);
+  AddStep("After");
+  hw.Step(3);
+  EXPECT_TRUE(state->ignoreLoopTutorial);
+  EXPECT_EQ(d->activeHolders.Get(), nullptr) << "no 1_1_2 on this board";
+  EXPECT_NE(Button()->GetComponent<engine::Canvas>(), nullptr);
+  MessageManager::Instance()->SendMessage(Message(PimMessageType::OnTutorial20000000));
+  EXPECT_EQ(Current(), 1);
+  EXPECT_TRUE(inventory->CanClick);
+  EXPECT_FALSE(state->ignoreLoopTutorial);
+  EXPECT_EQ(Button()->GetComponent<engine::Canvas>(), nullptr);
+}
+
+TEST_F(FlourSack, AQueueStepWithoutAWidgetFinishesAndGivesTheScreenBack) {
+  ASSERT_EQ(Widget(), nullptr);
+  state->ignoreLoopTutorial = true;
+  MakeRoot();
+  GameObject* step = AddStep("Queue");
+  step->AddComponent<GreetingTutorialState>();
+  step->AddComponent<QueueItemTutorial>();
+  AddStep("After");
+  hw.Step(2);
+  hw.Advance(0.2);
+  EXPECT_EQ(Current(), 1);
+  EXPECT_FALSE(state->ignoreLoopTutorial);
+  EXPECT_EQ(world().timeScale(), 1);
+}
+
+TEST_F(FlourSack, AQueueStepTakesTwoItemsOutThenFinishes) {
+  Queue("102_1_1");
+  Queue("102_1_2");
+  board->InitInQueueItem();
+  hw.Step(2);
+  ASSERT_NE(Widget(), nullptr);
+  MakeRoot();
+  GameObject* step = AddStep("Queue");
+  step->AddComponent<GreetingTutorialState>()->shouldPauseGame = false;
+  auto* q = step->AddComponent<QueueItemTutorial>();
+  AddStep("After");
+  hw.Step(2);
+  const int before = static_cast<int>(board->LiveItems().size());
+  q->OnClickQueueItem();
+  hw.Advance(1);
+  EXPECT_EQ(Current(), 0);
+  q->OnClickQueueItem();
+  hw.Advance(1);
+  EXPECT_EQ(static_cast<int>(board->LiveItems().size()), before + 2);
+  EXPECT_EQ(Current(), 1);
+}
+
+BOARD_WITH(Bubbles, Rec{"101_1_2", 2, 2});
+
+TEST_F(Bubbles, OnlyOneDoubleBubbleTutorialRunsAtATime) {
+  TutorialTemplates::Register(world().GetCatalogue());
+  ASSERT_FALSE(dc->IsDoneTutorial("tutorialDoubBubble"));
+  board->SpawnItemController("209_4_1", Cell(3, 3), Cell(3, 3)->GetPosition(), ITEM_STATUS::DOUBLE_BUBBLE);
+  hw.Step(2);
+  board->SpawnItemController("209_4_1", Cell(3, 4), Cell(3, 4)->GetPosition(), ITEM_STATUS::DOUBLE_BUBBLE);
+  hw.Step(2);
+  EXPECT_EQ(world().FindObjectsOfType<TutorialRoot>().size(), 1u);
+  EXPECT_TRUE(BreakDoubleBubbleTutorial::AnyRunning());
+}
+
+TEST_F(Bubbles, ADoubleBubbleTutorialWithoutItsBubbleRemovesItself) {
+  MakeRoot();
+  GameObject* step = AddStep("Bubble");
+  step->AddComponent<BreakDoubleBubbleTutorial>()->ItemID = "209_4_1";
+  engine::Ref<GameObject> ref(root);
+  hw.Advance(0.7);
+  EXPECT_FALSE(ref);
+}
+
+// ---------------------------------------------------------------- lifting and the arrow
+
+class TutorialWidgets : public HeadlessTest {};
+
+TEST_F(TutorialWidgets, ALiftRemovesOnlyWhatItAddedAndRestoresAnExistingCanvas) {
+  GameObject* bare = world().CreateObject("Bare");
+  GameObject* own = world().CreateObject("Own");
+  auto* canvas = own->AddComponent<engine::Canvas>();
+  canvas->sortingOrder = 5;
+  own->AddComponent<engine::GraphicRaycaster>();
+  TutorialLift lift;
+  lift.Lift(bare);
+  lift.Lift(own);
+  EXPECT_EQ(bare->GetComponent<engine::Canvas>()->sortingOrder, TutorialLift::kSortingOrder);
+  EXPECT_NE(bare->GetComponent<engine::GraphicRaycaster>(), nullptr);
+  EXPECT_EQ(canvas->sortingOrder, TutorialLift::kSortingOrder);
+  EXPECT_TRUE(canvas->overrideSorting);
+  lift.ReleaseAll();
+  hw.Step(1);
+  EXPECT_EQ(bare->GetComponent<engine::Canvas>(), nullptr);
+  EXPECT_EQ(bare->GetComponent<engine::GraphicRaycaster>(), nullptr);
+  ASSERT_EQ(own->GetComponent<engine::Canvas>(), canvas) << "a canvas present before the lift survives";
+  EXPECT_EQ(canvas->sortingOrder, 5);
+  EXPECT_FALSE(canvas->overrideSorting);
+  EXPECT_NE(own->GetComponent<engine::GraphicRaycaster>(), nullptr);
+}
+
+TEST_F(TutorialWidgets, TheArrowKeepsBobbingWhileTheGameIsPaused) {
+  GameObject* holder = world().CreateObject("Arrow");
+  GameObject* tip = world().CreateObject("Tip", holder);
+  holder->SetActive(false);
+  auto* arrow = holder->AddComponent<ArrowController>();
+  arrow->duration = 1;
+  arrow->targetY = 20;
+  holder->SetActive(true);
+  world().SetTimeScale(0);
+  hw.Step(1);
+  hw.Advance(1);
+  EXPECT_NEAR(tip->localPosition.y, 20, 0.5);
+  hw.Advance(1);
+  EXPECT_NEAR(tip->localPosition.y, 0, 0.5);
+  world().SetTimeScale(1);
+}
+
+TEST_F(TutorialWidgets, AFocusMessageWaitsForTheGameToRun) {
+  struct Tap : IMessageHandle {
+    int got = 0, location = -1;
+    bool check = false;
+    void Handle(const Message& m) override {
+      ++got;
+      location = m.TryGet<int>(0).value_or(-1);
+      check = m.TryGet<bool>(1).value_or(false);
+    }
+  } tap;
+  MessageManager::Instance()->AddSubcriber(PimMessageType::OnTutorialFocus, &tap);
+  GameObject* go = world().CreateObject("Focus");
+  go->SetActive(false);
+  auto* f = go->AddComponent<SendMessageTutorialFocus>();
+  f->delay = 1;
+  f->location = TutorialLocationFocus::Task112;
+  world().SetTimeScale(0);
+  go->SetActive(true);
+  hw.Advance(3);
+  EXPECT_EQ(tap.got, 0);
+  world().SetTimeScale(1);
+  hw.Advance(1.1);
+  EXPECT_EQ(tap.got, 1);
+  EXPECT_EQ(tap.location, 1);
+  EXPECT_TRUE(tap.check);
+  MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnTutorialFocus, &tap);
+}
+
+}  // namespace
