@@ -5,6 +5,7 @@
 #include "app/BootControllers.h"
 #include "board/BoardTemplates.h"
 #include "board/MergeScene.h"
+#include "liveops/dice/Event1001Scene.h"
 #include "progression/DecorationScene.h"
 #include "shell/SceneController.h"
 #include "shell/ShellScenes.h"
@@ -36,4 +37,5 @@ void RegisterGameContent(engine::World& world) {
   MergeScene::Register(world.GetCatalogue());
   ShellScenes::Register(world.GetCatalogue());
   DecorationScene::Register(world.GetCatalogue());
+  Event1001Scene::Register(world.GetCatalogue());
 }

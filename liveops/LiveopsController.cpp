@@ -25,6 +25,10 @@ void LiveopsController::CheckEvent() {
   IsInCollectEvent = IsInAchievementEvent = IsInLBEvent = IsInRushEvent = IsInEvent1001 = false;
   CollectMergePercent = CollectSpawnPercent = 0;
   auto* dc = TryInstance<DataController>();
+  if (dc && dc->gameData) {
+    const auto& dice = dc->LiveopsData().Event1001;
+    IsInEvent1001 = dc->Level() > 7 && dice.Zone >= 1 && dice.Zone <= 5;
+  }
   if (dc && dc->gameData) dc->gameData->LiveopsData.TimeStamp = ToolHelper::ConvertToUnixTimeNow();
 }
 
@@ -97,6 +101,35 @@ void LiveopsController::OnClickEventAchievementBtn() { Note("achievement panel")
 void LiveopsController::OnClickEvent1001Btn() {
   if (auto* s = GetWorld().GetActiveScene()) sceneBeforeEvent1001 = s->Name();
   if (auto* sc = SceneController::Instance()) sc->LoadScene("Event1001", true, true);
+}
+
+void LiveopsController::UpdateShopConfig() {
+  if (event1001ShopZoneConfigs.empty()) event1001ShopZoneConfigs = Event1001Config::LoadShop();
+  auto* dc = TryInstance<DataController>();
+  if (!dc || !dc->gameData) return;
+  if (auto z = Event1001Config::ShopZone(event1001ShopZoneConfigs, dc->LiveopsData().Event1001.Zone)) {
+    Event1001ShopConfig = std::move(z);
+    UpdateLisCurrentItem1001();
+  }
+}
+
+void LiveopsController::UpdateLisCurrentItem1001() {
+  auto* dc = TryInstance<DataController>();
+  if (!Event1001ShopConfig || !dc || !dc->gameData) return;
+  ListCurrentItem1001.clear();
+  auto& stage = dc->LiveopsData().Event1001.GetCurrentStage();
+  for (const auto& s : Event1001ShopConfig->Stages) {
+    if (s.Stage != stage.ID) continue;
+    for (size_t i = 0; i < s.Items.size() && i < s.Value.size(); ++i)
+      if (!stage.IsBought(static_cast<int>(i))) ListCurrentItem1001.emplace_back(s.Items[i], std::to_string(s.Value[i]));
+  }
+}
+
+void LiveopsController::OnClickBack1001Btn(const std::string& scene) {
+  std::string target = scene.empty() ? sceneBeforeEvent1001 : scene;
+  if (target.empty()) target = "Decoration";
+  if (auto* sc = SceneController::Instance()) sc->LoadScene(target, true, true);
+  sceneBeforeEvent1001.clear();
 }
 
 int LiveopsController::GetItem1001Focus() const {

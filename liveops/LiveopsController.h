@@ -1,11 +1,13 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Clock.h"
 #include "foundation/KeyValue.h"
 #include "foundation/Singleton.h"
+#include "liveops/Event1001Config.h"
 
 // A reward threshold of the collect and achievement events.
 struct EventRewardThreshold {
@@ -70,4 +72,10 @@ class LiveopsController : public Singleton<LiveopsController> {
   void OnClickEventAchievementBtn();
   void OnClickEvent1001Btn();
   int GetItem1001Focus() const;
+  // Dice board: the shop table, its current-zone entry, and the way back from the board.
+  std::vector<Event1001ShopZoneConfig> event1001ShopZoneConfigs;
+  std::optional<Event1001ShopZoneConfig> Event1001ShopConfig;
+  void UpdateShopConfig();
+  void UpdateLisCurrentItem1001();
+  void OnClickBack1001Btn(const std::string& scene = "");
 };
