@@ -54,11 +54,7 @@ void BM_DicePairPreSimulation(benchmark::State& state) {
   }
   state.counters["samples"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_DicePairPreSimulation)->Unit(benchmark::kMillisecond)->ComputeStatistics("median", [](const std::vector<double>& v) {
-  std::vector<double> s = v;
-  std::sort(s.begin(), s.end());
-  return s[s.size() / 2];
-})->Repetitions(5);
+BENCHMARK(BM_DicePairPreSimulation)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // One frame of the board while the pair's throw replays.
 void BM_DiceReplayFrame(benchmark::State& state) {
@@ -76,10 +72,6 @@ void BM_DiceReplayFrame(benchmark::State& state) {
     w.Frame();
   }
 }
-BENCHMARK(BM_DiceReplayFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("median", [](const std::vector<double>& v) {
-  std::vector<double> s = v;
-  std::sort(s.begin(), s.end());
-  return s[s.size() / 2];
-})->Repetitions(5);
+BENCHMARK(BM_DiceReplayFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 }  // namespace

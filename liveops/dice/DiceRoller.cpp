@@ -177,6 +177,8 @@ void DiceThrower::ReturnToOrigin() {
     }
     if (i < static_cast<int>(tfDice.size()))
       if (auto* m = tfDice[i].Get()) {
+        // A shrink still running would undo the reset.
+        engine::Tweens::Kill(m);
         m->localRotation = Quat{};
         m->scale = 1;
       }

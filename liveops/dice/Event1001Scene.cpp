@@ -65,7 +65,7 @@ void BuildEvent1001Scene(engine::Scene&) {
   // The figure rests at height 100 in the token's units (the token is drawn at a quarter).
   player->localScale = {0.25f, 0.25f, 1};
   auto* figure = DiceUi::Child(player, "Figure", {240, 240}, {0, 100, 0});
-  DiceUi::Txt(figure, "\xF0\x9F\x90\xBB", 160);
+  DiceUi::Img(figure, "player_1001");
   ctl->goPlayer = player;
 
   // Top bar.

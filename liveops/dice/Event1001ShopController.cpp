@@ -165,7 +165,7 @@ Event1001ShopElementController* BuildRow(engine::GameObject* parent, bool final)
   row->txtStage = DiceUi::Txt(DiceUi::Child(go, "Title", {200, 30}, {-120, 62, 0}), "", 20);
   auto* lock = DiceUi::Child(go, "Lock", {460, 150});
   DiceUi::Panel(lock, {0.3f, 0.3f, 0.3f, 0.35f});
-  DiceUi::Txt(DiceUi::Child(lock, "Text", {200, 30}, {150, 62, 0}), "\xF0\x9F\x94\x92", 22);
+  DiceUi::Img(DiceUi::Child(lock, "Icon", {30, 30}, {190, 62, 0}), "lock_1001");
   row->goLock = lock;
   row->goUnlock = DiceUi::Child(go, "Unlock", {0, 0});
   for (int i = 0; i < 3; ++i) {
