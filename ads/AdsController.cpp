@@ -2,13 +2,20 @@
 
 #include <cmath>
 
+#include "ads/BeforeAdsPanelController.h"
+#include "ads/OpenAdsController.h"
 #include "ads/PlayerClassifyController.h"
 #include "engine/Clock.h"
 #include "engine/Files.h"
+#include "engine/GameObject.h"
+#include "engine/Localization.h"
 #include "engine/Log.h"
+#include "engine/web/Web.h"
+#include "foundation/DataController.h"
 #include "foundation/ToolHelper.h"
 #include "foundation/TryInstance.h"
 #include "services/FirebaseServiceController.h"
+#include "shell/UIController.h"
 
 // ---- the records ----
 
@@ -21,13 +28,58 @@ AdsDataCollection::AdsDataCollection(const std::vector<AdsSetting>& settings) {
 }
 
 void AdsDataCollection::UpdateAdsCollection(const std::vector<AdsSetting>& settings) {
-  if (adsCollection.size() >= settings.size()) return;
-  AdsDataCollection fresh(settings);
-  for (auto& rec : fresh.adsCollection)
-    for (const auto& saved : adsCollection)
-      if (saved.adsName == rec.adsName) rec = saved;  // the last saved one wins
-  adsCollection = std::move(fresh.adsCollection);
+  for (const auto& s : settings) {
+    bool saved = false;
+    for (const auto& rec : adsCollection) saved = saved || rec.adsName == s.adsName;
+    if (saved) continue;
+    AdsData d;
+    d.adsName = s.adsName;
+    adsCollection.push_back(d);
+  }
 }
+
+// ---- the providers ----
+
+void AdsController::Awake() {
+  Singleton<AdsController>::Awake();
+  dataPath = engine::Files::Join(engine::Paths::PersistentDataPath(), kFileName);
+  FindProviders();
+}
+
+void AdsController::Start() {
+  // Children added after the front woke.
+  if (providers_.empty()) FindProviders();
+  if (!openAdsController) openAdsController = gameObject()->GetComponentInChildren<OpenAdsController>(true);
+}
+
+void AdsController::FindProviders() {
+  providers_.clear();
+  for (const auto& child : gameObject()->Children())
+    for (const auto& c : child->Components())
+      if (dynamic_cast<IAdsInterface*>(c.get())) {
+        providers_.emplace_back(c.get());
+        break;
+      }
+}
+
+std::vector<IAdsInterface*> AdsController::Providers() const {
+  std::vector<IAdsInterface*> out;
+  for (const auto& ref : providers_)
+    if (auto* c = ref.Get()) out.push_back(dynamic_cast<IAdsInterface*>(c));
+  return out;
+}
+
+bool AdsController::IsRewardVideoAdsReady() const {
+  for (auto* p : Providers())
+    if (p->IsVideoRewardAdsReady()) return true;
+  return false;
+}
+
+void AdsController::ClearOpenAdsFlag() {
+  if (auto* open = openAdsController.Get()) open->CanShowOpenAds = false;
+}
+
+void AdsController::SetCanShowOpenAds() { ClearOpenAdsFlag(); }
 
 std::vector<AdsSetting> AdsController::SegmentSettings() const {
   if (auto* pc = TryInstance<PlayerClassifyController>()) return pc->GetAdsSettings().adsSettings;
@@ -46,9 +98,11 @@ AdsData& AdsController::GetAdsDataByName(const std::string& name) {
   for (auto& r : adsDataCollection.adsCollection)
     if (r.adsName == name) found = &r;
   if (found) return *found;
-  transient_ = AdsData{};
-  transient_.adsName = "default";
-  return transient_;
+  // Kept, so its watches count like a listed placement's (under the default policy).
+  AdsData d;
+  d.adsName = name;
+  adsDataCollection.adsCollection.push_back(d);
+  return adsDataCollection.adsCollection.back();
 }
 
 // ---- the checks ----
@@ -94,9 +148,21 @@ void AdsController::ResetAdsCount(const std::string& adsName) { GetAdsDataByName
 
 // ---- showing and counting ----
 
-void AdsController::ShowVideoReward(std::function<void()>, std::function<void()>) {
-  // No provider ever has a video loaded; the device has no network facility here.
-  engine::Log::Info("toast: No internet");
+void AdsController::ShowVideoReward(std::function<void()> onUserEarnedReward, std::function<void()> onAdClosed) {
+  for (auto* p : Providers()) {
+    if (!p->IsVideoRewardAdsReady()) continue;
+    ClearOpenAdsFlag();
+    p->ShowVideoAds(std::move(onUserEarnedReward), std::move(onAdClosed));
+    return;
+  }
+  const bool online = engine::Web::Of(GetWorld()).IsReachable();
+  const char* key = online ? "txt_ads_loading" : "txt_no_internet";
+  std::string text = engine::Localization::Has(key) ? engine::Localization::Text(key)
+                                                    : std::string(online ? "Ads loading" : "No internet");
+  if (auto* ui = TryInstance<UIController>())
+    ui->ShowNotification(text);
+  else
+    engine::Log::Info("toast: " + text);
 }
 
 void AdsController::OnWatchAdsCompleted(const std::string& adsName) {
@@ -122,6 +188,8 @@ void AdsController::LoadAdsData() {
     SaveAdsData();
   }
   adsDataCollection.UpdateAdsCollection(settings);
+  if (!openAdsController) openAdsController = gameObject()->GetComponentInChildren<OpenAdsController>(true);
+  if (auto* open = openAdsController.Get()) open->isInit = true;
 }
 
 void AdsController::SaveAdsData() {
@@ -130,9 +198,49 @@ void AdsController::SaveAdsData() {
 }
 
 void AdsController::CheckLoadAds() {
-  Invoke([] { engine::Log::Info("ads: no ad provider to load"); }, 0.1f);
+  engine::Ref<AdsController> self(this);
+  Invoke([self] {
+    auto* me = self.Get();
+    if (!me) return;
+    auto providers = me->Providers();
+    if (!providers.empty()) providers.front()->CheckLoadAds();
+  }, 0.1f);
 }
 
 void AdsController::ShowInterstitial(std::function<void()> onInterstitialClose) {
   if (onInterstitialClose) onInterstitialClose();
+}
+
+engine::Routine AdsController::IShowInterstitial(std::function<void()> onInterstitialClose) {
+  bool shown = false;
+  for (auto* p : Providers()) {
+    if (!p->IsInterstitialAdsReady()) continue;
+    shown = true;
+    interstitialCount += 1;
+    interstitialTimeStamp = static_cast<float>(ToolHelper::ConvertToUnixTimeNow());
+    AdsFullCondition cond;
+    if (auto* pc = TryInstance<PlayerClassifyController>()) cond = pc->GetAdsFullCondition();
+    if (currentToMapCount >= cond.ToMapCount) currentToMapCount = 0;
+    if (currentDoneTaskCount >= cond.DoneTaskCount) currentDoneTaskCount = 0;
+    if (currentDoneLevelCount >= cond.DoneLevelCount) currentDoneLevelCount = 0;
+    if (currentDecorCount >= cond.DecorCount) currentDecorCount = 0;
+    if (auto* dc = TryInstance<DataController>(); dc && dc->gameData && dc->gameData->AdsFullCount <= 11) {
+      dc->gameData->AdsFullCount += 1;
+      if (dc->gameData->AdsFullCount == 5) FirebaseServiceController::LogAdsFull5();
+      if (dc->gameData->AdsFullCount == 10) FirebaseServiceController::LogAdsFull10();
+    }
+    FirebaseServiceController::LogEventLevelAdInter();
+    engine::Ref<AdsController> self(this);
+    engine::Ref<engine::Component> provider(dynamic_cast<engine::Component*>(p));
+    BeforeAdsPanelController::Spawn(
+        beforeAdsPanelController,
+        [self, provider, onInterstitialClose] {
+          if (auto* me = self.Get()) me->ClearOpenAdsFlag();
+          if (auto* c = provider.Get()) dynamic_cast<IAdsInterface*>(c)->ShowInterstitial(onInterstitialClose);
+        },
+        onInterstitialClose, gameObject());
+    break;
+  }
+  co_await engine::NextFrame();
+  if (!shown && onInterstitialClose) onInterstitialClose();
 }

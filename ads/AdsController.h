@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/JsonUtility.h"
+#include "engine/Routine.h"
+#include "sdk/IAdsInterface.h"
 #include "foundation/Singleton.h"
 
 // One placement's policy in a player segment's list.
@@ -35,7 +37,7 @@ struct AdsDataCollection {
   AdsDataCollection() = default;
   // One fresh record per setting, in the settings' order.
   explicit AdsDataCollection(const std::vector<AdsSetting>& settings);
-  // Follows a longer placement list, keeping the saved records of the same names.
+  // Adds a fresh record for every listed name the collection lacks; saved records stay.
   void UpdateAdsCollection(const std::vector<AdsSetting>& settings);
 };
 
@@ -49,11 +51,15 @@ struct AdsDataFile {
   static bool Read(const std::string& bytes, AdsDataCollection& out, std::string& error);
 };
 
-// The ad front. No ad network is wired in yet: no rewarded video is ever ready, so
-// ShowVideoReward only shows its notice. Quotas, cooldowns and watch records work.
+class OpenAdsController;
+
+// The ad front: every rewarded ad is shown by placement name against the placement's daily
+// quota and cooldown, through the first provider (a child component) that has one loaded.
 class AdsController : public Singleton<AdsController> {
  public:
   AdsDataCollection adsDataCollection;
+  engine::Ref<OpenAdsController> openAdsController;
+  std::string beforeAdsPanelController = "BeforeAdsPanel";  // template address
   std::string dataPath;
   bool ShowStarter = false;
   bool activeBanner = false;
@@ -63,6 +69,10 @@ class AdsController : public Singleton<AdsController> {
   int currentDoneLevelCount = 0;
   int currentDecorCount = 0;
   int interstitialCount = 0;
+  float interstitialTimeStamp = 0;
+
+  void Awake() override;
+  void Start() override;
 
   bool CanShowAds(const std::string& adsName);
   bool CanShowAdsWithQuota(const std::string& adsName);
@@ -71,25 +81,40 @@ class AdsController : public Singleton<AdsController> {
   void ResetAdsCoolDown(const std::string& adsName);
   void ResetAdsCount(const std::string& adsName);
   AdsSetting GetAdsSettingByName(const std::string& name) const;
-  // The saved record of that name (last match); a transient "default" record when none.
+  // The saved record of that name (last match); a name not saved yet gets a record of its own.
   AdsData& GetAdsDataByName(const std::string& name);
-  bool IsRewardVideoAdsReady() const { return false; }
+  // Any provider has a rewarded ad loaded.
+  bool IsRewardVideoAdsReady() const;
+  // Shows a rewarded ad through the first ready provider; without one, a toast. onUserEarnedReward
+  // runs once when the reward is granted; onAdClosed when the ad closes or fails to show.
   void ShowVideoReward(std::function<void()> onUserEarnedReward, std::function<void()> onAdClosed);
   void OnWatchAdsCompleted(const std::string& adsName);
   void LoadAdsData();
   void SaveAdsData();
   void CheckLoadAds();
   bool IsInterstitialReady() const { return false; }
+  // Interstitials are switched off: the callback runs at once.
   void ShowInterstitial(std::function<void()> onInterstitialClose);
+  // The interstitial sequence behind the before-ads panel (not used while interstitials are off).
+  engine::Routine IShowInterstitial(std::function<void()> onInterstitialClose);
   void ShowBannerAds() {}
   void HideBannerAds() {}
+  void ShowOpenAds() {}
   bool IsBannerShowwed() const { return false; }
+  // Clears the app-open component's permission (before a store purchase).
+  void SetCanShowOpenAds();
+
+  // The providers, in child order (the ones still alive).
+  std::vector<IAdsInterface*> Providers() const;
+  // Re-reads the providers from the direct children.
+  void FindProviders();
 
   static constexpr const char* kFileName = "ads_data.dat";
 
  private:
-  // Clears the count when the record's last watch fell on another day of the year.
+  // Clears the count when the record's last watch fell on an earlier date.
   void DayReset(AdsData& rec) const;
   std::vector<AdsSetting> SegmentSettings() const;
-  AdsData transient_;
+  void ClearOpenAdsFlag();
+  std::vector<engine::Ref<engine::Component>> providers_;
 };

@@ -187,7 +187,10 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& out, std::string& error)
   return true;
 }
 
-int RunApp(const AppOptions& options) {
+int RunApp(const AppOptions& options) { return RunApp(options, AppContent{}); }
+
+int RunApp(const AppOptions& options, const AppContent& content) {
+  const std::string firstScene = content.firstScene.empty() ? std::string(kBootSceneName) : content.firstScene;
   if (!engine::Files::EnsureDirectory(options.dataDir)) {
     engine::Log::Error("cannot create the data folder " + options.dataDir);
     return 1;
@@ -224,13 +227,16 @@ int RunApp(const AppOptions& options) {
   }
   auto owned = std::make_unique<engine::World>(config, std::move(clock), std::move(wall));
   engine::World& world = *owned;
-  RegisterGameContent(world);
+  if (content.registerContent)
+    content.registerContent(world);
+  else
+    RegisterGameContent(world);
 
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   if (!options.headless) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    window = SDL_CreateWindow("Plumvale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
+    window = SDL_CreateWindow(content.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window) {
       engine::Log::Error(std::string("cannot open a window: ") + SDL_GetError());
@@ -259,8 +265,8 @@ int RunApp(const AppOptions& options) {
   }
 
   VeskInitialization::Install(world);
-  world.LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
-  if (auto* boot = world.GetSceneByName(kBootSceneName)) boot->persistent = true;
+  world.LoadSceneNow(firstScene, engine::LoadSceneMode::Single);
+  if (auto* boot = world.GetSceneByName(firstScene); boot && content.persistentFirstScene) boot->persistent = true;
 
   bool running = true;
   bool typing = false;

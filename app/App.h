@@ -24,5 +24,15 @@ void RegisterGameContent(engine::World& world);
 // The name of the scene the game starts in.
 extern const char* const kBootSceneName;
 
-// Runs the game until the window closes or the frame budget is spent; returns the exit code.
+// What a program built on the app runs: its window title, its scenes and the first of them.
+struct AppContent {
+  std::string title = "Plumvale";
+  void (*registerContent)(engine::World&) = nullptr;  // null: the game's own content
+  std::string firstScene;                            // empty: the game's boot scene
+  bool persistentFirstScene = true;
+};
+
+// Runs the game (or the given content) until the window closes or the frame budget is spent;
+// returns the exit code.
 int RunApp(const AppOptions& options);
+int RunApp(const AppOptions& options, const AppContent& content);

@@ -2,11 +2,16 @@
 
 #include <string>
 
+#include "ads/ATTPermissionRequest.h"
 #include "ads/AdsController.h"
 #include "ads/GDPRController.h"
+#include "ads/MAXAdsController.h"
 #include "ads/OpenAdsController.h"
 #include "ads/PlayerClassifyController.h"
+#include "devtools/DebuggerWindow.h"
+#include "devtools/FPSDisplay.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
 #include "engine/World.h"
 #include "engine/audio/Audio.h"
 #include "foundation/AudioController.h"
@@ -20,6 +25,8 @@
 #include "progression/MainThreadDispatcher.h"
 #include "services/APIController.h"
 #include "services/AccountTransactionController.h"
+#include "services/AppleSignInController.h"
+#include "services/FacebookController.h"
 #include "services/FirebaseServiceController.h"
 #include "services/PushNotificationController.h"
 #include "shell/SceneController.h"
@@ -68,13 +75,25 @@ void AddLongLivedControllers(engine::GameObject& root) {
   Child<DailyMissionsController>(root, "DailyMissionsController");
   Child<APIController>(root, "APIController");
   Child<AccountTransactionController>(root, "AccountTransactionController");
+  Child<FacebookController>(root, "FacebookController");
+  Child<AppleSignInController>(root, "AppleSignInController");
   Child<PushNotificationController>(root, "PushNotificationController");
   Child<PlayerClassifyController>(root, "PlayerClassifyController");
   auto* ads = Child<AdsController>(root, "AdsController");
-  ads->gameObject()->AddComponent<GDPRController>();
-  ads->gameObject()->AddComponent<OpenAdsController>();
+  auto* max = Child<MAXAdsController>(*ads->gameObject(), "MAXAdsController");
+  ads->FindProviders();
+  auto* open = ads->gameObject()->AddComponent<OpenAdsController>();
+  ads->openAdsController = open;
+  auto* gdpr = ads->gameObject()->AddComponent<GDPRController>();
+  gdpr->maxAdsController = max;
+  gdpr->openAdsController = open;
+  gdpr->attPermissionRequest = ads->gameObject()->AddComponent<ATTPermissionRequest>();
+  gdpr->sceneController = SceneController::Instance();
   Child<IAPSilentProcesser>(root, "IAPSilentProcesser");
   Child<LiveopsController>(root, "LiveopsController");
+  // The testers' log window and frame-time display.
+  auto* overlays = Child<DebuggerWindow>(root, "DebugOverlays");
+  overlays->gameObject()->AddComponent<FPSDisplay>()->Version = engine::Device::AppVersion();
   AddAudio(root);
   // Last: its registration starts the remote-configuration fetch that leads to the load.
   Child<FirebaseServiceController>(root, "FirebaseServiceController");

@@ -1,6 +1,8 @@
+#include "services/ServicesPanels.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
+#include "ads/AdsPanels.h"
 #include "app/App.h"
 #include "app/BootControllers.h"
 #include "board/BoardTemplates.h"
@@ -37,5 +39,7 @@ void RegisterGameContent(engine::World& world) {
   MergeScene::Register(world.GetCatalogue());
   ShellScenes::Register(world.GetCatalogue());
   DecorationScene::Register(world.GetCatalogue());
+  AdsPanels::Register(world.GetCatalogue());
+  ServicesPanels::Register(world.GetCatalogue());
   Event1001Scene::Register(world.GetCatalogue());
 }

@@ -109,8 +109,14 @@ void ItemController::OnPointerClick(engine::PointerEventData& /*eventData*/) { O
 
 void ItemController::OnPointerClick() {
   if (!itemData) return;
-  if (itemDataBase)
-    if (auto* cheats = TryInstance<CheatController>()) cheats->SetCheatText(itemDataBase->ID);
+  if (auto* cheats = TryInstance<CheatController>()) {
+    if (itemDataBase) cheats->SetCheatText(itemDataBase->ID);
+    // The tester's cell-edit mode: the tap opens the cell panel instead.
+    if (cheats->IsEdit && CheatController::IsTester()) {
+      cheats->OnShowCheatPanel(this);
+      return;
+    }
+  }
   auto s = itemData->ITEM_STATUS;
   if (s == ITEM_STATUS::SEAL_CARTON || s == ITEM_STATUS::SEAL_TO_NONE || !canTap) return;
   OnSelectItem(false);

@@ -2,6 +2,9 @@
 
 #include "board/BaseItemController.h"
 #include "board/BoardController.h"
+#include "devtools/CheatController.h"
+#include "foundation/TryInstance.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/GameObject.h"
 
 namespace {
@@ -89,6 +92,16 @@ void ItemHolder::Hover(bool entering) {
 }
 
 void ItemHolder::OnPointerEnter(engine::PointerEventData&) { Hover(true); }
+
+void ItemHolder::OnPointerClick(engine::PointerEventData& eventData) {
+  auto* cheats = TryInstance<CheatController>();
+  if (cheats && cheats->IsEdit && CheatController::IsTester() && IsEmptyHolder()) {
+    cheats->OnShowCheatPanel(this);
+    return;
+  }
+  if (engine::GameObject* up = gameObject()->Parent())
+    engine::EventSystem::ExecuteHierarchy<engine::IPointerClickHandler>(up, eventData, &engine::IPointerClickHandler::OnPointerClick);
+}
 
 void ItemHolder::OnPointerExit(engine::PointerEventData&) { Hover(false); }
 

@@ -13,7 +13,8 @@ class ItemHolder : public engine::Component,
                    public IHolder,
                    public engine::IPointerEnterHandler,
                    public engine::IPointerExitHandler,
-                   public engine::IDropHandler {
+                   public engine::IDropHandler,
+                   public engine::IPointerClickHandler {
  public:
   ::Point Point;
   IItemRef ItemController;
@@ -34,6 +35,8 @@ class ItemHolder : public engine::Component,
 
   void OnPointerEnter(engine::PointerEventData& eventData) override;
   void OnPointerExit(engine::PointerEventData& eventData) override;
+  // An empty cell opens the tester's cell panel in edit mode; otherwise the click goes on up.
+  void OnPointerClick(engine::PointerEventData& eventData) override;
   void OnDrop(engine::PointerEventData& eventData) override;
 
  private:

@@ -5,6 +5,7 @@
 #include "board/GamePlayState.h"
 #include "board/InfoPanelTemplates.h"
 #include "board/MergeSceneUi.h"
+#include "devtools/CheatTemplates.h"
 #include "engine/Catalogue.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -59,4 +60,5 @@ void MergeScene::Register(engine::Catalogue& catalogue) {
   PanelLevelController::Register(catalogue);
   MergeSceneUi::RegisterTemplates(catalogue);
   InfoPanelTemplates::Register(catalogue);
+  CheatTemplates::Register(catalogue);
 }

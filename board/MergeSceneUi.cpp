@@ -11,6 +11,7 @@
 #include "board/InventoryPanelController.h"
 #include "board/ItemInQueueController.h"
 #include "board/ItemVisuals.h"
+#include "devtools/CheatTemplates.h"
 #include "engine/Catalogue.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -219,10 +220,7 @@ void MergeSceneUi::BuildStateUi(GameObject* canvas, GamePlayState* state) {
   state->taskNotification = badge;
   state->totalTask = Label(badge, "TotalTask", {34, 34}, {0, 0}, "0", 20);
   state->totalTask->color = {1, 1, 1, 1};
-  GameObject* cheat = Box(canvas, "BtnCheat", {60, 40}, {0, 400});
-  Fill(cheat, {0.3f, 0.3f, 0.3f, 1});
-  cheat->SetActive(false);
-  state->cheat = cheat;
+  state->cheat = CheatTemplates::BuildCheatBar(canvas);
   GameObject* hand = Box(canvas, "HandTutorial", {64, 64}, {0, 0});
   ItemVisuals::SetSprite(hand, "hand_tutorial");
   ItemVisuals::SetRaycastTarget(hand, false);

@@ -53,7 +53,8 @@ class DataController : public Singleton<DataController>, public ITimer {
   bool ResetGameDataFromBackUp(bool newGameOnFailure = true, bool rewriteMain = true);
   // Builds a new game and writes it.
   void ResetData();
-  // Writes the main file; false (logged, record unchanged) when the write failed.
+  // Writes the main file; false (logged, record unchanged) when the write failed. With
+  // `postData` it also asks for a cloud upload, which stays asked for until the tick ran it.
   bool SaveData(bool postData);
   // Pause, focus loss and quit write the save (once the load road has finished).
   void OnApplicationPause(bool paused) override;

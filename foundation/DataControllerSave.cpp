@@ -29,7 +29,8 @@ const char* const kLevelPref = "CURRENT_PLAYER_LEVEL";
 
 bool DataController::SaveData(bool postData) {
   EnsurePaths();
-  shouldPostData = postData;
+  // A plain save never withdraws a pending upload: the tick clears it once the upload ran.
+  if (postData) shouldPostData = true;
   if (!gameData) return false;
   if (mainUnreadable_ && !MoveUnreadableMainAside()) return false;
   double previous = gameData->SaveTime;

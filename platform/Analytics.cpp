@@ -60,6 +60,17 @@ void Attribution::TrackEvent(const std::string& token, const engine::OrderedJson
   AppendLine(FilePath(), Line(line));
 }
 
+void Attribution::TrackAdRevenue(const AdRevenue& record) {
+  engine::OrderedJson line = engine::OrderedJson::object();
+  line["ad_revenue"] = record.source;
+  line["revenue"] = record.revenue;
+  line["currency"] = record.currency;
+  line["network"] = record.network;
+  line["unit"] = record.unit;
+  if (!record.placement.empty()) line["placement"] = record.placement;
+  AppendLine(FilePath(), Line(line));
+}
+
 std::string Attribution::FilePath() { return InPersistent(kFileName); }
 
 }  // namespace platform

@@ -16,11 +16,23 @@ class Analytics {
   static constexpr const char* kFileName = "analytics_events.jsonl";
 };
 
+// One ad-revenue record of the attribution service.
+struct AdRevenue {
+  std::string source;  // the mediation SDK's name
+  double revenue = 0;
+  std::string currency;
+  std::string network;
+  std::string unit;
+  std::string placement;  // empty: none
+};
+
 // Local stand-in for the attribution service: one JSON line per event
-// {"token":...,"partner":{...}} in "attribution_events.jsonl".
+// {"token":...,"partner":{...}} in "attribution_events.jsonl", and one per ad revenue
+// {"ad_revenue":source,"revenue":...,"currency":...,"network":...,"unit":...[,"placement":...]}.
 class Attribution {
  public:
   static void TrackEvent(const std::string& token, const engine::OrderedJson& partnerParams);
+  static void TrackAdRevenue(const AdRevenue& record);
   static std::string FilePath();
   static constexpr const char* kFileName = "attribution_events.jsonl";
 };

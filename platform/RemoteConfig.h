@@ -1,11 +1,15 @@
 #pragma once
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 
 namespace platform {
 
-// Local stand-in for the remote-configuration service. It holds no remote values: a fetch
-// completes at once (successfully) and every key reads as the empty text.
+// Local stand-in for the remote-configuration service. The "server" values are those of
+// "remote_config.json" in the persistent folder (a JSON object of key -> text), or the ones a test
+// sets; a fetch takes them, an activation makes them current. Without the file every key reads
+// as the empty text.
 class RemoteConfig {
  public:
   // Completion runs on the main thread; `ok` false means the fetch faulted.
@@ -16,6 +20,10 @@ class RemoteConfig {
   static void ActivateAsync(std::function<void()> done = nullptr);
   // The remote value of `key`, empty when the service has none.
   static std::string GetString(const std::string& key);
+  // Every active value, and a number that changes with each activation.
+  static std::map<std::string, std::string> ActiveValues();
+  static int ActiveVersion() { return activeVersion_; }
+  static void Reset();
   // The cloud SDK's dependency check: the stand-in is always available.
   static bool CheckDependencies();
 
@@ -23,6 +31,15 @@ class RemoteConfig {
   // negative: never), faulted when fetchFails is set.
   static inline double fetchDelaySeconds = 0;
   static inline bool fetchFails = false;
+  // Activation completes after this many seconds (0: at once; negative: never).
+  static inline double activateDelaySeconds = 0;
+  // When set, what a fetch takes instead of the file.
+  static inline std::optional<std::map<std::string, std::string>> serverValues;
+  static constexpr const char* kFileName = "remote_config.json";
+
+ private:
+  static inline std::map<std::string, std::string> fetched_, active_;
+  static inline int activeVersion_ = 0;
 };
 
 }  // namespace platform

@@ -395,3 +395,27 @@ engine::Routine NewTaskUIItemController::FinishMain() {
     if (auto* api = TryInstance<APIController>()) api->GetListEventRanking(true);
   GetWorld().Destroy(gameObject(), 0.1);
 }
+
+void NewTaskUIItemController::OnBtnFastFinishClick() {
+  // Testers only, whatever the device preference says.
+  if (!CheatController::IsCheatActive() || serving_ || IsDailyTask) return;
+  auto* dc = Owner();
+  if (!dc || !gameTask) return;
+  serving_ = true;
+  DailyMissionsController::OnAddDailyMissionsDataValue(5, 1);
+  std::shared_ptr<const GameTask> task = gameTask;
+  dc->OnFinishTask(*task);
+  PayEventRewards();
+  if (auto* ui = TryInstance<UIController>()) {
+    ui->SpawnTaskReward(*task, gameObject());
+    ui->SpawnRewardExp(gameObject(), true);
+  }
+  MessageManager::Instance()->SendMessage(Message(PimMessageType::OnDataChange));
+  if (auto* s = strip.Get()) {
+    s->RemoveCard(this);
+    s->CheckFinishAllTask();
+  }
+  dc->SaveData(false);
+  GetWorld().Destroy(gameObject());
+  APIController::TrackTask(task->TaskID, TaskQuestStatus::done);
+}

@@ -56,6 +56,8 @@ class NewTaskUIItemController : public engine::Component, public IMessageHandle 
   virtual void CheckCanCompleteTask();
   virtual void DoFinish();
   void OnBtnFinishClick();
+  // The tester's fast finish: the order is served without its items.
+  void OnBtnFastFinishClick();
   bool IsCompleteTask();
   void OnEndEventRush();
   // True from the serve button until the card is gone (a second tap serves nothing).

@@ -99,7 +99,9 @@ void BuildCard(GameObject& go, NewTaskUIItemController* card) {
   card->BtnFinish = finish;
   GameObject* fast = Child(go, "BtnFastFinish", {30, 30}, {60, -70, 0});
   Img(fast, "btn_fast_finish", true);
-  fast->AddComponent<engine::Button>();
+  fast->AddComponent<engine::Button>()->onClick.AddListener([self] {
+    if (auto* c = self.Get()) c->OnBtnFastFinishClick();
+  });
   fast->SetActive(false);
   card->BtnFastFinish = fast;
   GameObject* dice = Child(go, "TagDice", {40, 30}, {-74, 58, 0});

@@ -1,5 +1,7 @@
 #include "services/APIController.h"
 
+#include "platform/SignInProviders.h"
+
 #include <algorithm>
 #include <cctype>
 #include <random>
@@ -384,8 +386,19 @@ void APIController::RedeemGiftCode(const std::string& code, std::function<void(c
 }
 
 void APIController::LoadProfilePicture(const std::string& facebookId) {
-  (void)facebookId;
-  NotYet("profile picture", "the social network");
+  for (const auto& a : avatars)
+    if (a.ID == facebookId) return;
+  // Another player's id goes into the graph path only when it is a plain number.
+  if (facebookId.empty() || facebookId.size() > 32 ||
+      facebookId.find_first_not_of("0123456789") != std::string::npos) {
+    engine::Log::Warning("social picture: refused an avatar id that is not a number");
+    return;
+  }
+  platform::SocialSignIn::Get().GraphGet(facebookId + "/picture?type=square&width=100&height=100",
+                                         [](const platform::SocialSignIn::GraphResult& r) {
+                                           // The stand-in hands out no textures: nothing is added.
+                                           if (!r.hasTexture) return;
+                                         });
 }
 
 void APIController::TrackTask(const std::string& task, TaskQuestStatus status) {

@@ -223,10 +223,3 @@ void FirebaseServiceController::LogTutorialComplete() { Attribution(AttributionT
 void FirebaseServiceController::LogFirstIAPAttribution() { Attribution(AttributionToken("first_purchase")); }
 void FirebaseServiceController::LogAdsFull5() { Attribution(AttributionToken("ads_full_5")); }
 void FirebaseServiceController::LogAdsFull10() { Attribution(AttributionToken("ads_full_10")); }
-
-void FirebaseServiceController::PostData(bool force) {
-  if (!force && !AccountTransactionController::IsLoggedIn()) return;
-  // The cloud database is not wired in yet: there is never a signed-in cloud user.
-  engine::Log::Info("cloud copy: no cloud database service, nothing uploaded");
-  if (auto* self = TryInstance<FirebaseServiceController>()) ++self->postDataRequests;
-}

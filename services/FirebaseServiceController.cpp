@@ -1,5 +1,6 @@
 #include "services/FirebaseServiceController.h"
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -27,6 +28,14 @@ struct VariantCache {
 };
 VariantCache g_variants;
 
+// The active remote values when the load began, per world.
+struct RemoteSnapshot {
+  const engine::World* world = nullptr;
+  bool taken = false;
+  std::map<std::string, std::string> values;
+};
+RemoteSnapshot g_snapshot;
+
 std::vector<KeyValue> ParseVariantList(const std::string& text) {
   std::vector<KeyValue> out;
   auto j = engine::OrderedJson::parse(text, nullptr, false);
@@ -42,7 +51,9 @@ const std::vector<KeyValue>& Variants() {
   const engine::World* w = engine::World::HasCurrent() ? &engine::World::Current() : nullptr;
   if (!g_variants.loaded || g_variants.world != w) {
     g_variants = VariantCache{w, true, {}};
-    std::string text = FirebaseServiceController::GetRemoteValue("AB_test_config");
+    // Test mode never reads the remote variant list.
+    std::string text = FirebaseServiceController::IsTestMode ? std::string()
+                                                              : FirebaseServiceController::GetRemoteValue("AB_test_config");
     if (text.empty()) {
       if (auto local = engine::Resources::LoadText("ABTest/AB_test_config")) text = *local;
     }
@@ -65,15 +76,38 @@ std::string FirebaseServiceController::GetTipSpawnConfig() { return GetConfigTex
 std::string FirebaseServiceController::GetMultiplierConfig() { return GetConfigText("multiplier_config"); }
 std::string FirebaseServiceController::GetInfoMaxLevel() { return GetConfigText("Info_Max_Level"); }
 std::string FirebaseServiceController::GetItemType8Config() { return GetConfigText("Item_Type_8_Data"); }
-std::string FirebaseServiceController::GetFirstBoardData() { return GetConfigText("First_Board_Data"); }
-std::string FirebaseServiceController::GetFirstBoardData1() { return GetConfigText("First_Board_Data1"); }
+std::string FirebaseServiceController::GetFirstBoardData() {
+  Log::Info("First_Board_Data remote: " + (IsTestMode ? std::string() : GetRemoteValue("First_Board_Data")));
+  return GetConfigText("First_Board_Data");
+}
+std::string FirebaseServiceController::GetFirstBoardData1() {
+  Log::Info("First_Board_Data1 remote: " + (IsTestMode ? std::string() : GetRemoteValue("First_Board_Data1")));
+  return GetConfigText("First_Board_Data1");
+}
 std::string FirebaseServiceController::GetFirstDropsData() { return GetConfigText("First_Drops_Data"); }
 std::string FirebaseServiceController::GetDailygameTask() { return GetConfigText("DailyTask"); }
 std::string FirebaseServiceController::GetShopItemConfig() { return GetConfigText("Shop_Item_Config"); }
+std::string FirebaseServiceController::GetLiveopsConfig() { return GetConfigText("liveops_config", "Liveops/liveops_config"); }
+std::string FirebaseServiceController::GetEventCollectConfig() {
+  return GetConfigText("event_collect_config", "Liveops/event_collect_config");
+}
+std::string FirebaseServiceController::GetEventAchievementConfig() {
+  return GetConfigText("event_achievement_config", "Liveops/event_achievement_config");
+}
+std::string FirebaseServiceController::GetShop1001Config() {
+  return GetConfigText("shop_1001_config", "Liveops/shop_1001_config");
+}
+std::string FirebaseServiceController::GetBoard1001Config() {
+  return GetConfigText("board_1001_config", "Liveops/board_1001_config");
+}
 
-std::string FirebaseServiceController::GetConfigText(const std::string& key) {
+bool FirebaseServiceController::GetEnableGiftCodeIOS() { return GetRemoteValue("EnableGiftCodeIOS") == "1"; }
+
+std::string FirebaseServiceController::GetConfigText(const std::string& key) { return GetConfigText(key, key); }
+
+std::string FirebaseServiceController::GetConfigText(const std::string& remoteKey, const std::string& key) {
   if (!IsTestMode) {
-    std::string remote = GetRemoteValue(key);
+    std::string remote = GetRemoteValue(remoteKey);
     if (!remote.empty()) return remote;
   }
   std::string variant = GetABTestVariant(key);
@@ -96,7 +130,18 @@ std::optional<std::string> FirebaseServiceController::GetLocalText(const std::st
 
 std::string FirebaseServiceController::GetRemoteValue(const std::string& key) {
   if (RemoteValueSource) return RemoteValueSource(key);
+  const engine::World* w = engine::World::HasCurrent() ? &engine::World::Current() : nullptr;
+  if (g_snapshot.taken && g_snapshot.world == w) {
+    auto it = g_snapshot.values.find(key);
+    return it == g_snapshot.values.end() ? std::string() : it->second;
+  }
   return platform::RemoteConfig::GetString(key);
+}
+
+void FirebaseServiceController::TakeRemoteSnapshot() {
+  const engine::World* w = engine::World::HasCurrent() ? &engine::World::Current() : nullptr;
+  g_snapshot = RemoteSnapshot{w, true, platform::RemoteConfig::ActiveValues()};
+  Log::Info("remote config: version " + std::to_string(platform::RemoteConfig::ActiveVersion()) + " used for this run");
 }
 
 std::string FirebaseServiceController::GetABTestVariant(const std::string& key) {
@@ -112,4 +157,7 @@ bool FirebaseServiceController::IsSafeVariantName(const std::string& variant) {
   return true;
 }
 
-void FirebaseServiceController::ClearCache() { g_variants = VariantCache{}; }
+void FirebaseServiceController::ClearCache() {
+  g_variants = VariantCache{};
+  g_snapshot = RemoteSnapshot{};
+}

@@ -1,10 +1,17 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/Routine.h"
 #include "foundation/Singleton.h"
+
+struct GameData;
+namespace platform {
+class CloudAuth;
+class CloudDatabase;
+}  // namespace platform
 
 // The services singleton: configuration tables (remote value, test variant, local resource),
 // analytics and attribution events, and the cloud copy of the save.
@@ -28,14 +35,30 @@ class FirebaseServiceController : public Singleton<FirebaseServiceController> {
   static std::string GetFirstDropsData();
   static std::string GetDailygameTask();
   static std::string GetShopItemConfig();
+  static std::string GetLiveopsConfig();
+  static std::string GetEventCollectConfig();
+  static std::string GetEventAchievementConfig();
+  static std::string GetShop1001Config();
+  static std::string GetBoard1001Config();
+  // Remote "EnableGiftCodeIOS" is exactly "1" (read in test mode too).
+  static bool GetEnableGiftCodeIOS();
 
   // The text of a table key through the whole fallback chain: the remote value when not empty
   // (outside test mode), else the key's test variant, else the local resource ("" when none).
   static std::string GetConfigText(const std::string& key);
+  // The same with a remote key and a fallback id that differ ("liveops_config" and
+  // "Liveops/liveops_config").
+  static std::string GetConfigText(const std::string& remoteKey, const std::string& fallbackId);
   // The local text resource named like the key.
   static std::optional<std::string> GetLocalText(const std::string& key);
-  // The remote-configuration value of a key; "" while the remote service gives none.
+  // The remote-configuration value of a key; "" while the remote service gives none. From the
+  // load on, values come from the snapshot taken when the load began, so every table of a run
+  // comes from one configuration version.
   static std::string GetRemoteValue(const std::string& key);
+  // Takes the snapshot of the active remote values (the load does it).
+  static void TakeRemoteSnapshot();
+  // Seconds the load waits for the activation of fetched values before it goes on without.
+  static constexpr double kActivationTimeout = 2.0;
   // The variant of a key in the test-variant list "AB_test_config"; "" when none.
   static std::string GetABTestVariant(const std::string& key);
   // A variant name is used in a resource path only when it is made of [A-Za-z0-9_].
@@ -86,11 +109,47 @@ class FirebaseServiceController : public Singleton<FirebaseServiceController> {
   static void LogAdsFull5();
   static void LogAdsFull10();
 
+  // --- cloud sign-in ---
+  using TextCallback = std::function<void(const std::string&)>;
+  // Cloud sign-in with a social access token.
+  static void SignInWithFBToken(const std::string& token, TextCallback successCallback, TextCallback failCallback);
+  // Interactive Google sign-in, then the cloud sign-in and the cloud sync.
+  static void LoginGoogle();
+  // Silent Google sign-in and cloud sign-in; no sync, no preference change.
+  static void LogInGoogleSilently();
+  static void SignOutAuth();
+
   // --- cloud copy ---
-  // Uploads the save when forced or signed in; there is no cloud database yet, so a request
-  // that passes the sign-in test is only counted and logged.
-  static void PostData(bool force);
-  int postDataRequests = 0;
+  using SyncSuccess = std::function<void(const std::string& message, bool isFirstTimeLoggedIn)>;
+  // The cloud sync after an interactive sign-in. The copy with more finished orders wins. With
+  // equal progress a later local save replaces only this device's own earlier upload; any other
+  // difference is a conflict that the player decides (`conflictCallback`, then ResolveConflict).
+  // The copy that loses is kept in the persistent folder. A cloud copy that cannot be read fails
+  // the sync and changes nothing.
+  static void SaveDataToDatabase(SyncSuccess successCallback, TextCallback failCallback,
+                                 std::function<void()> conflictCallback = nullptr);
+  // Uploads the save when forced or signed in. The first unforced upload of a cloud session that
+  // was restored (not synced in this run) compares with the cloud copy first and holds the
+  // uploads on a conflict.
+  static void PostData(bool force = false);
+  // Removes the cloud copy, then wipes the device's data, signs out everywhere and restarts.
+  static void DeleteAccount();
+  // The player's choice in a conflict: keep this device's save (uploaded) or the cloud's.
+  static void ResolveConflict(bool keepLocal);
+  static bool HasConflict();
+  static bool UploadsHeld();
+
+  enum class CloudChoice { UploadLocal, UseRemote, Same, Conflict };
+  static CloudChoice Compare(const GameData& local, const GameData& remote, bool remoteIsOwnCopy);
+  // Where the losing copies are kept.
+  static constexpr const char* kLocalCopyKept = "dataLocalBeforeCloud.dat";
+  static constexpr const char* kCloudCopyKept = "dataCloudBeforeUpload.dat";
+
+  // Takes the cloud handles (the start routine's first second, once the SDK is ready).
+  void TakeHandles();
+  platform::CloudAuth* auth = nullptr;          // taken at the start routine's first second
+  platform::CloudDatabase* database = nullptr;  // likewise
+  int postDataRequests = 0;                     // unforced uploads that passed the sign-in test
 
   // --- start-up: the remote-configuration fetch and the one game-data load ---
   static std::string GetPlayerClassifyData();
@@ -106,5 +165,12 @@ class FirebaseServiceController : public Singleton<FirebaseServiceController> {
   void OnFetchCompleted(bool ok, const std::string& error);
   void LoadStep();
   void LoadGame();
+  // Cloud-session state of this run.
+  std::string checkedUser_;  // the cloud user whose copy was compared in this run
+  bool uploadsHeld_ = false;
+  std::shared_ptr<GameData> pendingRemote_;
+  std::string pendingUser_;
+  bool checking_ = false;
+  friend struct CloudSync;
   engine::Routine StartRoutine_();
 };

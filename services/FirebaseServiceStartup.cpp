@@ -1,10 +1,15 @@
 // Start-up of the services singleton: the remote-configuration fetch and the one load of the
 // game data (at the fetch's end when that falls between 1 s and 5 s after start, 2 s after start
 // when it ended earlier, 5 s after start at the latest).
+#include <memory>
+
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "foundation/DataController.h"
 #include "foundation/ToolHelper.h"
+#include "platform/Cloud.h"
 #include "platform/RemoteConfig.h"
+#include "platform/SignInProviders.h"
 #include "services/AccountTransactionController.h"
 #include "services/FirebaseServiceController.h"
 
@@ -29,10 +34,19 @@ void FirebaseServiceController::Awake() {
 void FirebaseServiceController::OnFetchCompleted(bool ok, const std::string& error) {
   if (!ok) {
     engine::Log::Error("cant fetch remote config " + error);
-  } else {
-    platform::RemoteConfig::ActivateAsync();  // not waited for
+    LoadStep();
+    return;
   }
-  LoadStep();
+  // The load waits for the activation (up to a time-out), so it reads the fetched version whole.
+  auto step = std::make_shared<bool>(false);
+  engine::Ref<FirebaseServiceController> ref(this);
+  auto once = [ref, step] {
+    if (*step) return;
+    *step = true;
+    if (auto* self = ref.Get()) self->LoadStep();
+  };
+  GetWorld().DelayCall(kActivationTimeout, once, /*unscaled=*/true);
+  platform::RemoteConfig::ActivateAsync(once);
 }
 
 void FirebaseServiceController::LoadStep() {
@@ -46,6 +60,7 @@ void FirebaseServiceController::LoadStep() {
 
 void FirebaseServiceController::LoadGame() {
   isLoadedGame = true;
+  TakeRemoteSnapshot();
   if (auto* dc = DataController::Instance()) dc->LoadData(true);
 }
 
@@ -57,8 +72,11 @@ void FirebaseServiceController::Start() {
 engine::Routine FirebaseServiceController::StartRoutine_() {
   co_await engine::WaitForSeconds(1);
   isStarted = true;
-  if (AccountTransactionController::IsLoggedInGoogle())
-    engine::Log::Info("silent Google sign-in (no sign-in service yet)");
+  TakeHandles();
+  if (AccountTransactionController::IsLoggedInGoogle()) LogInGoogleSilently();
+  // A social session the SDK kept, announced before the handles were taken, signs in now.
+  if (auth && !auth->CurrentUser() && AccountTransactionController::IsLoggedInFB())
+    SignInWithFBToken(platform::SocialSignIn::Get().AccessToken(), nullptr, nullptr);
   co_await engine::WaitForSeconds(1);
   if (!isLoadedGame && isPreLoadGame) LoadGame();
   co_await engine::WaitForSeconds(3);

@@ -34,19 +34,9 @@ void SettingPanelController::Start() {
   SetupCheatBtn();
   Show(saveProgressBtn.Get(), !AccountTransactionController::IsLoggedIn());
   Show(progressSavedBtn.Get(), AccountTransactionController::IsLoggedInGoogle());
+  Show(btnLogOut.Get(), AccountTransactionController::IsLoggedIn());
   Show(BtnDeleteAccount.Get(), false);
   Show(btnGiftCode.Get(), true);
-}
-
-void SettingPanelController::SetupCheatBtn() {
-  auto on = [](const char* key) { return engine::Prefs::GetString(key, "false") == "true"; };
-  bool cheat = on("IsCheatActive"), collect = on("CheatEventCollect"), ach = on("CheatEventAchievement");
-  showCheatBtn = !cheat;
-  hideCheatBtn = cheat;
-  showCollectBtn = !collect;
-  hideCollectBtn = collect;
-  showAchievementBtn = !ach;
-  hideAchievementBtn = ach;
 }
 
 void SettingPanelController::SetSoundBtn() {

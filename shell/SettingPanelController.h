@@ -7,6 +7,7 @@
 
 namespace engine {
 class GameObject;
+class InputField;
 class Text;
 }  // namespace engine
 
@@ -17,18 +18,17 @@ class SettingPanelController : public BasePanel {
   std::string languagePanelTemplate = "LanguagesPanel", logOutPanelTemplate = "LogOutPanel",
               giftCodePanelTemplate = "GiftCodePanel", deleteAcountTemplates = "DeleteAccountPanel";
   engine::Ref<engine::GameObject> settingPanel, saveProgressBtn, progressSavedBtn, newVersionNotification;
-  engine::Ref<engine::GameObject> cheatPanel;
-  // Show buttons are on for "false", hide buttons for "true".
-  bool showCheatBtn = true, hideCheatBtn = false;
-  bool showCollectBtn = true, hideCollectBtn = false;
-  bool showAchievementBtn = true, hideAchievementBtn = false;
+  // The tester tools (shown to testers only). Show buttons are on for "false", hide buttons for "true".
+  engine::Ref<engine::GameObject> cheatPanel, showCheatBtn, hideCheatBtn;
+  engine::Ref<engine::GameObject> goCheatShowCollect, goCheatHideCollect, goCheatShowAchievement, goCheatHideAchievement;
+  engine::Ref<engine::InputField> addCoinGemInputField;
   engine::Ref<engine::GameObject> btnGiftCode;
   engine::Ref<engine::GameObject> musicSliderOn, musicSliderOff, sfxSliderOn, sfxSliderOff;
   std::string rateUsTemplate = "RateUsPanel";
   engine::AudioClipPtr popUpClip;
   engine::Ref<engine::Text> version;
   std::string loginPanelTemplate = "LoginPanel";
-  engine::Ref<engine::GameObject> BtnDeleteAccount, btnProfile;
+  engine::Ref<engine::GameObject> BtnDeleteAccount, btnProfile, btnLogOut;
   std::string pfProfilePanel = "ProfilePanel";
 
   void Start() override;
@@ -51,6 +51,19 @@ class SettingPanelController : public BasePanel {
   void OnBtnDeleteAccountClick();
   void OnClickProfile();
   void SetupCheatBtn();
+  // Tester switches and cheats: each acts only while the backend marks this player a tester.
+  void OnClickShowCheat();
+  void OnClickHideCheat();
+  void OnClickShowCollect();
+  void OnClickHideCollect();
+  void OnClickShowAchievement();
+  void OnClickHideAchievement();
+  void OnClickAddCoinBtn();
+  void OnClickAddGemBtn();
+  void OnClickResetLevel9();
+  void OnBtnResetLevel91Click();
+  void OnClickEndEvent1001();
+  void OnClickCompleteTask();
 
  private:
   // Closes, then clones `address` at the scene root (logs when it is not built yet).

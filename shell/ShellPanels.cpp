@@ -98,6 +98,42 @@ void Switch(GameObject* parent, const std::string& name, float y, const std::str
   off = offFace->gameObject();
 }
 
+// The tester block of the settings (shown to testers only): the switches, the balance and task
+// cheats with their shared input, the prepared saves and the dice-event end.
+GameObject* BuildCheatTools(GameObject* popup, SettingPanelController* panel) {
+  auto* block = Box("CheatPanel", popup, {440, 190}, {0, -300}, {0.25f, 0.27f, 0.32f, 0.97f})->gameObject();
+  auto tool = [&](const std::string& name, const std::string& text, Vec2 at, void (SettingPanelController::*fn)()) {
+    auto* b = Btn(name, block, "", {100, 36}, at, Call(panel, fn), {0.55f, 0.6f, 0.7f, 1});
+    Label(b, "", {96, 34}, {0, 0}, 16, {1, 1, 1, 1})->text = text;
+    return b;
+  };
+  auto* field = Box("AddCoinGemInputField", block, {200, 36}, {-110, 70}, {1, 1, 1, 1})->gameObject();
+  auto* input = field->AddComponent<engine::InputField>();
+  auto* hint = Label(field, "", {196, 34}, {0, 0}, 16, {0.55f, 0.55f, 0.6f, 1});
+  hint->text = "amount or task id";
+  hint->gameObject()->name = "Placeholder";
+  input->placeholder = hint;
+  auto* typed = Label(field, "", {196, 34}, {0, 0}, 16);
+  typed->gameObject()->name = "Text";
+  input->textComponent = typed;
+  panel->addCoinGemInputField = input;
+  tool("BtnAddCoin", "+ coins", {55, 70}, &SettingPanelController::OnClickAddCoinBtn);
+  tool("BtnAddGem", "+ gems", {160, 70}, &SettingPanelController::OnClickAddGemBtn);
+  panel->showCheatBtn = tool("BtnShowCheat", "cheats: off", {-160, 25}, &SettingPanelController::OnClickShowCheat);
+  panel->hideCheatBtn = tool("BtnHideCheat", "cheats: on", {-160, 25}, &SettingPanelController::OnClickHideCheat);
+  panel->goCheatShowCollect = tool("BtnShowCollect", "collect: off", {-55, 25}, &SettingPanelController::OnClickShowCollect);
+  panel->goCheatHideCollect = tool("BtnHideCollect", "collect: on", {-55, 25}, &SettingPanelController::OnClickHideCollect);
+  panel->goCheatShowAchievement =
+      tool("BtnShowAchievement", "achieve: off", {55, 25}, &SettingPanelController::OnClickShowAchievement);
+  panel->goCheatHideAchievement =
+      tool("BtnHideAchievement", "achieve: on", {55, 25}, &SettingPanelController::OnClickHideAchievement);
+  tool("BtnCompleteTask", "done to task", {160, 25}, &SettingPanelController::OnClickCompleteTask);
+  tool("BtnResetLevel6", "level 6", {-160, -20}, &SettingPanelController::OnClickResetLevel9);
+  tool("BtnResetLevel91", "level 91", {-55, -20}, &SettingPanelController::OnBtnResetLevel91Click);
+  tool("BtnEndEvent1001", "end dice", {55, -20}, &SettingPanelController::OnClickEndEvent1001);
+  return block;
+}
+
 void BuildSettingPanel(GameObject& root) {
   auto* popup = Popup(root, {460, 800}, 600);
   auto* panel = root.AddComponent<SettingPanelController>();
@@ -118,16 +154,17 @@ void BuildSettingPanel(GameObject& root) {
   panel->btnProfile = Btn("BtnProfile", popup, "setting_profile", size, {0, -152}, Call(panel, &SettingPanelController::OnClickProfile));
   panel->saveProgressBtn =
       Btn("BtnSaveProgress", popup, "setting_save_progress", size, {0, -220}, Call(panel, &SettingPanelController::OnClickSaveProgress));
-  auto* saved = Box("ProgressSaved", popup, size, {0, -220}, {0.35f, 0.72f, 0.4f, 1});
-  Label(saved->gameObject(), "setting_progress_saved", {340, 50}, {0, 0}, 26, {1, 1, 1, 1});
+  auto* saved = Box("ProgressSaved", popup, {175, 58}, {-92, -220}, {0.35f, 0.72f, 0.4f, 1});
+  Label(saved->gameObject(), "setting_progress_saved", {165, 50}, {0, 0}, 22, {1, 1, 1, 1});
   panel->progressSavedBtn = saved->gameObject();
+  panel->btnLogOut = Btn("BtnLogOut", popup, "setting_log_out", {175, 58}, {92, -220}, Call(panel, &SettingPanelController::OnClickLogOut));
   panel->btnGiftCode = Btn("BtnGiftCode", popup, "setting_gift_code", size, {0, -288}, Call(panel, &SettingPanelController::OnClickGiftCode));
   panel->BtnDeleteAccount =
       Btn("BtnDeleteAccount", popup, "setting_delete_account", size, {0, -288}, Call(panel, &SettingPanelController::OnBtnDeleteAccountClick));
   auto* update = Btn("BtnNewVersion", popup, "", {60, 60}, {-195, 355}, Call(panel, &SettingPanelController::OnClickNewVersion),
                      {0.85f, 0.35f, 0.3f, 1});
   panel->newVersionNotification = update;
-  panel->cheatPanel = Node("CheatPanel", popup, {400, 60}, {0, -340});
+  panel->cheatPanel = BuildCheatTools(popup, panel);
   panel->version = Label(popup, "", {400, 36}, {0, -365}, 20, {0.5f, 0.4f, 0.35f, 1});
 }
 

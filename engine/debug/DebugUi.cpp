@@ -84,6 +84,10 @@ void DebugUi::Render() {
     auto snapshot = windows_;
     for (auto& w : snapshot) {
       if (!w.body) continue;
+      if (w.overlay) {
+        w.body();
+        continue;
+      }
       ImGui::Begin(w.title.c_str());
       w.body();
       ImGui::End();
@@ -97,6 +101,12 @@ void DebugUi::Render() {
 int DebugUi::AddWindow(const std::string& title, std::function<void()> body) {
   int id = next_++;
   windows_.push_back({id, title, std::move(body)});
+  return id;
+}
+
+int DebugUi::AddOverlay(std::function<void()> draw) {
+  int id = next_++;
+  windows_.push_back({id, "", std::move(draw), true});
   return id;
 }
 

@@ -29,6 +29,9 @@ class DebugUi : public WorldService {
 
   // A window's body, called once per drawn frame inside ImGui::Begin/End of its title.
   int AddWindow(const std::string& title, std::function<void()> body);
+  // A free-standing draw call, made once per drawn frame between ImGui's frame start and end
+  // (it opens its own windows).
+  int AddOverlay(std::function<void()> draw);
   void RemoveWindow(int id);
   int WindowCount() const;
   bool visible = true;
@@ -40,6 +43,7 @@ class DebugUi : public WorldService {
     int id;
     std::string title;
     std::function<void()> body;
+    bool overlay = false;
   };
   std::vector<Window> windows_;
   int next_ = 1;

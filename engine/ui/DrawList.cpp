@@ -163,6 +163,8 @@ class UiTreeCache : public WorldService {
     return cameras_;
   }
   BuildScratch& Scratch() { return scratch_; }
+  // The tree version the last layout pass finished on (0: none yet).
+  unsigned long long& LaidOutVersion() { return laidOut_; }
   // The layout pass's rectangles, kept so that passes reuse their storage.
   std::vector<Rect>& Rects() { return rects_; }
   bool& RectsBusy() { return rectsBusy_; }
@@ -234,6 +236,7 @@ class UiTreeCache : public WorldService {
   World& world_;
   unsigned long long version_ = 0;
   unsigned long long generation_ = 0;
+  unsigned long long laidOut_ = 0;
   std::vector<UiNode> nodes_;
   std::vector<UiPart> parts_;
   std::vector<LayoutController*> layouts_;
@@ -275,6 +278,7 @@ struct Builder {
 
   // Only what the pointer can hit: graphics that are raycast targets under blocking groups.
   bool forRaycast = false;
+  const Vec2* at = nullptr;  // with forRaycast: keep only the graphics under this point
 
   // World place, scale and rectangle size of each node, from its parent's (the same sums as
   // GameObject::WorldPosition, WorldScale and RectTransform::rect, done once per node).
@@ -349,7 +353,9 @@ struct Builder {
       if (part.kind == DrawItem::Kind::Graphic) {
         if (!ctx.batch) continue;
         if (forRaycast && (!ctx.blocks || !static_cast<Graphic*>(part.comp)->raycastTarget)) continue;
-        DrawItem it{DrawItem::Kind::Graphic, part.comp, go, ToScreen(WorldRectOf(part.rt, index), ctx.camera), ctx.clipped,
+        Rect screen = ToScreen(WorldRectOf(part.rt, index), ctx.camera);
+        if (at && (!screen.Contains(*at) || (ctx.clipped && !ctx.clip.Contains(*at)))) continue;
+        DrawItem it{DrawItem::Kind::Graphic, part.comp, go, screen, ctx.clipped,
                     ctx.clip, ctx.alpha, ctx.blocks, ctx.interactable, true, ctx.overlay};
         ctx.batch->items.push_back(it);
       } else if (part.kind == DrawItem::Kind::Sprite) {
@@ -389,7 +395,7 @@ struct Builder {
 
 }  // namespace
 
-std::vector<DrawItem> BuildDrawList(World& world, bool raycastOnly) {
+std::vector<DrawItem> BuildDrawList(World& world, bool raycastOnly, const Vec2* at) {
   auto& cache = world.GetService<UiTreeCache>();
   // A build inside a build (none is expected) gets storage of its own.
   BuildScratch own;
@@ -401,6 +407,7 @@ std::vector<DrawItem> BuildDrawList(World& world, bool raycastOnly) {
   } release{scratch};
   Builder b(scratch);
   b.forRaycast = raycastOnly;
+  if (raycastOnly) b.at = at;
   b.mainCam = Camera::main();
   if (b.mainCam) b.axis = b.mainCam->transparencySortAxis;
   const auto& nodes = cache.Nodes();
@@ -480,9 +487,18 @@ void RunLayout(World& world) {
     for (unsigned k = nodes[i].layoutsBegin; same() && k < nodes[i].layoutsEnd; ++k) cache.Layouts()[k]->ApplyLayout();
     if (rt) rects[i] = rt->RectFor(parentRect ? parentRect->size() : Vec2{});
   }
-  if (i == nodes.size() && same()) return;
+  if (i == nodes.size() && same()) {
+    cache.LaidOutVersion() = world.TreeVersion();
+    return;
+  }
   for (auto* s : world.LoadedScenes())
     for (auto* root : s->RootObjects()) LayoutVisit(root);
+  cache.LaidOutVersion() = world.TreeVersion();
+}
+
+void RunLayoutIfTreeChanged(World& world) {
+  auto& cache = world.GetService<UiTreeCache>();
+  if (cache.LaidOutVersion() != world.TreeVersion()) RunLayout(world);
 }
 
 }  // namespace engine

@@ -34,7 +34,8 @@ struct DrawItem {
 // override sorting are sorted as their own canvases; others draw in their parent's.
 // With `raycastOnly`, only what can take the pointer: graphics that are raycast targets under
 // blocking groups, and sprites (whose colliders are hit in drawing order).
-std::vector<DrawItem> BuildDrawList(World& world, bool raycastOnly = false);
+// With `at` as well, of the graphics only those under that screen point (inside their clip).
+std::vector<DrawItem> BuildDrawList(World& world, bool raycastOnly = false, const Vec2* at = nullptr);
 
 // The cameras on active objects, in tree order (valid until the tree changes shape).
 const std::vector<Camera*>& ActiveCameras(World& world);
@@ -44,6 +45,9 @@ std::vector<Collider2D*> ActiveColliders(World& world);
 // Runs the layout pass: root canvases fit the screen, rectangles follow their parents,
 // layout groups, scroll views and lists place their children.
 void RunLayout(World& world);
+// The same, only when objects came, went or changed activity since the last pass: the frame's
+// own passes keep the rest in place.
+void RunLayoutIfTreeChanged(World& world);
 
 // Runs the layout pass before the components' updates and after their late updates, once a
 // canvas exists.

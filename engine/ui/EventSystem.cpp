@@ -31,8 +31,8 @@ EventSystem::EventSystem(World& world) : world_(world) {}
 EventSystem& EventSystem::current() { return World::Current().GetService<EventSystem>(); }
 
 std::vector<GameObject*> EventSystem::RaycastAll(Vec2 p) {
-  RunLayout(world_);
-  auto list = BuildDrawList(world_, true);
+  RunLayoutIfTreeChanged(world_);
+  auto list = BuildDrawList(world_, true, &p);
   std::vector<GameObject*> hits;
   overUi_.clear();
   Camera* cam = Camera::main();
@@ -147,8 +147,12 @@ void EventSystem::PointerMove(Vec2 p, int id) {
   e.pointerId = id;
   e.delta = p - e.position;
   e.position = p;
-  GameObject* cur = Raycast(p);
-  e.pointerCurrentRaycast = cur;
+  // While dragging, the drag handler runs first and the pointer is looked up after it.
+  GameObject* cur = nullptr;
+  if (!e.dragging) {
+    cur = Raycast(p);
+    e.pointerCurrentRaycast = cur;
+  }
   bool pressed = e.eligibleForClick || e.dragging || e.pointerPress || e.pointerDrag;
   if (pressed && e.pointerDrag && !e.dragging && (p - e.pressPosition).Length() >= static_cast<float>(pixelDragThreshold)) {
     Execute<IBeginDragHandler>(e.pointerDrag.Get(), e, &IBeginDragHandler::OnBeginDrag);
@@ -229,7 +233,7 @@ void EventSystem::Drag(GameObject* from, GameObject* to, int steps) {
 Rect EventSystem::ScreenRectOf(GameObject* go) {
   auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
   if (!rt) return {};
-  RunLayout(World::Current());
+  RunLayoutIfTreeChanged(World::Current());
   Rect r = rt->WorldRect();
   Canvas* root = nullptr;
   for (GameObject* g = go; g; g = g->Parent())

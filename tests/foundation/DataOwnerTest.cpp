@@ -171,12 +171,14 @@ class CloudPacing : public OwnerTest {
   }
 };
 
-TEST_F(CloudPacing, AWithdrawnRequestUploadsNothing) {
+// A plain save within the 15 s does not withdraw the upload asked for before it.
+TEST_F(CloudPacing, ALaterPlainSaveKeepsTheRequest) {
   dc->SaveData(true);
   hw.Advance(5);
   dc->SaveData(false);
+  EXPECT_TRUE(dc->shouldPostData);
   hw.Advance(40);
-  EXPECT_EQ(fs->postDataRequests, 0);
+  EXPECT_EQ(fs->postDataRequests, 1);
   EXPECT_FALSE(dc->shouldPostData);
 }
 

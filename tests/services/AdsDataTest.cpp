@@ -1,6 +1,7 @@
 #include "ads/AdsController.h"
 #include "ads/PlayerClassifyController.h"
 #include "engine/Files.h"
+#include "engine/JsonUtility.h"
 #include "tests/foundation/OwnerFixture.h"
 
 namespace {
@@ -105,28 +106,75 @@ TEST_F(AdsRecords, TheWatchCountRestartsOnALaterDateOnly) {
   }
 }
 
-TEST_F(AdsRecords, UnknownPlacementsUseTheDefaultPolicyAndAreNotKept) {
+TEST_F(AdsRecords, UnknownPlacementsUseTheDefaultPolicyAndAreRemembered) {
   ads->LoadAdsData();
   size_t n = ads->adsDataCollection.adsCollection.size();
-  EXPECT_EQ(ads->GetAdsDataByName("Ad_Nowhere").adsName, "default");
+  EXPECT_EQ(ads->GetAdsSettingByName("Ad_Nowhere").adsQuota, 1);
+  EXPECT_TRUE(ads->CanShowAds("Ad_Nowhere"));
   ads->OnWatchAdsCompleted("Ad_Nowhere");
-  EXPECT_EQ(ads->adsDataCollection.adsCollection.size(), n);
-  EXPECT_EQ(ads->GetAdsDataByName("Ad_Nowhere").adsCount, 0);
+  EXPECT_EQ(ads->adsDataCollection.adsCollection.size(), n + 1);
+  EXPECT_EQ(ads->GetAdsDataByName("Ad_Nowhere").adsName, "Ad_Nowhere");
+  EXPECT_EQ(ads->GetAdsDataByName("Ad_Nowhere").adsCount, 1);
+  EXPECT_FALSE(ads->CanShowAds("Ad_Nowhere"));  // quota 1 used up
+  // The watch is in the file too.
+  ads->adsDataCollection = AdsDataCollection{};
+  ads->LoadAdsData();
+  EXPECT_EQ(ads->GetAdsDataByName("Ad_Nowhere").adsCount, 1);
+  EXPECT_FALSE(ads->CanShowAdsWithQuota("Ad_Nowhere"));
 }
 
-TEST_F(AdsRecords, ALongerPlacementListKeepsTheSavedRecords) {
-  AdsDataCollection saved;
+TEST_F(AdsRecords, MissingPlacementsAreMergedInByName) {
   AdsData gem;
   gem.adsName = "Ad_Gem";
   gem.adsCount = 2;
-  saved.adsCollection = {gem};
-  saved.UpdateAdsCollection({AdsSetting{"Ad_Bubble", 1, 1}, AdsSetting{"Ad_Gem", 1, 1}});
-  ASSERT_EQ(saved.adsCollection.size(), 2u);
-  EXPECT_EQ(saved.adsCollection[0].adsName, "Ad_Bubble");
-  EXPECT_EQ(saved.adsCollection[1].adsCount, 2);
-  // A list no longer than the saved one changes nothing.
-  saved.UpdateAdsCollection({AdsSetting{"Other", 1, 1}});
-  EXPECT_EQ(saved.adsCollection.size(), 2u);
+  AdsData old;
+  old.adsName = "Ad_Old";
+  old.adsCount = 1;
+  struct Case {
+    const char* name;
+    std::vector<AdsData> saved;
+    std::vector<AdsSetting> list;
+    std::vector<std::string> names;  // after the update, in order
+  } cases[] = {
+      {"longer list", {gem}, {{"Ad_Bubble", 1, 1}, {"Ad_Gem", 1, 1}}, {"Ad_Gem", "Ad_Bubble"}},
+      {"same length, other names", {gem, old}, {{"Ad_Gem", 1, 1}, {"Ad_New", 1, 1}}, {"Ad_Gem", "Ad_Old", "Ad_New"}},
+      {"shorter list", {gem, old}, {{"Other", 1, 1}}, {"Ad_Gem", "Ad_Old", "Other"}},
+      {"nothing missing", {gem, old}, {{"Ad_Old", 1, 1}}, {"Ad_Gem", "Ad_Old"}},
+      {"empty save", {}, {{"Ad_Gem", 1, 1}}, {"Ad_Gem"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdsDataCollection col;
+    col.adsCollection = c.saved;
+    col.UpdateAdsCollection(c.list);
+    std::vector<std::string> names;
+    for (const auto& r : col.adsCollection) names.push_back(r.adsName);
+    EXPECT_EQ(names, c.names);
+    // Saved records keep their counts; merged-in ones start at 0.
+    for (const auto& r : col.adsCollection) {
+      int expect = 0;
+      for (const auto& s : c.saved)
+        if (s.adsName == r.adsName) expect = s.adsCount;
+      EXPECT_EQ(r.adsCount, expect) << r.adsName;
+    }
+  }
+}
+
+TEST_F(AdsRecords, AWatchOfAPlacementTheSaveLackedIsCounted) {
+  // A save written under a segment whose list lacked "Ad_Relax".
+  AdsDataCollection saved;
+  for (const char* name : {"Ad_EnergyItem", "Ad_Gem", "Ad_Bubble", "Ad_ItemRecharge", "Ad_Luckygift_Bubble",
+                           "Ad_Luckygift_Map", "MilestoneX2", "LevelUpx2", "Ad_Other", "Ad_Other2"}) {
+    AdsData d;
+    d.adsName = name;
+    saved.adsCollection.push_back(d);
+  }
+  engine::Files::WriteAtomic(File(), AdsDataFile::Wrap(engine::JsonUtility::ToJson(saved)));
+  ads->LoadAdsData();
+  ads->OnWatchAdsCompleted("Ad_Relax");
+  ads->OnWatchAdsCompleted("Ad_Relax");
+  EXPECT_EQ(ads->GetAdsDataByName("Ad_Relax").adsCount, 2);
+  EXPECT_FALSE(ads->CanShowAdsWithQuota("Ad_Relax"));  // quota 2 in the shipped table
 }
 
 }  // namespace

@@ -4,11 +4,16 @@
 #include <filesystem>
 
 #include "engine/Log.h"
+#include "platform/Cloud.h"
+#include "platform/RemoteConfig.h"
 
 HeadlessWorld::HeadlessWorld() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "plumvale-test-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
   dir_ = tmpl;
+  // The stand-in cloud lives in the test's folder, kept across restarts; no remote values.
+  platform::LocalCloudDatabase::folderOverride = dir_ + "/cloud-stand-in";
+  platform::RemoteConfig::Reset();
   engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
   engine::DateTime start{2026, 6, 15, 12, 0, 0, 0};
   Make(start.ToSeconds(), 0);

@@ -1,0 +1,3 @@
+#include "ads/ATTPermissionRequest.h"
+
+engine::Routine ATTPermissionRequest::ShowATT() { co_await engine::NextFrame(); }

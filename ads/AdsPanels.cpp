@@ -1,0 +1,133 @@
+#include "ads/AdsPanels.h"
+
+#include <functional>
+#include <string>
+
+#include "ads/BeforeAdsPanelController.h"
+#include "ads/GDPRPopup.h"
+#include "ads/RemoveAds.h"
+#include "engine/Catalogue.h"
+#include "engine/GameObject.h"
+#include "engine/Localization.h"
+#include "engine/World.h"
+#include "engine/anim/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+
+const Color kWindow{1, 0.95f, 0.86f, 1}, kInk{0.3f, 0.18f, 0.12f, 1}, kOrange{0.98f, 0.7f, 0.35f, 1},
+    kGreen{0.45f, 0.75f, 0.4f, 1}, kGrey{0.7f, 0.68f, 0.66f, 1}, kRed{0.85f, 0.35f, 0.3f, 1};
+
+GameObject* Node(const std::string& name, GameObject* parent, Vec2 size, Vec2 pos) {
+  auto* go = engine::World::Current().CreateObject(name, parent);
+  auto* rt = go->AddComponent<engine::RectTransform>();
+  rt->sizeDelta = size;
+  rt->SetAnchoredPosition(pos);
+  return go;
+}
+
+GameObject* Box(const std::string& name, GameObject* parent, Vec2 size, Vec2 pos, Color color) {
+  auto* go = Node(name, parent, size, pos);
+  go->AddComponent<engine::Image>()->color = color;
+  return go;
+}
+
+void Label(GameObject* parent, const std::string& key, Vec2 size, Vec2 pos, int fontSize, Color color = kInk) {
+  auto* go = Node("Text", parent, size, pos);
+  auto* t = go->AddComponent<engine::Text>();
+  t->fontSize = fontSize;
+  t->color = color;
+  go->AddComponent<engine::LocalizedText>()->SetKey(key);
+}
+
+GameObject* Btn(const std::string& name, GameObject* parent, const std::string& key, Vec2 size, Vec2 pos,
+                std::function<void()> onClick, Color color = kOrange) {
+  auto* go = Box(name, parent, size, pos, color);
+  go->AddComponent<engine::Button>()->onClick.AddListener(std::move(onClick));
+  Label(go, key, {size.x - 16, size.y - 8}, {0, 0}, 26);
+  return go;
+}
+
+// A full-screen root with a dim backdrop and a centred window that appears and disappears.
+GameObject* Popup(GameObject& root, Vec2 size, int sortingOrder) {
+  root.AddComponent<engine::RectTransform>()->Stretch();
+  auto* canvas = root.AddComponent<engine::Canvas>();
+  canvas->overrideSorting = true;
+  canvas->sortingOrder = sortingOrder;
+  auto* scaler = root.AddComponent<engine::CanvasScaler>();
+  scaler->referenceResolution = {540, 960};
+  scaler->matchWidthOrHeight = 0.5f;
+  root.AddComponent<engine::Image>()->color = {0, 0, 0, 0.55f};
+  auto* window = Box("Popup", &root, size, {0, 0}, kWindow);
+  auto* anim = window->AddComponent<engine::Animator>();
+  anim->AddState("Appear", 0.25f);
+  anim->AddState("Disappear", 0.3f);
+  return window;
+}
+
+template <class T>
+std::function<void()> Call(T* c, void (T::*fn)()) {
+  engine::Ref<T> ref(c);
+  return [ref, fn] {
+    if (auto* p = ref.Get()) (p->*fn)();
+  };
+}
+
+void BuildBeforeAds(GameObject& root) {
+  auto* w = Popup(root, {460, 420}, 900);
+  auto* panel = root.AddComponent<BeforeAdsPanelController>();
+  Label(w, "before_ads_title", {420, 60}, {0, 160}, 38);
+  Label(w, "before_ads_text", {420, 120}, {0, 50}, 26);
+  Btn("BtnWatchAds", w, "before_ads_watch", {320, 64}, {0, -70}, Call(panel, &BeforeAdsPanelController::OnClickWatchAds),
+      kGreen);
+  Btn("BtnClose", w, "before_ads_continue", {320, 56}, {0, -150}, Call(panel, &BeforeAdsPanelController::OnClickClose),
+      kGrey);
+}
+
+void BuildRemoveAdsPanel(GameObject& root) {
+  auto* w = Popup(root, {460, 440}, 900);
+  auto* panel = root.AddComponent<RemoveAdsPanel>();
+  Label(w, "remove_ads_title", {420, 60}, {0, 170}, 38);
+  Label(w, "remove_ads_text", {420, 120}, {0, 60}, 26);
+  panel->watchAdsBtn =
+      Btn("BtnWatchAds", w, "remove_ads_watch", {320, 64}, {0, -70}, Call(panel, &RemoveAdsPanel::OnClickWatchAds), kGreen);
+  panel->watchAdsDisableBtn = Box("BtnWatchAdsDisable", w, {320, 64}, {0, -70}, kGrey);
+  Label(panel->watchAdsDisableBtn.Get(), "remove_ads_watch", {300, 56}, {0, 0}, 26);
+  Btn("BtnClose", w, "remove_ads_close", {320, 56}, {0, -160}, Call(panel, &RemoveAdsPanel::OnClickClose), kRed);
+}
+
+void BuildRemoveAdsPopup(GameObject& root) {
+  auto* w = Popup(root, {460, 380}, 900);
+  auto* popup = root.AddComponent<RemoveAdsPopup>();
+  Label(w, "remove_ads_title", {420, 60}, {0, 140}, 38);
+  Label(w, "remove_ads_reminder", {420, 110}, {0, 40}, 26);
+  Btn("BtnContinue", w, "remove_ads_continue", {320, 64}, {0, -70}, Call(popup, &RemoveAdsPopup::OnClickContinue),
+      kGreen);
+  Btn("BtnClose", w, "remove_ads_close", {320, 56}, {0, -145}, Call(popup, &RemoveAdsPopup::OnClickClose), kGrey);
+}
+
+void BuildGDPRPopup(GameObject& root) {
+  auto* w = Popup(root, {480, 520}, 950);
+  auto* popup = root.AddComponent<GDPRPopup>();
+  Label(w, "gdpr_title", {440, 60}, {0, 210}, 36);
+  Label(w, "gdpr_text", {440, 200}, {0, 70}, 24);
+  Btn("BtnPrivacy", w, "gdpr_privacy", {320, 50}, {0, -70}, Call(popup, &GDPRPopup::OnClickPrivacy), kGrey);
+  Btn("BtnAgree", w, "gdpr_agree", {320, 64}, {0, -140}, Call(popup, &GDPRPopup::OnClickAgree), kGreen);
+  Btn("BtnDeny", w, "gdpr_deny", {320, 56}, {0, -215}, Call(popup, &GDPRPopup::OnClickDeny), kGrey);
+}
+
+}  // namespace
+
+void AdsPanels::Register(engine::Catalogue& catalogue) {
+  catalogue.RegisterTemplate(kBeforeAdsPanel, BuildBeforeAds);
+  catalogue.RegisterTemplate(kRemoveAdsPanel, BuildRemoveAdsPanel);
+  catalogue.RegisterTemplate(kRemoveAdsPopup, BuildRemoveAdsPopup);
+  catalogue.RegisterTemplate(kGDPRPopup, BuildGDPRPopup);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine {
+class Catalogue;
+class GameObject;
+}  // namespace engine
+
+// The looks of the tester tools of the board scene: the cheat bar and its two panels.
+namespace CheatTemplates {
+// The bar under `canvas` (hidden; the scene shows it to testers), with its CheatController.
+engine::GameObject* BuildCheatBar(engine::GameObject* canvas);
+void Register(engine::Catalogue& catalogue);
+}  // namespace CheatTemplates

@@ -1,0 +1,159 @@
+#include "platform/SignInProviders.h"
+
+#include "engine/Log.h"
+#include "platform/IdentityTokens.h"
+#include "platform/Keychain.h"
+
+namespace platform {
+
+namespace {
+
+const char* const kSocialSession = "stand_in_social_session";
+const char* const kGoogleSession = "stand_in_google_session";
+
+SignInScript Next(std::deque<SignInScript>& script, const ScriptedAccount& fallback) {
+  if (script.empty()) return SignInScript{SignInScript::Kind::Succeed, fallback, ""};
+  SignInScript s = script.front();
+  script.pop_front();
+  if (s.kind == SignInScript::Kind::Succeed && s.account.subject.empty()) s.account = fallback;
+  return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- social network
+
+SocialSignIn& SocialSignIn::Get() { return engine::World::Current().GetService<SocialSignIn>(); }
+
+SocialSignIn::SocialSignIn(engine::World&) {
+  if (auto token = Keychain::Get().Find(kSocialSession); token && IdentityTokens::Verify(*token)) token_ = *token;
+}
+
+void SocialSignIn::Init(std::function<void()> onInit, std::function<void(bool)> onHide) {
+  (void)onHide;  // the stand-in never covers the game
+  initialized_ = !initFails;
+  if (onInit) onInit();
+}
+
+void SocialSignIn::LogInWithReadPermissions(const std::vector<std::string>& permissions,
+                                            std::function<void(const LoginResult&)> done) {
+  permissionsAsked = permissions;
+  LoginResult r;
+  SignInScript s = Next(script, defaultAccount);
+  if (s.kind == SignInScript::Kind::Cancel) {
+    r.cancelled = true;
+    r.error = s.error.empty() ? "User cancelled login" : s.error;
+  } else if (s.kind == SignInScript::Kind::Fail) {
+    r.error = s.error.empty() ? "Login failed" : s.error;
+  } else {
+    token_ = IdentityTokens::Issue({kProvider, s.account.subject, s.account.displayName, ""});
+    Keychain::Get().Set(kSocialSession, token_);
+  }
+  if (done) done(r);
+}
+
+void SocialSignIn::LogOut() {
+  token_.clear();
+  Keychain::Get().Remove(kSocialSession);
+}
+
+void SocialSignIn::GraphGet(const std::string& path, std::function<void(const GraphResult&)> done) {
+  graphRequests.push_back(path);
+  GraphResult r;
+  auto claims = IdentityTokens::Verify(token_);
+  if (!claims) {
+    r.error = "not logged in";
+  } else if (path == "/me?fields=id,name") {
+    r.result["id"] = claims->subject;
+    r.result["name"] = claims->displayName;
+  } else {
+    // No pictures offline: the reply has neither a picture address nor a texture.
+    r.result = engine::OrderedJson::object();
+  }
+  if (done) done(r);
+}
+
+// ---------------------------------------------------------------- Apple
+
+AppleSignIn& AppleSignIn::Get() { return engine::World::Current().GetService<AppleSignIn>(); }
+
+void AppleSignIn::GetCredentialState(const std::string& userId,
+                                     std::function<void(CredentialState, int, const std::string&)> done) {
+  CredentialState state = userId.empty() ? CredentialState::NotFound : CredentialState::Authorized;
+  if (!states.empty()) {
+    state = states.front();
+    states.pop_front();
+  }
+  if (!done) return;
+  if (state == CredentialState::Error)
+    done(state, 1000, "The operation couldn't be completed.");
+  else
+    done(state, 0, "");
+}
+
+void AppleSignIn::LoginWithAppleId(const std::string& hashedNonce, std::function<void(const LoginResult&)> done) {
+  LoginResult r;
+  SignInScript s = Next(script, defaultAccount);
+  if (s.kind != SignInScript::Kind::Succeed) {
+    r.error = s.error.empty() ? (s.kind == SignInScript::Kind::Cancel ? "The user canceled the sign-in" : "Sign in failed")
+                              : s.error;
+  } else {
+    r.ok = true;
+    r.credential.userId = s.account.subject;
+    r.credential.identityToken = IdentityTokens::Issue({kProvider, s.account.subject, s.account.displayName, hashedNonce});
+    r.credential.authorizationCode = IdentityTokens::Sha256Hex(r.credential.identityToken).substr(0, 32);
+  }
+  if (done) done(r);
+}
+
+// ---------------------------------------------------------------- Google
+
+GoogleSignIn& GoogleSignIn::Get() { return engine::World::Current().GetService<GoogleSignIn>(); }
+
+GoogleSignIn::GoogleSignIn(engine::World&) {}
+
+void GoogleSignIn::Configure(const std::string& clientId, bool requestIdToken) {
+  webClientId = clientId;
+  configured_ = requestIdToken;
+}
+
+void GoogleSignIn::SignIn(std::function<void(const Result&)> done) {
+  Result r;
+  SignInScript s = Next(script, defaultAccount);
+  if (s.kind == SignInScript::Kind::Cancel) {
+    r.status = Status::Canceled;
+  } else if (s.kind == SignInScript::Kind::Fail) {
+    r.status = Status::Faulted;
+    r.error = s.error.empty() ? "Sign in failed" : s.error;
+  } else {
+    r.status = Status::Succeeded;
+    r.userId = s.account.subject;
+    r.idToken = IdentityTokens::Issue({kProvider, s.account.subject, s.account.displayName, ""});
+    Keychain::Get().Set(kGoogleSession, r.idToken);
+  }
+  if (done) done(r);
+}
+
+void GoogleSignIn::SignInSilently(std::function<void(const Result&)> done) {
+  Result r;
+  auto token = Keychain::Get().Find(kGoogleSession);
+  auto claims = token ? IdentityTokens::Verify(*token) : std::nullopt;
+  if (!claims) {
+    r.status = Status::Faulted;
+    r.error = "Sign in required";
+  } else {
+    r.status = Status::Succeeded;
+    r.userId = claims->subject;
+    r.idToken = *token;
+  }
+  if (done) done(r);
+}
+
+void GoogleSignIn::SignOut() {
+  ++signOuts;
+  Keychain::Get().Remove(kGoogleSession);
+}
+
+bool GoogleSignIn::IsSignedIn() const { return Keychain::Get().Find(kGoogleSession).has_value(); }
+
+}  // namespace platform
