@@ -7,6 +7,7 @@
 #include "board/BoardTemplates.h"
 #include "board/MergeScene.h"
 #include "liveops/LiveopsTemplates.h"
+#include "liveops/dice/Event1001Scene.h"
 #include "progression/DecorationScene.h"
 #include "services/ServicesPanels.h"
 #include "shell/SceneController.h"
@@ -46,4 +47,5 @@ void RegisterGameContent(engine::World& world) {
   ShopTemplates::Register(world.GetCatalogue());
   LiveopsTemplates::Register(world.GetCatalogue());
   TutorialTemplates::Register(world.GetCatalogue());
+  Event1001Scene::Register(world.GetCatalogue());
 }

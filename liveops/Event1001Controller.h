@@ -1,10 +1,116 @@
 #pragma once
-#include "foundation/Singleton.h"
+#include <functional>
+#include <string>
+#include <vector>
 
-// The dice-board scene's controller (the scene is not built yet).
-class Event1001Controller : public Singleton<Event1001Controller> {
+#include "engine/Routine.h"
+#include "engine/ui/Graphic.h"
+#include "foundation/Message.h"
+#include "foundation/ITimer.h"
+#include "foundation/Singleton.h"
+#include "liveops/Event1001Config.h"
+#include "liveops/Event1001Data.h"
+
+class Event1001BoardController;
+
+// The dice-board scene's controller: rolls, the token's moves, cell rewards, counters, the
+// dice-kind selector, auto-play and the scene's buttons.
+class Event1001Controller : public Singleton<Event1001Controller>, public IMessageHandle, public ITimer {
  public:
-  int CurrentDice = 1;
+  static constexpr int CostRollWhite = 10;
+  static constexpr int PointPerStep = 5;
+  static constexpr int PointPerLevel = 100;
+  static constexpr int MaxDiceID = 4;
+  static constexpr int kLuckyCells[8] = {4, 7, 10, 13, 16, 19, 22, 28};
+
+  // Scene objects.
+  engine::Ref<engine::GameObject> goPlayer;
+  engine::Ref<Event1001BoardController> boardEvent1001Controller;
+  std::string goShopCanvas = "Event1001Shop";
+  std::string goBuyDiceCanvas = "BuyDicePanel";
+  std::string chestPanel = "Chest1001RewardPanel";
+  std::string pfTutorial = "Event1001Tutorial";
+  std::string pfHandTutorial = "Event1001Hand";
+  std::string pfDiceInfo = "Event1001DiceInfo";
+  std::string pfArrowSpecialDice = "Event1001Arrow";
+  std::string pfRewardTooltip = "Event1001Tooltip";
+  engine::Ref<engine::GameObject> goBlock, goWall, infoPanel, tfRoll, tfNextDice, goBtnRoll, goAutoPlay, goTutAutoPlay,
+      goNotifNextDice, tfDiceInfo, uiRoot;
+  engine::Ref<engine::Text> txtTime, txtPoint, txtDice, txtLevel, txtBonus, txtNextDice;
+  std::vector<engine::Ref<engine::GameObject>> goDices, goNextDices;
+  engine::Ref<engine::GameObject> goHandTutorial, goArrowSpecialDice, goTutorial;
+
+  // State.
+  std::vector<EEvent1001Dice> listDice = {EEvent1001Dice::White, EEvent1001Dice::Yellow, EEvent1001Dice::Red,
+                                          EEvent1001Dice::Green};
+  int CurrentDice = 1;  // an EEvent1001Dice value
+  bool IsRolling = false;
+  bool IsAutoPlay = false;
+  bool IsTutorial = false;
   bool nextDiceHintShown = false;
+  std::vector<Cell1001Config> boardConfig;
+  std::vector<int> listRatio;
+  int randRatio = 0;
+  float bonusRatio = 1;
+  int CheatRoll1 = 0, CheatRoll2 = 0;
+  int logRoll = 0, logDice = 0;
+  double endTime = 0;
+  int deltaTime = 0;
+  // The last roll's faces and move (for the screen and tests).
+  int lastFace1 = 0, lastFace2 = 0, lastMove = 0;
+
+  // The draws of the rules: a whole number in [lo, hi) and a real in [lo, hi]. The game's
+  // shared source unless a test scripts them.
+  std::function<int(int, int)> RandomInt;
+  std::function<float(float, float)> RandomFloat;
+
+  // --- rules ---
+  int currentStep() const;
+  void UpdateBoard();
+  bool CanRoll() const;
+  void OnClickRoll();
+  engine::Routine IPlayerMove(int rollValue);
+  void OnOpenChest();
+  // The weighted draw over the targets' weights: the 1-based index of the chosen target, or 0.
+  int WeightedDraw(const std::vector<int>& weights);
+
+  // --- screen ---
+  void UpdateTextResource();
+  void UpdateTextLevel();
   void CheckHasNextDice();
+  void CheckTutorial();
+  void OnClickNextDice();
+  void OnClickLevelBtn();
+  void OnClickInfo(bool active);
+  void OnClickShopBtn();
+  void OnClickBuyDice();
+  void OnClickCantRoll();
+  void OnClickClose();
+  void ShowHandTutorial();
+  void OnAutoPlay();
+  void OnStopAutoPlay();
+
+  // Engine and bus.
+  void Awake() override;
+  void Start() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void Handle(const Message& message) override;
+  void OnTick() override;
+  void OnAddTime(int) override {}
+  bool IsNull() override;
+
+  static Event1001Data* Data();
+
+ private:
+  engine::Routine AutoPlayLoop();
+  engine::Routine ArrowHint();
+  void Spend(EEvent1001Dice kind, int amount);
+  void AddPoints(int amount);
+  void ShowReward(const std::string& id, int amount);
+  engine::Routine CloseRewardLater(float seconds);
+  void SetBlock(bool on);
+  int autoRoutine_ = 0;
+  bool subscribed_ = false;
+  bool shopShownOnArrival_ = false;
 };

@@ -31,3 +31,51 @@ void Event1001Data::SetDice(EEvent1001Dice type, int value) {
 void Event1001Data::ResetDice() {
   for (auto& kv : ListDice) kv.Value = 0;
 }
+
+bool Event1001ShopStageData::IsBought(int slot) {
+  for (const auto& kv : ListBought)
+    if (kv.Key == slot) return kv.Value;
+  ListBought.emplace_back(slot, false);
+  return false;
+}
+
+void Event1001ShopStageData::OnBuy(int slot) {
+  for (auto& kv : ListBought)
+    if (kv.Key == slot) {
+      kv.Value = true;
+      return;
+    }
+  ListBought.emplace_back(slot, true);
+}
+
+Event1001ShopStageData& Event1001ShopZoneData::GetCurrentStage() {
+  for (auto& s : ListStageData)
+    if (s.ID == Stage) return s;
+  Event1001ShopStageData fresh;
+  fresh.ID = Stage;
+  ListStageData.push_back(fresh);
+  return ListStageData.back();
+}
+
+Event1001ShopZoneData& Event1001Data::GetCurrentShopZoneData() {
+  for (auto& z : ListShopZoneData)
+    if (z.ID == Zone) return z;
+  Event1001ShopZoneData fresh;
+  fresh.ID = Zone;
+  ListShopZoneData.push_back(fresh);
+  return ListShopZoneData.back();
+}
+
+bool Event1001Data::IsBoughtShopItem(int stage, int slot) {
+  auto& zone = GetCurrentShopZoneData();
+  if (stage < zone.Stage) return true;
+  return zone.IsBought(slot);
+}
+
+bool Event1001Data::CheckDoneStage() {
+  auto& zone = GetCurrentShopZoneData();
+  for (const auto& kv : zone.GetCurrentStage().ListBought)
+    if (!kv.Value) return false;
+  zone.Stage += 1;
+  return true;
+}

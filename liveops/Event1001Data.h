@@ -19,7 +19,14 @@ struct Event1001Data {
   int BuyDiceByGem = 0;
   std::vector<Event1001ShopZoneData> ListShopZoneData;
   bool IsShowInfo = false;
-  PV_FIELDS(Zone, EndTime, Level, Step, Point, ListDice, BuyDiceByGem, ListShopZoneData, IsShowInfo)
+  // The zone whose arrival gift / tutorial gift of white dice has been given (once per zone).
+  int FreeDiceZone = 0;
+  int TutorialDiceZone = 0;
+  // Furniture bought in the point shop and not yet built in the restaurant (the hub builds
+  // each and removes it).
+  std::vector<int> ListPendingDecoration;
+  PV_FIELDS(Zone, EndTime, Level, Step, Point, ListDice, BuyDiceByGem, ListShopZoneData, IsShowInfo, FreeDiceZone,
+            TutorialDiceZone, ListPendingDecoration)
 
   // Adds (or, negative, spends) dice of a kind; the kind's entry is made when missing. No save.
   void AddDice(EEvent1001Dice type, int amount);
@@ -27,6 +34,20 @@ struct Event1001Data {
   void SetDice(EEvent1001Dice type, int value);
   // Every count to 0; the entries stay.
   void ResetDice();
+
+  // --- point-shop progress (no save) ---
+  // The current zone's record (made when missing).
+  Event1001ShopZoneData& GetCurrentShopZoneData();
+  int CurrentStage() { return GetCurrentShopZoneData().Stage; }
+  void SetCurrentStage(int stage) { GetCurrentShopZoneData().Stage = stage; }
+  Event1001ShopStageData& GetCurrentStage() { return GetCurrentShopZoneData().GetCurrentStage(); }
+  void OnBuyShopItem(int slot) { GetCurrentShopZoneData().OnBuy(slot); }
+  // True for every slot of a stage before the current one.
+  bool IsBoughtShopItem(int stage, int slot);
+  // When every slot of the current stage is bought, moves to the next stage and returns true.
+  bool CheckDoneStage();
+  // The cell the token stands on.
+  int CurrentCell() const { return ((Step % 24) + 24) % 24; }
 
  private:
   KeyIntValueInt* Find(EEvent1001Dice type);

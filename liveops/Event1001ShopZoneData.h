@@ -9,6 +9,10 @@ struct Event1001ShopStageData {
   int ID = 0;
   std::vector<KeyIntValueBool> ListBought;
   PV_FIELDS(ID, ListBought)
+
+  // The slot's bought flag; a slot asked about for the first time is registered as unbought.
+  bool IsBought(int slot);
+  void OnBuy(int slot);
 };
 
 // Point-shop progress of one dice-board zone.
@@ -17,4 +21,9 @@ struct Event1001ShopZoneData {
   int Stage = 1;
   std::vector<Event1001ShopStageData> ListStageData;
   PV_FIELDS(ID, Stage, ListStageData)
+
+  // The record of the current stage (made when missing).
+  Event1001ShopStageData& GetCurrentStage();
+  bool IsBought(int slot) { return GetCurrentStage().IsBought(slot); }
+  void OnBuy(int slot) { GetCurrentStage().OnBuy(slot); }
 };

@@ -4,8 +4,10 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/ITimer.h"
+#include "foundation/Message.h"
 
 // Shared parts of the live-ops cards of the merge screen's order strip: a countdown, a
 // progress text and bar, a reward icon, a claim mark and a place text. A card built without
@@ -68,9 +70,28 @@ class EventRushTaskController : public EventTaskCard {
   void OnClick();
 };
 
-class Event1001TaskController : public engine::Component {
+// The dice board's button on the merge screen: white dice, the zone's countdown, a tap opens
+// the board.
+class Event1001TaskController : public engine::Component, public IMessageHandle, public ITimer,
+                                public engine::IPointerClickHandler {
  public:
+  engine::Ref<engine::Text> txtDice, txtTime;
+  double endTime = 0;
+  int deltaTime = 0;
   void UpdateData();
+  void OnClick();
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Handle(const Message& message) override;
+  void OnTick() override;
+  void OnAddTime(int) override {}
+  bool IsNull() override { return IsDestroying() || !gameObject(); }
+  void OnPointerClick(engine::PointerEventData&) override { OnClick(); }
+
+ private:
+  void ShowDice();
+  bool subscribed_ = false;
 };
 
 // The dice badge of an order card.

@@ -5,6 +5,7 @@
 
 #include "engine/JsonUtility.h"
 #include "foundation/KeyValue.h"
+#include "liveops/Event1001Config.h"
 
 // The four event switches of "liveops_config"; a key missing from the text leaves its switch on.
 struct LiveopsConfig {
@@ -40,19 +41,6 @@ struct EventAchievementConfig {
   std::vector<EventAchievementMission> Missions;
   std::vector<RewardsThreshold> RewardThresholds;  // cumulative points, increasing
   PV_FIELDS(Missions, RewardThresholds)
-};
-
-struct Event1001ShopStageConfig {
-  int Stage = 0;
-  std::vector<std::string> Items;
-  std::vector<int> Value;
-  PV_FIELDS(Stage, Items, Value)
-};
-
-struct Event1001ShopZoneConfig {
-  int Zone = 0;
-  std::vector<Event1001ShopStageConfig> Stages;
-  PV_FIELDS(Zone, Stages)
 };
 
 // Readers of the live-ops tables. Each drops what it cannot use with a log line and keeps the

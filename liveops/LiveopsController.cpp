@@ -284,6 +284,7 @@ void LiveopsController::ReSetEvent1001() {
 }
 
 void LiveopsController::UpdateShopConfig() {
+  if (event1001ShopZoneConfigs.empty()) event1001ShopZoneConfigs = Event1001Config::LoadShop();
   auto* dc = Data();
   if (!dc) return;
   const int zone = dc->LiveopsData().Event1001.Zone;
@@ -296,44 +297,19 @@ void LiveopsController::UpdateShopConfig() {
 }
 
 void LiveopsController::UpdateLisCurrentItem1001() {
-  auto* dc = Data();
-  if (!Event1001ShopConfig || !dc) return;
+  auto* dc = TryInstance<DataController>();
+  if (!Event1001ShopConfig || !dc || !dc->gameData) return;
   ListCurrentItem1001.clear();
-  auto& e = dc->LiveopsData().Event1001;
-  // The current zone's progress and its current stage record; asking registers both, and
-  // every slot asked about, as the shop screen does.
-  Event1001ShopZoneData* zone = nullptr;
-  for (auto& z : e.ListShopZoneData)
-    if (z.ID == e.Zone) {
-      zone = &z;
-      break;
-    }
-  if (!zone) {
-    e.ListShopZoneData.push_back(Event1001ShopZoneData{e.Zone, 1, {}});
-    zone = &e.ListShopZoneData.back();
-  }
-  Event1001ShopStageData* stage = nullptr;
-  for (auto& s : zone->ListStageData)
-    if (s.ID == zone->Stage) {
-      stage = &s;
-      break;
-    }
-  if (!stage) {
-    zone->ListStageData.push_back(Event1001ShopStageData{zone->Stage, {}});
-    stage = &zone->ListStageData.back();
-  }
-  auto bought = [&](int slot) {
-    for (const auto& kv : stage->ListBought)
-      if (kv.Key == slot) return kv.Value;
-    stage->ListBought.emplace_back(slot, false);
-    return false;
-  };
+  auto& stage = dc->LiveopsData().Event1001.GetCurrentStage();
   for (const auto& s : Event1001ShopConfig->Stages) {
-    if (s.Stage != stage->ID) continue;
+    if (s.Stage != stage.ID) continue;
     for (size_t i = 0; i < s.Items.size() && i < s.Value.size(); ++i)
-      if (!bought(static_cast<int>(i))) ListCurrentItem1001.emplace_back(s.Items[i], std::to_string(s.Value[i]));
+      if (!stage.IsBought(static_cast<int>(i))) ListCurrentItem1001.emplace_back(s.Items[i], std::to_string(s.Value[i]));
   }
 }
+
+
+
 
 int LiveopsController::GetItem1001Focus() const {
   for (const auto& kv : ListCurrentItem1001) {
@@ -422,11 +398,9 @@ void LiveopsController::OnClickEvent1001Btn() {
 }
 
 void LiveopsController::OnClickBack1001Btn(const std::string& scene) {
-  const std::string target = scene.empty() ? lastScene1001 : scene;
-  if (target.empty())
-    engine::Log::Warning("live-ops: no scene to return to from the dice board");
-  else if (auto* sc = TryInstance<SceneController>())
-    sc->LoadScene(target, true, true);
+  std::string target = scene.empty() ? lastScene1001 : scene;
+  if (target.empty()) target = "Decoration";  // no scene remembered: back to the hub
+  if (auto* sc = TryInstance<SceneController>()) sc->LoadScene(target, true, true);
   lastScene1001.clear();
   if (auto* audio = AudioController::Instance()) audio->PlayMusic(audio->acBG, true);
 }

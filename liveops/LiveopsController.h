@@ -9,6 +9,7 @@
 #include "engine/Routine.h"
 #include "foundation/KeyValue.h"
 #include "foundation/Singleton.h"
+#include "liveops/Event1001Config.h"
 #include "liveops/LiveopsConfig.h"
 #include "liveops/LiveopsTemplates.h"
 
