@@ -15,11 +15,7 @@
 #include "liveops/EventAchievementPanelController.h"
 #include "liveops/EventRushPanelController.h"
 #include "liveops/LiveopsController.h"
-#include "engine/ui/RectTransform.h"
-#include "foundation/DataController.h"
-#include "foundation/GlobalTimer.h"
 #include "foundation/MessageManager.h"
-#include "foundation/ToolHelper.h"
 #include "liveops/LiveopsData.h"
 #include "liveops/LiveopsUi.h"
 #include "progression/NewTaskUIController.h"
@@ -28,6 +24,10 @@
 using namespace liveops_ui;
 
 namespace {
+
+void ShowIf(engine::Component& c, bool show) {
+  if (c.gameObject()) c.gameObject()->SetActive(show);
+}
 
 engine::GameObject* Part(engine::GameObject* parent, const std::string& name, engine::Vec2 size, engine::Vec2 pos) {
   auto* go = engine::World::Current().CreateObject(name, parent);

@@ -82,6 +82,7 @@ class LiveopsController : public Singleton<LiveopsController> {
   std::string lastScene1001;
   int event1001EndPoint = 0;  // points of the zone that just ended, for the end panel (not saved)
   int Event1001DecorationID = 0;
+  int Event1001BackFocus = 0;  // the furniture the hub focuses when the player comes back from the board
   bool IsBackFromEvent1001 = false;
 
   // --- hub ---

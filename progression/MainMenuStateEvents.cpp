@@ -37,7 +37,7 @@ std::string Localized(const char* key, const char* fallback) {
   return s.empty() || s == key ? fallback : s;
 }
 
-bool ReachedThreshold(const std::vector<EventRewardThreshold>& list, int index, int points) {
+bool ReachedThreshold(const std::vector<RewardsThreshold>& list, int index, int points) {
   return index >= 0 && index < static_cast<int>(list.size()) && points >= list[static_cast<size_t>(index)].Point;
 }
 

@@ -51,8 +51,8 @@ class HubEventButtons : public HubTest {
     state->goEventCollectNotif = Dot(state->goBtnEventCollect.Get());
     state->goEventRushNotif = Dot(state->goBtnEventRush.Get());
     state->goEventAchievementNotif = Dot(state->goBtnEventAchievement.Get());
-    lo->EventCollectConfig.RewardThresholds = {{10}, {20}};
-    lo->EventAchievementConfig.RewardThresholds = {{5}};
+    lo->EventCollectConfig.RewardThresholds = {{10, {}}, {20, {}}};
+    lo->EventAchievementConfig.RewardThresholds = {{5, {}}};
   }
   static engine::DateTime In(double seconds, bool utc) {
     const engine::DateTime now = utc ? engine::Wall::UtcNow() : engine::Wall::LocalNow();

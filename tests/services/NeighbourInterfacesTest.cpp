@@ -208,7 +208,7 @@ TEST_F(Neighbours, LiveopsStateWithoutEvents) {
   bool ran = false;
   lc->ShowEndEvent1001([&] { ran = true; });
   EXPECT_TRUE(ran);
-  lc->EventCollectConfig.RewardThresholds = {{10}, {20}};
+  lc->EventCollectConfig.RewardThresholds = {{10, {}}, {20, {}}};
   Data().LiveopsData.CollectThreshold = 1;
   EXPECT_FALSE(lc->IsEndCollect());
   Data().LiveopsData.CollectThreshold = 2;

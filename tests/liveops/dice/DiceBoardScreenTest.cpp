@@ -336,10 +336,10 @@ TEST_F(DiceBoardTest, TheZoneCountdownShowsTheTimeLeft) {
 TEST_F(DiceBoardTest, TheCloseButtonGoesBackWhereTheBoardWasOpenedFrom) {
   board = Board(Weights({{1, 1}}));
   Enter(5);
-  lc->sceneBeforeEvent1001 = "Merge";
+  lc->lastScene1001 = "Merge";
   ctl->OnClickClose();
   EXPECT_TRUE(lc->IsBackFromEvent1001);
-  EXPECT_TRUE(lc->sceneBeforeEvent1001.empty());
+  EXPECT_TRUE(lc->lastScene1001.empty());
 }
 
 }  // namespace
