@@ -109,13 +109,10 @@ void Event1001Controller::Handle(const Message& message) {
 }
 
 void Event1001Controller::OnTick() {
-  auto* lc = TryInstance<LiveopsController>();
   auto* d = Data();
   if (!d) return;
-  // The zone's end as saved; the hub's copy when it has one.
+  // The zone's end as saved (the hub's copy is taken from it at each check).
   endTime = d->EndTime;
-  if (lc)
-    if (double hub = ToolHelper::ConvertToUnixTime(lc->Event1001EndTime); hub > 0) endTime = hub;
   deltaTime = static_cast<int>(endTime - ToolHelper::ConvertToUnixTimeNow());
   if (deltaTime >= 0) SetText(txtTime, ToolHelper::GetTextTime(deltaTime));
 }

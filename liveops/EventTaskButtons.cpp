@@ -403,8 +403,6 @@ void Event1001TaskController::OnTick() {
   auto* dc = TryInstance<DataController>();
   if (!dc || !dc->gameData) return;
   endTime = dc->LiveopsData().Event1001.EndTime;
-  if (auto* lc = TryInstance<LiveopsController>())
-    if (double hub = ToolHelper::ConvertToUnixTime(lc->Event1001EndTime); hub > 0) endTime = hub;
   deltaTime = static_cast<int>(endTime - ToolHelper::ConvertToUnixTimeNow());
   if (deltaTime < 0) {
     ShowIf(*this, false);

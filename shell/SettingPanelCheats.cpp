@@ -88,6 +88,7 @@ void SettingPanelController::OnClickHideCollect() {
   if (!CheatController::IsTester()) return;
   engine::Prefs::SetString("CheatEventCollect", "false");
   SetupCheatBtn();
+  if (auto* live = TryInstance<LiveopsController>()) live->ResetEventCollect();
   CheckEvents();
 }
 
@@ -102,6 +103,7 @@ void SettingPanelController::OnClickHideAchievement() {
   if (!CheatController::IsTester()) return;
   engine::Prefs::SetString("CheatEventAchievement", "false");
   SetupCheatBtn();
+  if (auto* live = TryInstance<LiveopsController>()) live->ResetEventAchievement();
   CheckEvents();
 }
 

@@ -3,6 +3,7 @@
 #include "devtools/samples/AnalyticsTestScenes.h"
 #include "devtools/samples/LeaderboardController.h"
 #include "devtools/samples/MainSampleController.h"
+#include "devtools/samples/SampleAds.h"
 #include "devtools/samples/VeskSample.h"
 #include "engine/Catalogue.h"
 #include "engine/GameObject.h"
@@ -12,6 +13,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "sdk/AdInhouseController.h"
+#include "sdk/VeskAdManager.h"
 
 using engine::GameObject;
 
@@ -126,7 +129,17 @@ void BuildAds(engine::Scene&) {
   auto& world = engine::World::Current();
   GameObject* canvas = Canvas(world, "AdsSample");
   Back(canvas);
-  Label(canvas, "TxtTimePlay", 300);
+  // The SDK's ad manager with the in-house ads and the placeholder providers under it.
+  GameObject* manager = world.CreateObject("CustomAdsController", canvas);
+  auto* ads = manager->AddComponent<CustomAdsController>();
+  ads->adInhouseController = world.CreateObject("AdInhouse", manager)->AddComponent<AdInhouseController>();
+  world.CreateObject("IronSource", manager)->AddComponent<SampleIronSourceAdsController>();
+  world.CreateObject("MAX", manager)->AddComponent<SampleMAXAdsController>();
+  auto* test = canvas->AddComponent<TestAdsController>();
+  test->txtTimePlay = Label(canvas, "TxtTimePlay", 300);
+  Button(canvas, "BtnInterstitial", -90, 0, "Interstitial", Call(test, &TestAdsController::OnClickInterstitial));
+  Button(canvas, "BtnVideo", 90, 0, "Video", Call(test, &TestAdsController::OnClickVideo));
+  AdmobInitialization::InitAdmobSDKVersion();
 }
 
 void BuildDuration(engine::Scene&) {

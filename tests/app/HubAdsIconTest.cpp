@@ -7,6 +7,8 @@
 #include "foundation/MessageManager.h"
 #include "platform/UrlOpener.h"
 #include "progression/MainMenuState.h"
+#include "shell/tutorial/TutorialStates.h"
+#include "shop/ShopPanelController.h"
 #include "tests/sdk/InhouseAdsFixture.h"
 
 namespace {
@@ -80,7 +82,16 @@ TEST_F(HubAdsIcon, TheHubIconShowsTheServedCreativeAndATapIsReportedOnce) {
   EXPECT_EQ(icon->rawImage->texture->width, 8);
   ASSERT_TRUE(PumpRequests("/api/ads/interact", 1));
 
-  engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(icon->rawImage->gameObject()));
+  // A new game set to level 7 still owes its earlier tutorials, which lead over the hub (one
+  // into the shop); the player is past them.
+  for (auto* t : world().FindObjectsOfType<TutorialRoot>(true)) world().Destroy(t->gameObject());
+  for (auto* shop : world().FindObjectsOfType<ShopPanelController>()) world().Destroy(shop->gameObject());
+  hw.Step(2);
+  const engine::Vec2 at = engine::EventSystem::ScreenPointOf(icon->rawImage->gameObject());
+  engine::GameObject* hit = engine::EventSystem::current().Raycast(at);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_TRUE(hit == icon->rawImage->gameObject() || hit->IsChildOf(icon->gameObject())) << "covered by " << hit->name;
+  engine::EventSystem::current().Click(at);
   ASSERT_TRUE(PumpRequests("/api/ads/interact", 2));
   RunSeconds(0.5);
   auto sent = Interactions();

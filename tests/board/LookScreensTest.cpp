@@ -25,6 +25,7 @@
 #include "shell/RewardPanelController.h"
 #include "shell/ShellScenes.h"
 #include "shell/tutorial/TutorialStates.h"
+#include "progression/DecorationSkinPanel.h"
 #include "tests/board/MergeSceneFixture.h"
 #include "tests/support/ScreenTexts.h"
 
@@ -359,12 +360,17 @@ TEST_F(HubLookScreens, TheHubShowsItsFurnitureFaintUntilBuiltThenInColour) {
   }
   ASSERT_EQ(dc->Level(), level);
   ASSERT_FALSE(pieces.empty()) << "the first levels build only surfaces";
-  // The camera went to the furniture built last; it is brought home to compare like with like.
+  // The first-run tutorial, the level's story and the skin panel the last build opened lie
+  // over the hub; this looks at what is below.
+  for (auto* t : world().FindObjectsOfType<TutorialRoot>(true)) world().Destroy(t->gameObject());
+  for (auto* p : world().FindObjectsOfType<DecorationSkinPanel>()) p->OnClickCloseBtn();
+  hw.Advance(5);  // the character's celebration ends by focusing the next order's furniture
+  // The camera went to the furniture built last and zoomed in; it is brought home to compare
+  // like with like.
   engine::GameObject* target = world().FindByPath("DecorationScene/CameraTarget");
   ASSERT_NE(target, nullptr);
   target->localPosition = {0, 0.6f, 0};
-  // The first-run tutorial and the level's story lie over the hub; this looks at what is below.
-  for (auto* t : world().FindObjectsOfType<TutorialRoot>(true)) world().Destroy(t->gameObject());
+  hub->ZoomCamera(8, 0);
   hw.Advance(2);
   auto after = Take("hub_levelled_up");
   auto* deco = DecorationDataController::Instance();

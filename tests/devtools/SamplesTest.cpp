@@ -4,6 +4,7 @@
 #include "devtools/samples/AnalyticsTestScenes.h"
 #include "devtools/samples/LeaderboardController.h"
 #include "devtools/samples/MainSampleController.h"
+#include "devtools/samples/SampleAds.h"
 #include "devtools/samples/SampleScenes.h"
 #include "devtools/samples/VeskSample.h"
 #include "engine/Scene.h"
@@ -96,6 +97,25 @@ TEST_F(Samples, EscapePostsTheProgressScoreWithinTheThrottle) {
   ASSERT_EQ(posts.size(), 1u);  // the 20 s window lets one score out, the latest
   EXPECT_NE(posts[0].body.find("\"score\":702"), std::string::npos) << posts[0].body;
   EXPECT_NE(posts[0].body.find(appId), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Samples, WithOnlyThePlaceholderProvidersTheAdButtonsShowNothing) {
+  LoggedInCore();
+  auto* test = Load<TestAdsController>(SampleScenes::kAds);
+  ASSERT_NE(test, nullptr);
+  hw.Step(5);
+  test->OnClickInterstitial();
+  test->OnClickVideo();
+  hw.Advance(20);
+  EXPECT_FALSE(logs.Any("Ad Interstitial completed"));
+  EXPECT_FALSE(logs.Any("Ad Interstitial closed"));
+  EXPECT_FALSE(logs.Any("User nhan thuong"));
+  EXPECT_FALSE(logs.Any("Video Ad closed"));
+  EXPECT_FALSE(test->txtTimePlay->text.empty());
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ class DiceBoardTest : public OwnerTest {
     d.Step = step;
     d.Level = level;
     lc->CheckEvent();
+    // The shop table as this test serves it (the hub read the shipped one when it started).
+    lc->event1001ShopZoneConfigs.clear();
     lc->UpdateShopConfig();
     LoadBoard();
   }
