@@ -18,6 +18,7 @@
 #include "liveops/EventTaskButtons.h"
 #include "liveops/LiveopsController.h"
 #include "progression/CameraFurnitureFocus.h"
+#include "progression/CharacterAI.h"
 #include "progression/NewTaskUIController.h"
 #include "progression/NewTaskUIItemController.h"
 #include "services/APIController.h"
@@ -268,6 +269,23 @@ engine::Routine SendMessageTutorialFocus::Run() {
 
 void FocusFurnitureTutorial::Start() {
   MessageManager::Instance()->SendMessage(Message::Make(PimMessageType::OnChangeFurnitureSkin, funitureId, -1, false, false));
+}
+
+namespace {
+CharacterAI* RestaurantCharacter() { return engine::World::Current().FindObjectOfType<CharacterAI>(); }
+}  // namespace
+
+void CharacterVirtualCameraAssign::Start() {
+  auto* cam = gameObject()->GetComponent<engine::VirtualCamera>();
+  if (CharacterAI* character = RestaurantCharacter(); cam && character) cam->follow = character->gameObject();
+}
+
+void SetCharacterTargetTutorial::Start() {
+  if (CharacterAI* character = RestaurantCharacter()) character->Focus(characterTarget);
+}
+
+void ShowRes2Tutorial::Start() {
+  if (CharacterAI* character = RestaurantCharacter()) character->OnDisplayCharacterOnTaskPos();
 }
 
 void DecorationSkinTutorial::OnClickSkin() {

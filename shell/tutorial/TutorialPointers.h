@@ -135,6 +135,25 @@ class FocusFurnitureTutorial : public engine::Component {
   void Start() override;
 };
 
+// The virtual camera on this object follows the restaurant character, when both exist.
+class CharacterVirtualCameraAssign : public engine::Component {
+ public:
+  void Start() override;
+};
+
+// Sends the restaurant character to a point.
+class SetCharacterTargetTutorial : public engine::Component {
+ public:
+  engine::Vec3 characterTarget;
+  void Start() override;
+};
+
+// Shows the restaurant character at the current order's place.
+class ShowRes2Tutorial : public engine::Component {
+ public:
+  void Start() override;
+};
+
 // Shows one skin of a furniture piece.
 class DecorationSkinTutorial : public engine::Component {
  public:

@@ -18,6 +18,7 @@
 #include "progression/DecorationScene.h"
 #include "progression/HubRoll.h"
 #include "progression/SkeletonAnimatorController.h"
+#include "shell/tutorial/TutorialPointers.h"
 #include "tests/progression/HubFixture.h"
 
 using engine::Vec3;
@@ -387,6 +388,31 @@ TEST_F(WalkerTest, NoDestinationsPicksNothingAndStays) {
   machine->ChangeState(1);
   EXPECT_EQ(machine->CurrentStateName(), "Pick");
   EXPECT_EQ(setter->target.Get(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The tutorial steps that work the restaurant character.
+TEST_F(CharacterTest, TutorialStepsFollowMoveAndPlaceTheCharacter) {
+  auto* camGo = world().CreateObject("TutorialCamera");
+  auto* vcam = camGo->AddComponent<engine::VirtualCamera>();
+  camGo->AddComponent<CharacterVirtualCameraAssign>();
+  auto* step = world().CreateObject("Step")->AddComponent<SetCharacterTargetTutorial>();
+  step->characterTarget = {2, 1, 0};
+  hw.Step(2);
+  EXPECT_EQ(vcam->follow.Get(), ai->gameObject());
+  EXPECT_FLOAT_EQ(target->WorldPosition().x, 2);
+  EXPECT_FLOAT_EQ(target->WorldPosition().y, 1);
+  // Without the character the steps do nothing.
+  world().Destroy(ai->gameObject());
+  hw.Step(1);
+  auto* lone = world().CreateObject("LoneCamera")->AddComponent<engine::VirtualCamera>();
+  lone->gameObject()->AddComponent<CharacterVirtualCameraAssign>();
+  world().CreateObject("Show")->AddComponent<ShowRes2Tutorial>();
+  hw.Step(2);
+  EXPECT_EQ(lone->follow.Get(), nullptr);
 }
 
 }  // namespace
