@@ -44,6 +44,7 @@ void DebuggerWindow::Update() {
 
 void DebuggerWindow::HandleLog(const std::string& text, const std::string& /*stackTrace*/, engine::LogLevel /*type*/) {
   Log += text + "\n";
+  ++logVersion_;
   // A long session would grow it without end: keep the newest lines.
   if (Log.size() > kMaxLog) {
     size_t cut = Log.find('\n', Log.size() - kMaxLog);
@@ -54,10 +55,11 @@ void DebuggerWindow::HandleLog(const std::string& text, const std::string& /*sta
 
 void DebuggerWindow::OnClickClose() {
   Log.clear();
+  ++logVersion_;
   ShowWindow = false;
 }
 
-void DebuggerWindow::OnGUI() {
+void DebuggerWindow::MeasureLog() {
   // The log's widest line and its height at that width.
   float widest = 0, height = 0;
   size_t start = 0;
@@ -82,6 +84,14 @@ void DebuggerWindow::OnGUI() {
 #endif
   RectView.width = std::max(RectView.width, widest);
   RectView.height = std::max(RectView.height, height);
+}
+
+void DebuggerWindow::OnGUI() {
+  if (logVersion_ != measuredVersion_ || Log.size() != measuredSize_) {
+    MeasureLog();
+    measuredVersion_ = logVersion_;
+    measuredSize_ = Log.size();
+  }
   if (!ShowWindow || !Allowed()) return;
 #ifdef PLUMVALE_HAS_IMGUI
   if (!ImGui::GetCurrentContext()) return;

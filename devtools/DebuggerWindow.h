@@ -21,7 +21,10 @@ class DebuggerWindow : public engine::Component {
   engine::Vec2 ScrollPos;
 
   const std::string& DebuggerLog() const { return Log; }
-  void SetDebuggerLog(const std::string& text) { Log = text; }
+  void SetDebuggerLog(const std::string& text) {
+    Log = text;
+    ++logVersion_;
+  }
 
   void Awake() override;
   void Update() override;
@@ -35,6 +38,10 @@ class DebuggerWindow : public engine::Component {
 
  private:
   static bool Allowed();
+  void MeasureLog();
+  // The log is measured again only after it changed.
+  unsigned long long logVersion_ = 0, measuredVersion_ = ~0ull;
+  size_t measuredSize_ = 0;
   int listener_ = -1;
   int overlay_ = -1;
 };
