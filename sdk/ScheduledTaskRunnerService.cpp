@@ -37,7 +37,7 @@ void ScheduledTaskRunnerService::Round() {
   *busy_ = true;
   auto busy = busy_;
   auto alive = alive_;
-  work_([this, busy, alive, schedule] {
+  work_([busy, alive, schedule] {
     *busy = false;
     if (*alive) schedule();
   });

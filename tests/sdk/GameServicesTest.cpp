@@ -102,7 +102,10 @@ TEST_F(GameServicesTest, GiftCodesSucceedOnlyWithTheSuccessCodeAndAGift) {
     ValidatorGiftCode::RedeemGiftCode("a/b c", [&](const std::string& g) { ok = g; },
                                       [&](const std::string& m) { err = m; });
     ASSERT_TRUE(Pump([&] { return !ok.empty() || !err.empty(); })) << c.reply;
-    EXPECT_EQ(backend.Requests().back().target, "/api/giftcode/sdk/check/a%2Fb%20c") << "one path segment";
+    // Background calls of the logged-in core can land after ours: look at the gift-code request itself.
+    auto checks = backend.RequestsTo("/api/giftcode/sdk/check/a/b c");
+    ASSERT_EQ(checks.size(), 1u) << c.reply;
+    EXPECT_EQ(checks[0].target, "/api/giftcode/sdk/check/a%2Fb%20c") << "one path segment";
     EXPECT_EQ(c.success ? ok : err, c.text) << c.reply;
   }
   std::string err;
