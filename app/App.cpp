@@ -18,6 +18,8 @@
 #include "engine/ui/Screen.h"
 #include "foundation/DataController.h"
 #include "foundation/TryInstance.h"
+#include "sdk/DomainHelper.h"
+#include "sdk/VeskClient.h"
 #include "sdk/VeskSettings.h"
 
 namespace {
@@ -141,10 +143,35 @@ bool HasVisibleDisplay() {
   return false;
 }
 
+#ifdef PLUMVALE_DEV_SWITCHES
+// An accepted backend origin on this machine: 127.0.0.1, localhost or [::1].
+bool IsLoopbackOrigin(const std::string& origin) {
+  if (!DomainHelper::IsAcceptedHost(origin)) return false;
+  std::string rest = origin.substr(origin.find("://") + 3);
+  if (rest.rfind("[::1]", 0) == 0) return true;
+  std::string name = rest.substr(0, rest.find(':'));
+  return name == "127.0.0.1" || name == "localhost";
+}
+
+// Every backend role, the configuration and the country lookup on one local backend.
+void UseDevBackend(const std::string& origin) {
+  DomainHelper::LoadBuiltIn();
+  DomainHelper::SetDomain(DomainConfig{origin, origin, origin, origin, origin, origin, origin});
+  DomainHelper::domainVeskConfig = origin;
+  DomainHelper::SetDomain(Environment::Production);
+  VeskClient::geoLookupUrl = origin + "/geo";
+  engine::Log::Warning("developer build: the backend is " + origin);
+}
+#endif
+
 }  // namespace
 
 std::string AppUsage() {
+#ifdef PLUMVALE_DEV_SWITCHES
+  return "usage: plumvale [--data-dir DIR] [--headless] [--frames N] [--screenshot FILE] [--dev-backend ORIGIN]";
+#else
   return "usage: plumvale [--data-dir DIR] [--headless] [--frames N] [--screenshot FILE]";
+#endif
 }
 
 bool ParseAppOptions(int argc, char** argv, AppOptions& out, std::string& error) {
@@ -179,6 +206,14 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& out, std::string& error)
         return false;
       }
       out.frames = n;
+#ifdef PLUMVALE_DEV_SWITCHES
+    } else if (a == "--dev-backend") {
+      if (!value(out.devBackend)) return false;
+      if (!IsLoopbackOrigin(out.devBackend)) {
+        error = "--dev-backend needs a local origin such as http://127.0.0.1:8080, not '" + out.devBackend + "'";
+        return false;
+      }
+#endif
     } else {
       error = "unknown option '" + a + "'";
       return false;
@@ -264,6 +299,9 @@ int RunApp(const AppOptions& options, const AppContent& content) {
     debug.Init(window, renderer);
   }
 
+#ifdef PLUMVALE_DEV_SWITCHES
+  if (!options.devBackend.empty()) UseDevBackend(options.devBackend);
+#endif
   VeskInitialization::Install(world);
   world.LoadSceneNow(firstScene, engine::LoadSceneMode::Single);
   if (auto* boot = world.GetSceneByName(firstScene); boot && content.persistentFirstScene) boot->persistent = true;

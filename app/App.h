@@ -12,6 +12,7 @@ struct AppOptions {
   bool headless = false;
   long long frames = -1;   // quit after this many frames (-1: run until closed)
   std::string screenshot;  // PNG of the last frame
+  std::string devBackend;  // developer builds: every backend host at this loopback origin
   bool help = false;
 };
 

@@ -6,6 +6,7 @@
 #include "devtools/CheatBoardPanelController.h"
 #include "devtools/CheatController.h"
 #include "devtools/CheatDataPanelController.h"
+#include "devtools/Event1001CheatPanelController.h"
 #include "engine/Catalogue.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -132,6 +133,52 @@ void BuildDataPanel(GameObject& root) {
   Btn(p, "BtnClose", {190, 50}, {105, -230}, "Close", Call(c, &CheatDataPanelController::OnClickClose));
 }
 
+// The dice board's tester panel: a labelled row per field.
+void BuildDicePanel(GameObject& root) {
+  auto* c = root.AddComponent<Event1001CheatPanelController>();
+  GameObject* p = PanelRoot(root, {460, 640});
+  Label(p, "Title", {420, 40}, {0, 285}, "Dice board", 24);
+  auto row = [&](const std::string& name, float y, const std::string& label) {
+    GameObject* r = Node(p, name, {420, 46}, {0, y});
+    Label(r, "Label", {150, 40}, {-135, 0}, label, 18);
+    return r;
+  };
+  GameObject* kind = row("RowDiceType", 230, "Dice kind");
+  GameObject* dd = Btn(kind, "DdDiceType", {250, 44}, {75, 0}, "", Call(c, &Event1001CheatPanelController::OnClickDiceType));
+  c->ddDiceTypeLabel = dd->Find("Text")->GetComponent<engine::Text>();
+  struct FieldRow {
+    const char* name;
+    const char* label;
+    engine::Ref<engine::InputField> Event1001CheatPanelController::*field;
+  };
+  const FieldRow rows[] = {{"RowAmount", "Amount", &Event1001CheatPanelController::ifAmount},
+                           {"RowRoll1", "First face", &Event1001CheatPanelController::ifRoll1},
+                           {"RowRoll2", "Second face", &Event1001CheatPanelController::ifRoll2},
+                           {"RowLevel", "Level", &Event1001CheatPanelController::ifLevel},
+                           {"RowPoint", "Points", &Event1001CheatPanelController::ifPoint},
+                           {"RowStep", "Step", &Event1001CheatPanelController::ifStep}};
+  float y = 175;
+  for (const auto& r : rows) {
+    GameObject* go = row(r.name, y, r.label);
+    auto* f = Field(go, std::string("If") + (r.name + 3), {250, 44}, {75, 0}, "");
+    f->contentType = engine::InputField::ContentType::IntegerNumber;
+    c->*r.field = f;
+    if (r.field == &Event1001CheatPanelController::ifRoll1) c->goRowRoll1 = go;
+    if (r.field == &Event1001CheatPanelController::ifRoll2) c->goRowRoll2 = go;
+    y -= 55;
+  }
+  engine::Ref<Event1001CheatPanelController> ref(c);
+  c->goGDModeOff = Btn(p, "BtnGDModeOff", {400, 46}, {0, -170}, "Designer mode: off", [ref] {
+    if (auto* x = ref.Get()) x->OnClickGDMode(true);
+  });
+  c->goGDModeOn = Btn(p, "BtnGDModeOn", {400, 46}, {0, -170}, "Designer mode: on", [ref] {
+    if (auto* x = ref.Get()) x->OnClickGDMode(false);
+  });
+  c->goGDModeOn->SetActive(false);
+  Btn(p, "BtnOK", {190, 50}, {-105, -250}, "OK", Call(c, &Event1001CheatPanelController::OnClickOK));
+  Btn(p, "BtnClose", {190, 50}, {105, -250}, "Close", Call(c, &Event1001CheatPanelController::OnClickClose));
+}
+
 }  // namespace
 
 GameObject* CheatTemplates::BuildCheatBar(GameObject* canvas) {
@@ -158,4 +205,5 @@ GameObject* CheatTemplates::BuildCheatBar(GameObject* canvas) {
 void CheatTemplates::Register(engine::Catalogue& catalogue) {
   catalogue.RegisterTemplate(CheatBoardPanelController::kTemplate, BuildBoardPanel);
   catalogue.RegisterTemplate(CheatDataPanelController::kTemplate, BuildDataPanel);
+  catalogue.RegisterTemplate(Event1001CheatPanelController::kTemplate, BuildDicePanel);
 }

@@ -100,6 +100,10 @@ void Event1001Controller::Start() {
   UpdateTextResource();
   UpdateTextLevel();
   CheckHasNextDice();
+  auto* api = TryInstance<APIController>();
+  isTester = api && api->isTester;
+  Show(goCheat, isTester);
+  if (isTester) InitLog();
   OnTick();
 }
 
@@ -199,7 +203,10 @@ void Event1001Controller::OnClickRoll() {
     case EEvent1001Dice::White: {
       std::vector<int> w;
       for (int k = 1; k <= 6; ++k) w.push_back(weightAt(at + k));
-      if (int k = WeightedDraw(w)) roll = k;
+      if (int k = WeightedDraw(w)) {
+        roll = k;
+        LogDraw(k, w[k - 1]);
+      }
       if (IsTutorial) roll = 3;
       if (CheatRoll1 > 0) {
         roll = CheatRoll1;
@@ -214,7 +221,10 @@ void Event1001Controller::OnClickRoll() {
     case EEvent1001Dice::Yellow: {
       std::vector<int> w;
       for (int k = 1; k <= 6; ++k) w.push_back(weightAt(at + 2 * k));
-      if (int k = WeightedDraw(w)) roll = k;
+      if (int k = WeightedDraw(w)) {
+        roll = k;
+        LogDraw(2 * k, w[k - 1]);
+      }
       if (CheatRoll1 > 0) {
         roll = CheatRoll1;
         CheatRoll1 = 0;
@@ -228,9 +238,10 @@ void Event1001Controller::OnClickRoll() {
     case EEvent1001Dice::Red: {
       std::vector<int> w;
       for (int k = 2; k <= 12; ++k) w.push_back(weightAt(at + k));
-      if (int k = WeightedDraw(w))
+      if (int k = WeightedDraw(w)) {
         roll = k + 1;
-      else
+        LogDraw(k + 1, w[k - 1]);
+      } else
         roll = RandomInt(2, 13);  // two dice never show less than 2
       int lo = roll <= 7 ? 1 : roll - 6, hi = roll <= 7 ? roll - 1 : 6;
       int f2 = lo >= hi ? lo : RandomInt(lo, hi);
@@ -257,9 +268,6 @@ void Event1001Controller::OnClickRoll() {
       break;
     }
   }
-  if (auto* api = TryInstance<APIController>(); api && api->isTester)
-    engine::Log::Info("dice roll: kind " + std::to_string(CurrentDice) + " draw " + std::to_string(randRatio) +
-                      " move " + std::to_string(lastMove));
 }
 
 void Event1001Controller::AddPoints(int amount) {
@@ -361,6 +369,7 @@ engine::Routine Event1001Controller::IPlayerMove(int rollValue) {
   SetBlock(false);
   UpdateTextResource();
   CheckHasNextDice();
+  if (isTester) UpdateLog();
 }
 
 void Event1001Controller::ShowReward(const std::string& id, int amount) {
@@ -555,7 +564,7 @@ void Event1001Controller::OnAutoPlay() {
   Show(goAutoPlay, true);
   Show(goTutAutoPlay, false);
   if (autoRoutine_) GetWorld().StopRoutine(autoRoutine_);
-  autoRoutine_ = StartRoutine(AutoPlayLoop());
+  autoRoutine_ = StartRoutine(IsGDMode ? GDModeLoop() : AutoPlayLoop());
 }
 
 void Event1001Controller::OnStopAutoPlay() {

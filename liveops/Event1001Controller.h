@@ -34,11 +34,14 @@ class Event1001Controller : public Singleton<Event1001Controller>, public IMessa
   std::string pfDiceInfo = "Event1001DiceInfo";
   std::string pfArrowSpecialDice = "Event1001Arrow";
   std::string pfRewardTooltip = "Event1001Tooltip";
+  std::string pfCheatCanvas = "Event1001CheatCanvas";
   engine::Ref<engine::GameObject> goBlock, goWall, infoPanel, tfRoll, tfNextDice, goBtnRoll, goAutoPlay, goTutAutoPlay,
       goNotifNextDice, tfDiceInfo, uiRoot;
   engine::Ref<engine::Text> txtTime, txtPoint, txtDice, txtLevel, txtBonus, txtNextDice;
   std::vector<engine::Ref<engine::GameObject>> goDices, goNextDices;
   engine::Ref<engine::GameObject> goHandTutorial, goArrowSpecialDice, goTutorial;
+  engine::Ref<engine::GameObject> goCheat;  // the tester button (with the tally under it)
+  engine::Ref<engine::Text> txtLog;
 
   // State.
   std::vector<EEvent1001Dice> listDice = {EEvent1001Dice::White, EEvent1001Dice::Yellow, EEvent1001Dice::Red,
@@ -54,6 +57,11 @@ class Event1001Controller : public Singleton<Event1001Controller>, public IMessa
   float bonusRatio = 1;
   int CheatRoll1 = 0, CheatRoll2 = 0;
   int logRoll = 0, logDice = 0;
+  // Tester tools: the flag read when the scene starts, the designer mode, the tally's start.
+  bool isTester = false;
+  bool IsGDMode = false;
+  int startPoint = 0, startGem = 0, startEnergy = 0, startCoin = 0;
+  static constexpr int listLog[7] = {10, 30, 65, 105, 150, 200, 250};
   double endTime = 0;
   int deltaTime = 0;
   // The last roll's faces and move (for the screen and tests).
@@ -90,6 +98,13 @@ class Event1001Controller : public Singleton<Event1001Controller>, public IMessa
   void OnAutoPlay();
   void OnStopAutoPlay();
 
+  // --- tester tools ---
+  void OnClickCheatBtn();
+  void UpdateCheatStep();
+  void InitLog();
+  void UpdateLog();
+  void CheckGDMode();
+
   // Engine and bus.
   void Awake() override;
   void Start() override;
@@ -104,6 +119,9 @@ class Event1001Controller : public Singleton<Event1001Controller>, public IMessa
 
  private:
   engine::Routine AutoPlayLoop();
+  engine::Routine GDModeLoop();
+  // The tester's console line of a weighted draw.
+  void LogDraw(int move, int weight);
   engine::Routine ArrowHint();
   void Spend(EEvent1001Dice kind, int amount);
   void AddPoints(int amount);

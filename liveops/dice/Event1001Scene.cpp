@@ -93,6 +93,18 @@ void BuildEvent1001Scene(engine::Scene&) {
     if (auto* p = c.Get()) p->OnClickInfo(true);
   });
 
+  // Testers only: the tester panel's button above the board and the tally under it.
+  auto* tester = DiceUi::Child(canvas, "Tester", {540, 960});
+  DiceUi::Btn(tester, "BtnCheat", {110, 40}, {-200, 320, 0}, "Cheat", {0.45f, 0.45f, 0.5f, 1}, [c] {
+    if (auto* p = c.Get()) p->OnClickCheatBtn();
+  });
+  auto* log = DiceUi::Child(tester, "Log", {130, 100}, {-200, -275, 0});
+  DiceUi::Panel(log, {0, 0, 0, 0.45f});
+  ctl->txtLog = DiceUi::Txt(log, "", 13, {1, 1, 1, 1});
+  ctl->txtLog->alignment = engine::TextAnchor::MiddleLeft;
+  tester->SetActive(false);
+  ctl->goCheat = tester;
+
   // The blocker during rolls covers the board and the top bar, not the roll controls.
   auto* block = DiceUi::Child(canvas, "Block", {1080, 1920});
   DiceUi::Panel(block, {0, 0, 0, 0}, true);

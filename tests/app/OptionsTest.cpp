@@ -38,3 +38,34 @@ TEST(OptionsTest, RefusesBadOptionsWithOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Developer builds take a local backend origin; the game players get has no such switch.
+TEST(OptionsTest, TheDevBackendSwitchTakesOnlyALocalOrigin) {
+  struct Case {
+    std::string origin;
+    bool ok;
+  };
+  for (const Case& c : std::vector<Case>{{"http://127.0.0.1:8080", true},
+                                         {"http://localhost:9000", true},
+                                         {"https://127.0.0.1:8443", true},
+                                         {"http://[::1]:8080", true},
+                                         {"https://api.example.com", false},
+                                         {"http://10.0.0.2:8080", false},
+                                         {"http://127.0.0.1:8080/api", false},
+                                         {"127.0.0.1:8080", false}}) {
+    AppOptions o;
+    std::string err;
+    bool parsed = Parse({"--dev-backend", c.origin}, o, err);
+#ifdef PLUMVALE_DEV_SWITCHES
+    EXPECT_EQ(parsed, c.ok) << c.origin;
+    EXPECT_EQ(o.devBackend, c.ok ? c.origin : o.devBackend) << c.origin;
+    EXPECT_EQ(err.empty(), c.ok) << c.origin;
+#else
+    EXPECT_FALSE(parsed) << "unknown option in a game build";
+#endif
+  }
+}
+
+}  // namespace
