@@ -8,6 +8,8 @@
 #include "engine/Localization.h"
 #include "engine/World.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/Skeleton.h"
+#include "engine/audio/Audio.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutGroup.h"
@@ -15,8 +17,10 @@
 #include "engine/ui/RectTransform.h"
 #include "liveops/EventAchievementPanelController.h"
 #include "liveops/EventCollectPanelController.h"
+#include "liveops/EventCollectThemeController.h"
 #include "liveops/EventIntroPanelController.h"
 #include "liveops/EventRushPanelController.h"
+#include "liveops/EventRushThemeController.h"
 #include "liveops/EventTaskButtons.h"
 #include "liveops/FloatNotificationController.h"
 #include "liveops/LeaderboardPanelController.h"
@@ -107,9 +111,47 @@ GameObject* Bar(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos
   return f->gameObject();
 }
 
+// ---- themes ----
+
+// The four theme objects "Theme0".."Theme3" (sprite prefix + index), hidden until the theme
+// controller shows the one of the week.
+std::vector<engine::Ref<GameObject>> Themes(GameObject* parent, const std::string& prefix, Vec2 size, Vec2 pos) {
+  std::vector<engine::Ref<GameObject>> out;
+  for (int i = 0; i < 4; ++i) {
+    auto* img = Box("Theme" + std::to_string(i), parent, size, pos, kWhite, prefix + std::to_string(i));
+    img->raycastTarget = false;
+    img->gameObject()->SetActive(false);
+    out.emplace_back(img->gameObject());
+  }
+  return out;
+}
+
+// The collect event's theme emblem, and its character when given.
+EventCollectThemeController* CollectTheme(GameObject& root, GameObject* popup, Vec2 pos,
+                                          engine::SkeletonAnimation* character = nullptr) {
+  auto* theme = root.AddComponent<EventCollectThemeController>();
+  theme->themes = Themes(popup, "event_collect_theme_", {72, 72}, pos);
+  theme->character = character;
+  return theme;
+}
+
+void RushTheme(GameObject& root, GameObject* popup, Vec2 pos) {
+  root.AddComponent<EventRushThemeController>()->themes = Themes(popup, "event_rush_theme_", {72, 72}, pos);
+}
+
+// An event figure drawn by its skeleton ("<skeleton>/<skin>_<animation>").
+engine::SkeletonAnimation* Character(GameObject* parent, const std::string& skeleton, Vec2 size, Vec2 pos) {
+  auto* img = Box("Character", parent, size, pos, kWhite);
+  img->raycastTarget = false;
+  auto* anim = img->gameObject()->AddComponent<engine::SkeletonAnimation>();
+  anim->skeletonName = skeleton;
+  anim->startingAnimation = "idle";
+  return anim;
+}
+
 // ---- intro, teaser and end notices ----
 
-void BuildIntro(GameObject& root, const std::string& titleKey, const std::string& textKey) {
+GameObject* BuildIntro(GameObject& root, const std::string& titleKey, const std::string& textKey) {
   auto* popup = Popup(root, {440, 420}, 700);
   auto* intro = root.AddComponent<EventIntroPanelController>();
   Label(popup, titleKey, {400, 60}, {0, 160}, 36);
@@ -118,9 +160,10 @@ void BuildIntro(GameObject& root, const std::string& titleKey, const std::string
   intro->txtTime = Label(clock->gameObject(), "", {280, 50}, {0, 0}, 30);
   Btn("BtnOk", popup, "txt_ok", {220, 70}, {0, -150}, Call(intro, &EventIntroPanelController::OnHide));
   CloseBtn(popup, {190, 180}, Call(intro, &EventIntroPanelController::OnHide));
+  return popup;
 }
 
-void BuildNotice(GameObject& root, const std::string& titleKey, const std::string& textKey) {
+GameObject* BuildNotice(GameObject& root, const std::string& titleKey, const std::string& textKey) {
   auto* popup = Popup(root, {420, 320}, 700);
   Label(popup, titleKey, {380, 60}, {0, 110}, 34);
   Label(popup, textKey, {380, 110}, {0, 10}, 24);
@@ -132,6 +175,7 @@ void BuildNotice(GameObject& root, const std::string& titleKey, const std::strin
     }
   };
   Btn("BtnOk", popup, "txt_ok", {200, 64}, {0, -105}, close);
+  return popup;
 }
 
 // ---- collect ----
@@ -174,6 +218,8 @@ void BuildCollectPanel(GameObject& root) {
   p->pointsBar = LeftBar(points, "PointsBar", {EventCollectPanelController::kPointsWidth, 50}, {0, 0},
                          {0.4f, 0.75f, 0.35f, 1});
   p->txtPoint = Label(points, "", {400, 50}, {0, 0}, 32);
+  p->character = Character(popup, "event_collect", {110, 110}, {-170, 20});
+  CollectTheme(root, popup, {-200, 310}, p->character.Get());
   auto* effect = Box("Effect", popup, {160, 160}, {0, 20}, {1, 0.9f, 0.4f, 0.5f});
   effect->raycastTarget = false;
   effect->gameObject()->SetActive(false);
@@ -266,6 +312,8 @@ void BuildLeaderboardCell(GameObject& root) {
 void BuildLeaderboardPanel(GameObject& root) {
   auto* popup = Popup(root, {500, 900});
   auto* p = root.AddComponent<LeaderboardPanelController>();
+  p->acScroll = engine::Audio::Clip("sfx_lb_scroll");
+  p->acChangeTop = engine::Audio::Clip("sfx_lb_change_top");
   Label(popup, "txt_event_ranking_title", {440, 60}, {0, 410}, 36);
   p->txtTime = Label(popup, "", {300, 40}, {0, 370}, 24);
   p->loading = Label(popup, "txt_loading", {300, 60}, {0, 0}, 30)->gameObject();
@@ -336,6 +384,7 @@ void BuildLane(GameObject* parent, const std::string& name, float x, EventRushLa
 void BuildRushPanel(GameObject& root, const std::string& themeKey) {
   auto* popup = Popup(root, {520, 880});
   auto* p = root.AddComponent<EventRushPanelController>();
+  RushTheme(root, popup, {-210, 400});
   Label(popup, themeKey, {440, 60}, {0, 400}, 36);
   p->txtTime = Label(popup, "", {300, 40}, {0, 360}, 24);
   p->loading = Label(popup, "txt_loading", {300, 60}, {0, 0}, 30)->gameObject();
@@ -358,6 +407,7 @@ void BuildRushPanel(GameObject& root, const std::string& themeKey) {
 void BuildRushEndPanel(GameObject& root) {
   auto* popup = Popup(root, {460, 560}, 700);
   auto* p = root.AddComponent<EventRushEndPanelController>();
+  RushTheme(root, popup, {-180, 240});
   Label(popup, "txt_event_rush_title", {400, 60}, {0, 240}, 34);
   p->txtTop = Label(popup, "", {120, 60}, {0, 170}, 44);
   p->txtDescription = Label(popup, "", {400, 80}, {0, 90}, 22);
@@ -418,9 +468,15 @@ void BuildTagDice(GameObject& root) {
 void LiveopsTemplates::Register(engine::Catalogue& catalogue) {
   catalogue.RegisterTemplate(LiveopsTemplates::CollectPanel, BuildCollectPanel);
   catalogue.RegisterTemplate(LiveopsTemplates::CollectIntro,
-                             [](GameObject& r) { BuildIntro(r, "txt_event_collect_title", "txt_event_collect_intro"); });
+                             [](GameObject& r) {
+                               CollectTheme(r, BuildIntro(r, "txt_event_collect_title", "txt_event_collect_intro"),
+                                            {-170, 160});
+                             });
   catalogue.RegisterTemplate(LiveopsTemplates::CollectEnd,
-                             [](GameObject& r) { BuildNotice(r, "txt_event_collect_title", "txt_event_collect_end"); });
+                             [](GameObject& r) {
+                               CollectTheme(r, BuildNotice(r, "txt_event_collect_title", "txt_event_collect_end"),
+                                            {-165, 110});
+                             });
   catalogue.RegisterTemplate(LiveopsTemplates::AchievementPanel, BuildAchievementPanel);
   catalogue.RegisterTemplate(LiveopsTemplates::AchievementIntro, [](GameObject& r) {
     BuildIntro(r, "txt_event_achievement_title", "txt_event_achievement_intro");
@@ -439,11 +495,17 @@ void LiveopsTemplates::Register(engine::Catalogue& catalogue) {
   catalogue.RegisterTemplate(LiveopsTemplates::RushPanel1,
                              [](GameObject& r) { BuildRushPanel(r, "txt_event_rush_title"); });
   catalogue.RegisterTemplate(LiveopsTemplates::RushIntro,
-                             [](GameObject& r) { BuildIntro(r, "txt_event_rush_title", "txt_event_rush_intro"); });
+                             [](GameObject& r) {
+                               RushTheme(r, BuildIntro(r, "txt_event_rush_title", "txt_event_rush_intro"), {-170, 160});
+                             });
   catalogue.RegisterTemplate(LiveopsTemplates::RushTeaser,
-                             [](GameObject& r) { BuildIntro(r, "txt_event_rush_title", "txt_event_coming_soon"); });
+                             [](GameObject& r) {
+                               RushTheme(r, BuildIntro(r, "txt_event_rush_title", "txt_event_coming_soon"), {-170, 160});
+                             });
   catalogue.RegisterTemplate(LiveopsTemplates::RushEnd,
-                             [](GameObject& r) { BuildNotice(r, "txt_event_rush_title", "txt_event_rush_end"); });
+                             [](GameObject& r) {
+                               RushTheme(r, BuildNotice(r, "txt_event_rush_title", "txt_event_rush_end"), {-165, 110});
+                             });
   catalogue.RegisterTemplate(LiveopsTemplates::RushEndPanel, BuildRushEndPanel);
   catalogue.RegisterTemplate("Liveops/RewardIcon", BuildRewardIcon);
   catalogue.RegisterTemplate("Liveops/AchievementMission", BuildAchievementMission);
