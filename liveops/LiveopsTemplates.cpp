@@ -237,7 +237,7 @@ void BuildCollectPanel(GameObject& root) {
 // ---- achievement ----
 
 void BuildAchievementMission(GameObject& root) {
-  root.AddComponent<engine::RectTransform>()->sizeDelta = {440, 70};
+  root.AddComponent<engine::RectTransform>()->sizeDelta = {440, 64};
   root.AddComponent<engine::Image>()->color = {1, 1, 1, 0.8f};
   auto* e = root.AddComponent<EventAchievementElementController>();
   e->txtName = Label(&root, "", {260, 30}, {-70, 15}, 20);
@@ -276,7 +276,7 @@ void BuildAchievementPanel(GameObject& root) {
   auto* list = Node("Missions", popup, {440, 560}, {0, -130});
   p->tfMissions = list;
   auto* layout = list->AddComponent<engine::VerticalLayoutGroup>();
-  layout->spacing = 6;
+  layout->spacing = 4;  // eight rows fit the list
   for (int id = 1; id <= 8; ++id) {
     auto* row = engine::World::Current().CreateObject("Mission" + std::to_string(id), list);
     BuildAchievementMission(*row);

@@ -1,5 +1,6 @@
 // The collect and race looks of the week, and the ranking panel's sounds.
 #include "engine/audio/Audio.h"
+#include "engine/render/LookTable.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/AudioController.h"
 #include "liveops/EventCollectPanelController.h"
@@ -115,6 +116,23 @@ TEST_F(LiveopsThemes, RaceCardWearsTheScoreTypesTheme) {
   ASSERT_NE(theme, nullptr);
   EXPECT_EQ(Shown(*theme), 3);
   EXPECT_EQ(card->icon.Get()->sprite, "icon_3004_4_1");
+}
+
+TEST_F(LiveopsThemes, EventButtonsThemesAndFiguresHaveTheirOwnPictures) {
+  auto table = engine::LookTable::ForDataPath(HeadlessWorld::DataDir());
+  ASSERT_NE(table, nullptr);
+  struct Case {
+    const char* sprite;
+    const char* emoji;
+  } cases[] = {{"btn_event_collect", "🧺"},       {"btn_event_ranking", "🏆"},     {"btn_event_rush", "🏁"},
+               {"btn_event_achievement", "🎖️"},   {"btn_event_1001", "🎲"},        {"event_collect_theme_2", "🍃"},
+               {"event_rush_theme_3", "🛷"},      {"event_collect/1_idle", "🧝"},  {"event_collect/3_happy", "⛄"},
+               {"event_collect/4_idle", "🧙"}};
+  for (const auto& c : cases) {
+    engine::Look look;
+    ASSERT_TRUE(table->Find(c.sprite, look)) << c.sprite;
+    EXPECT_EQ(look.emoji, c.emoji) << c.sprite;
+  }
 }
 
 // ---- the ranking panel's sounds ----
