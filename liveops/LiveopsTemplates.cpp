@@ -102,15 +102,6 @@ GameObject* CloseBtn(GameObject* popup, Vec2 pos, std::function<void()> onClick)
   return b;
 }
 
-// A bar: a back and a fill (the fill's width is the value).
-GameObject* Bar(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, Color fill) {
-  auto* back = Box(name + "Back", parent, size, pos, {0.82f, 0.76f, 0.7f, 1});
-  back->raycastTarget = false;
-  auto* f = Box(name, back->gameObject(), {0, size.y}, {0, 0}, fill);
-  f->raycastTarget = false;
-  return f->gameObject();
-}
-
 // ---- themes ----
 
 // The four theme objects "Theme0".."Theme3" (sprite prefix + index), hidden until the theme
@@ -251,7 +242,12 @@ void BuildAchievementMission(GameObject& root) {
 }
 
 void BuildAchievementMarker(GameObject& root) {
-  root.AddComponent<engine::RectTransform>()->sizeDelta = {70, 90};
+  // Markers sit in the threshold strip (twice the popup's scale), left-anchored in it, and keep
+  // their own size.
+  auto* rt = root.AddComponent<engine::RectTransform>();
+  rt->sizeDelta = {70, 90};
+  rt->anchorMin = rt->anchorMax = {0, 0.5f};
+  root.localScale = {2, 2, 1};
   auto* m = root.AddComponent<EventAchievementRewardController>();
   m->icon = Box("Icon", &root, {56, 56}, {0, 10}, kWhite);
   m->txtThreshold = Label(&root, "", {70, 24}, {0, -36}, 16);
@@ -261,19 +257,35 @@ void BuildAchievementMarker(GameObject& root) {
 }
 
 void BuildAchievementPanel(GameObject& root) {
-  auto* popup = Popup(root, {500, 820});
+  auto* popup = Popup(root, {500, 880});
   auto* p = root.AddComponent<EventAchievementPanelController>();
-  Label(popup, "txt_event_achievement_title", {440, 60}, {0, 370}, 36);
-  p->txtTime = Label(popup, "", {300, 40}, {0, 330}, 24);
-  auto* strip = Node("Strip", popup, {460, 120}, {0, 240});
-  p->tfStrip = Node("Content", strip, {1700, 120}, {-85, -79.13f});
-  p->progressBar = Bar(strip, "ProgressBar", {440, 16}, {0, -50}, {0.95f, 0.6f, 0.3f, 1});
-  p->pointsBar = Bar(popup, "PointsBar", {300, 20}, {0, 160}, {0.4f, 0.75f, 0.35f, 1});
-  p->txtPoints = Label(popup, "", {300, 30}, {0, 160}, 20);
-  auto* last = Node("LastMarker", strip, {70, 90}, {200, 0});
+  Label(popup, "txt_event_achievement_title", {440, 60}, {0, 400}, 36);
+  p->txtTime = Label(popup, "", {300, 40}, {0, 360}, 24);
+  // The threshold strip is laid out at twice the popup's scale: a window over a long content
+  // that moves left as thresholds are claimed, with the last threshold's marker fixed at its end.
+  auto* strip = Node("Strip", popup, {820, 400}, {-20, 250});
+  strip->localScale = {0.5f, 0.5f, 1};
+  strip->AddComponent<engine::RectMask2D>();
+  auto* content = Node("Content", strip, {1700, 300}, {0, 0});
+  auto* crt = content->GetComponent<engine::RectTransform>();
+  crt->anchorMin = crt->anchorMax = {0, 0.5f};
+  crt->pivot = {0, 0.5f};
+  crt->SetAnchoredPosition({-85, -79.13f});
+  p->tfStrip = content;
+  p->progressBar = LeftBar(content, "ProgressBar", {1700, 50}, {0, 0}, {0.95f, 0.6f, 0.3f, 1});
+  auto* points = Node("Points", popup, {746, 50}, {0, 140});
+  points->localScale = {0.5f, 0.5f, 1};
+  p->pointsBar = LeftBar(points, "PointsBar", {746, 50}, {0, 0}, {0.4f, 0.75f, 0.35f, 1});
+  p->txtPoints = Label(popup, "", {300, 30}, {0, 140}, 20);
+  // The last marker stands beside the window, over the content's far end.
+  auto* last = engine::World::Current().CreateObject("LastMarker", popup);
   BuildAchievementMarker(*last);
+  last->localScale = {1, 1, 1};
+  auto* lrt = last->GetComponent<engine::RectTransform>();
+  lrt->anchorMin = lrt->anchorMax = {0.5f, 0.5f};
+  lrt->SetAnchoredPosition({212, 201});
   p->lastMarker = last;
-  auto* list = Node("Missions", popup, {440, 560}, {0, -130});
+  auto* list = Node("Missions", popup, {440, 548}, {0, -154});
   p->tfMissions = list;
   auto* layout = list->AddComponent<engine::VerticalLayoutGroup>();
   layout->spacing = 4;  // eight rows fit the list
@@ -284,8 +296,8 @@ void BuildAchievementPanel(GameObject& root) {
     e->ID = id;
     p->elements.emplace_back(e);
   }
-  CloseBtn(popup, {220, 380}, Call(p, &EventAchievementPanelController::OnHide));
-  p->cheatBlock = Btn("BtnCheat", popup, "", {120, 40}, {-170, -390}, Call(p, &EventAchievementPanelController::OnCheat));
+  CloseBtn(popup, {220, 410}, Call(p, &EventAchievementPanelController::OnHide));
+  p->cheatBlock = Btn("BtnCheat", popup, "", {80, 40}, {-200, 410}, Call(p, &EventAchievementPanelController::OnCheat));
 }
 
 // ---- ranking ----
