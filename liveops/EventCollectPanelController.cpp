@@ -73,7 +73,7 @@ void EventCollectPanelController::UpdateData() {
   const int point = l.CollectPoint;
   if (!lc->IsInCollectEvent || point < t[level].Point) {
     ShowThreshold(level, point);
-    characterState = "idle";
+    PlayCharacter(character, characterState, "idle");
     SetSize(pointsBar, Fill(point, t[level].Point) * kPointsWidth, 50);
     return;
   }
@@ -111,14 +111,14 @@ void EventCollectPanelController::ShowFinished() {
   Show(btnPlay, true);
   Show(btnClaim, false);
   Show(effect, false);
-  characterState = "idle";
+  PlayCharacter(character, characterState, "idle");
 }
 
 engine::Routine EventCollectPanelController::ClaimSequence(int level, int point, int claimed) {
   const auto t = Thresholds();
   const int n = static_cast<int>(t.size());
   claiming = true;
-  characterState = "happy";
+  PlayCharacter(character, characterState, "happy");
   ShowThreshold(level, point);
   SetSize(pointsBar, 0, 50);
   Show(effect, true);

@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/anim/Skeleton.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/ITimer.h"
 #include "foundation/KeyValue.h"
@@ -19,6 +20,7 @@ class EventCollectPanelController : public engine::Component {
   engine::Ref<engine::Image> imgCurrentReward;
   engine::Ref<engine::GameObject> pointsBar, trackBar, btnPlay, btnClaim, effect, tfRewards, blocker, info;
   std::string rewardIconTemplate = "Liveops/RewardIcon";
+  engine::Ref<engine::SkeletonAnimation> character;
   std::string characterState = "idle";
   // The rewards of the last claim, granted in one go.
   std::vector<KeyValue> lastClaim;

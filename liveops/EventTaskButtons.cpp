@@ -13,7 +13,9 @@
 #include "foundation/ToolHelper.h"
 #include "foundation/TryInstance.h"
 #include "liveops/EventAchievementPanelController.h"
+#include "liveops/EventCollectThemeController.h"
 #include "liveops/EventRushPanelController.h"
+#include "liveops/EventRushThemeController.h"
 #include "liveops/LiveopsController.h"
 #include "foundation/MessageManager.h"
 #include "liveops/LiveopsData.h"
@@ -89,6 +91,7 @@ void EventTaskCard::EnsureParts() {
       else if (auto* r = dynamic_cast<EventRushTaskController*>(c)) r->OnClick();
     });
   }
+  AddThemeParts(*go);
   auto* img = Part(go, "Icon", {80, 80}, {0, 40})->AddComponent<engine::Image>();
   img->raycastTarget = false;
   icon = img;
@@ -149,7 +152,33 @@ void EventTaskCard::Pulse() {
   });
 }
 
+// Theme backdrops "<prefix>0".."<prefix>3" over the whole card, all hidden until the theme picks one.
+static std::vector<engine::Ref<engine::GameObject>> ThemeBackdrops(engine::GameObject& card, const std::string& prefix) {
+  std::vector<engine::Ref<engine::GameObject>> out;
+  for (int i = 0; i < 4; ++i) {
+    auto* go = Part(&card, "Theme" + std::to_string(i), {116, 206}, {0, 0});
+    auto* img = go->AddComponent<engine::Image>();
+    img->sprite = prefix + std::to_string(i);
+    img->raycastTarget = false;
+    go->SetActive(false);
+    out.emplace_back(go);
+  }
+  return out;
+}
+
 // ---- collect ----
+
+void EventCollectTaskController::AddThemeParts(engine::GameObject& card) {
+  auto* theme = card.AddComponent<EventCollectThemeController>();
+  theme->themes = ThemeBackdrops(card, "event_collect_card_theme_");
+  auto* figure = Part(&card, "Character", {34, 34}, {40, -12});
+  figure->AddComponent<engine::Image>()->raycastTarget = false;
+  auto* skeleton = figure->AddComponent<engine::SkeletonAnimation>();
+  skeleton->skeletonName = "event_collect";
+  skeleton->startingAnimation = characterState;
+  character = skeleton;
+  theme->character = skeleton;
+}
 
 void EventCollectTaskController::UpdateData(bool isUpdateAnim) {
   auto* lc = Live();
@@ -168,7 +197,7 @@ void EventCollectTaskController::UpdateData(bool isUpdateAnim) {
   const bool ready = l.CollectPoint >= t.Point;
   Show(goClaim, ready);
   Show(goProgress, !ready);
-  if (isUpdateAnim) characterState = ready ? "happy" : "idle";
+  if (isUpdateAnim) PlayCharacter(character, characterState, ready ? "happy" : "idle");
   if (ready) {
     focused = true;
     if (auto* s = Strip()) s->FocusEventCollect();
@@ -184,14 +213,14 @@ void EventCollectTaskController::OnAddPoint() {
 engine::Routine EventCollectTaskController::ArrivalAnim() {
   UpdateData(false);
   Pulse();
-  characterState = "happy";
+  PlayCharacter(character, characterState, "happy");
   co_await engine::WaitForSeconds(2);
   auto* lc = Live();
   auto* dc = Data();
   if (lc && dc && !lc->IsEndCollect()) {
     const auto& l = dc->LiveopsData();
     if (l.CollectPoint < lc->EventCollectConfig.RewardThresholds[std::max(l.CollectThreshold, 0)].Point)
-      characterState = "idle";
+      PlayCharacter(character, characterState, "idle");
   }
   animating_ = false;
 }
@@ -240,7 +269,7 @@ void EventAchievementTaskController::UpdateData() {
   const bool ready = lc->CheckAchievementDone() || l.AchievementPoint >= next.Point;
   Show(goClaim, ready);
   Show(goProgress, !ready);
-  characterState = ready ? "smile" : "idle";
+  PlayCharacter(character, characterState, ready ? "smile" : "idle");
   if (ready) {
     focused = true;
     if (auto* s = Strip()) s->FocusEventAchievement();
@@ -304,6 +333,10 @@ void EventLeaderboardTaskController::OnClick() {
 }
 
 // ---- race ----
+
+void EventRushTaskController::AddThemeParts(engine::GameObject& card) {
+  card.AddComponent<EventRushThemeController>()->themes = ThemeBackdrops(card, "event_rush_card_theme_");
+}
 
 void EventRushTaskController::UpdateData() {
   auto* lc = Live();

@@ -4,6 +4,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/anim/Skeleton.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/ITimer.h"
@@ -18,6 +19,7 @@ class EventTaskCard : public engine::Component, public ITimer {
   engine::Ref<engine::Text> txtTime, txtPoint, txtTop;
   engine::Ref<engine::Image> icon;
   engine::Ref<engine::GameObject> bar, goClaim, goProgress;
+  engine::Ref<engine::SkeletonAnimation> character;
   std::string characterState = "idle";
   // Set when a claim mark asked the strip to scroll the card into view.
   bool focused = false;
@@ -32,6 +34,8 @@ class EventTaskCard : public engine::Component, public ITimer {
 
  protected:
   void EnsureParts();
+  // The event's theme backdrops (and figure), made before the other parts so they sit behind.
+  virtual void AddThemeParts(engine::GameObject&) {}
   void ShowCard(bool show);
   void Pulse();
   bool subscribed_ = false;
@@ -43,6 +47,9 @@ class EventCollectTaskController : public EventTaskCard {
   void OnAddPoint();
   void OnTick() override;
   void OnClick();
+
+ protected:
+  void AddThemeParts(engine::GameObject& card) override;
 
  private:
   bool animating_ = false;
@@ -68,6 +75,9 @@ class EventRushTaskController : public EventTaskCard {
   void UpdateData();
   void OnTick() override;
   void OnClick();
+
+ protected:
+  void AddThemeParts(engine::GameObject& card) override;
 };
 
 // The dice board's button on the merge screen: white dice, the zone's countdown, a tap opens

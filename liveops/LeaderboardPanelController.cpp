@@ -8,6 +8,9 @@
 #include "engine/World.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
+#include "ads/AdsController.h"
+#include "engine/anim/Animator.h"
+#include "foundation/AudioController.h"
 #include "foundation/DataController.h"
 #include "foundation/ToolHelper.h"
 #include "foundation/TryInstance.h"
@@ -25,6 +28,9 @@ using namespace liveops_ui;
 namespace {
 
 APIController* Api() { return TryInstance<APIController>(); }
+void PlaySfx(const engine::AudioClipPtr& clip) {
+  if (auto* audio = AudioController::Instance()) audio->PlaySfx(clip);
+}
 DataController* Data() {
   auto* dc = TryInstance<DataController>();
   return dc && dc->GetGameData() ? dc : nullptr;
@@ -105,6 +111,7 @@ float LeaderboardPanelController::GetTopPos(int place, int count) {
 }
 
 void LeaderboardPanelController::Init(const LeaderboardData* lb) {
+  if (auto* ads = TryInstance<AdsController>()) ads->HideBannerAds();
   StopAllRoutines();
   if (!lb) {
     Show(loading, true);
@@ -242,11 +249,13 @@ engine::Routine LeaderboardPanelController::PlaceChange(int target, float d) {
     engine::Tweens::MoveLocalY(go, movingTo, d).SetTarget(go);
   }
   SelectCell(target < 4 ? 3 : target, d);
+  PlaySfx(acScroll);
   co_await engine::WaitForSeconds(d);
   UpdateData(cells);
   co_await engine::WaitForSeconds(0.15);
   if ((moving = movingRow.Get())) engine::Tweens::Scale(moving->gameObject(), 1.f, 0.3f).SetTarget(moving->gameObject());
   co_await engine::WaitForSeconds(0.3);
+  PlaySfx(acChangeTop);
   if ((moving = movingRow.Get())) moving->gameObject()->SetActive(false);
   if (auto* dc = Data()) {
     dc->LiveopsData().LBTop = top;
@@ -283,7 +292,17 @@ engine::Routine LeaderboardPanelController::CountdownRoutine() {
 void LeaderboardPanelController::OnClose() {
   if (closing_ || animating) return;
   closing_ = true;
-  Close(gameObject(), 0.2f);
+  StopAllRoutines();
+  StartRoutine(CloseRoutine());
+}
+
+engine::Routine LeaderboardPanelController::CloseRoutine() {
+  if (auto* anim = gameObject()->GetComponentInChildren<engine::Animator>(true)) anim->Play("Disappear");
+  co_await engine::WaitForSeconds(0.2);
+  auto* scene = GetWorld().GetActiveScene();
+  if (scene && scene->Name() == "Decoration")
+    if (auto* ads = TryInstance<AdsController>()) ads->ShowBannerAds();
+  GetWorld().Destroy(gameObject());
 }
 
 void LeaderboardPanelController::OnClickInfo(bool active) { Show(info, active); }

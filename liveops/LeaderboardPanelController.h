@@ -8,6 +8,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/audio/Audio.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/KeyValue.h"
 
@@ -55,6 +56,7 @@ class LeaderboardPanelController : public engine::Component {
   engine::Ref<LeaderboardElementController> pinnedTop, pinnedBottom, movingRow;
   std::string CellTemplate = "Liveops/LeaderboardCell";
   int startCell = 0;
+  engine::AudioClipPtr acScroll, acChangeTop;  // the list scrolling to the new place, the place changed
 
   // The list's state.
   std::vector<LeaderboardElementData> cells;
@@ -85,6 +87,7 @@ class LeaderboardPanelController : public engine::Component {
   engine::Routine LoadingRoutine();
   engine::Routine PlaceChange(int target, float duration);
   engine::Routine CountdownRoutine();
+  engine::Routine CloseRoutine();
   std::vector<engine::Ref<LeaderboardElementController>> rows_;
   bool closing_ = false;
 };

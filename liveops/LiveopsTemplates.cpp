@@ -8,6 +8,8 @@
 #include "engine/Localization.h"
 #include "engine/World.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/Skeleton.h"
+#include "engine/audio/Audio.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutGroup.h"
@@ -15,8 +17,10 @@
 #include "engine/ui/RectTransform.h"
 #include "liveops/EventAchievementPanelController.h"
 #include "liveops/EventCollectPanelController.h"
+#include "liveops/EventCollectThemeController.h"
 #include "liveops/EventIntroPanelController.h"
 #include "liveops/EventRushPanelController.h"
+#include "liveops/EventRushThemeController.h"
 #include "liveops/EventTaskButtons.h"
 #include "liveops/FloatNotificationController.h"
 #include "liveops/LeaderboardPanelController.h"
@@ -98,18 +102,47 @@ GameObject* CloseBtn(GameObject* popup, Vec2 pos, std::function<void()> onClick)
   return b;
 }
 
-// A bar: a back and a fill (the fill's width is the value).
-GameObject* Bar(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, Color fill) {
-  auto* back = Box(name + "Back", parent, size, pos, {0.82f, 0.76f, 0.7f, 1});
-  back->raycastTarget = false;
-  auto* f = Box(name, back->gameObject(), {0, size.y}, {0, 0}, fill);
-  f->raycastTarget = false;
-  return f->gameObject();
+// ---- themes ----
+
+// The four theme objects "Theme0".."Theme3" (sprite prefix + index), hidden until the theme
+// controller shows the one of the week.
+std::vector<engine::Ref<GameObject>> Themes(GameObject* parent, const std::string& prefix, Vec2 size, Vec2 pos) {
+  std::vector<engine::Ref<GameObject>> out;
+  for (int i = 0; i < 4; ++i) {
+    auto* img = Box("Theme" + std::to_string(i), parent, size, pos, kWhite, prefix + std::to_string(i));
+    img->raycastTarget = false;
+    img->gameObject()->SetActive(false);
+    out.emplace_back(img->gameObject());
+  }
+  return out;
+}
+
+// The collect event's theme emblem, and its character when given.
+EventCollectThemeController* CollectTheme(GameObject& root, GameObject* popup, Vec2 pos,
+                                          engine::SkeletonAnimation* character = nullptr) {
+  auto* theme = root.AddComponent<EventCollectThemeController>();
+  theme->themes = Themes(popup, "event_collect_theme_", {72, 72}, pos);
+  theme->character = character;
+  return theme;
+}
+
+void RushTheme(GameObject& root, GameObject* popup, Vec2 pos) {
+  root.AddComponent<EventRushThemeController>()->themes = Themes(popup, "event_rush_theme_", {72, 72}, pos);
+}
+
+// An event figure drawn by its skeleton ("<skeleton>/<skin>_<animation>").
+engine::SkeletonAnimation* Character(GameObject* parent, const std::string& skeleton, Vec2 size, Vec2 pos) {
+  auto* img = Box("Character", parent, size, pos, kWhite);
+  img->raycastTarget = false;
+  auto* anim = img->gameObject()->AddComponent<engine::SkeletonAnimation>();
+  anim->skeletonName = skeleton;
+  anim->startingAnimation = "idle";
+  return anim;
 }
 
 // ---- intro, teaser and end notices ----
 
-void BuildIntro(GameObject& root, const std::string& titleKey, const std::string& textKey) {
+GameObject* BuildIntro(GameObject& root, const std::string& titleKey, const std::string& textKey) {
   auto* popup = Popup(root, {440, 420}, 700);
   auto* intro = root.AddComponent<EventIntroPanelController>();
   Label(popup, titleKey, {400, 60}, {0, 160}, 36);
@@ -118,9 +151,10 @@ void BuildIntro(GameObject& root, const std::string& titleKey, const std::string
   intro->txtTime = Label(clock->gameObject(), "", {280, 50}, {0, 0}, 30);
   Btn("BtnOk", popup, "txt_ok", {220, 70}, {0, -150}, Call(intro, &EventIntroPanelController::OnHide));
   CloseBtn(popup, {190, 180}, Call(intro, &EventIntroPanelController::OnHide));
+  return popup;
 }
 
-void BuildNotice(GameObject& root, const std::string& titleKey, const std::string& textKey) {
+GameObject* BuildNotice(GameObject& root, const std::string& titleKey, const std::string& textKey) {
   auto* popup = Popup(root, {420, 320}, 700);
   Label(popup, titleKey, {380, 60}, {0, 110}, 34);
   Label(popup, textKey, {380, 110}, {0, 10}, 24);
@@ -132,6 +166,7 @@ void BuildNotice(GameObject& root, const std::string& titleKey, const std::strin
     }
   };
   Btn("BtnOk", popup, "txt_ok", {200, 64}, {0, -105}, close);
+  return popup;
 }
 
 // ---- collect ----
@@ -174,6 +209,8 @@ void BuildCollectPanel(GameObject& root) {
   p->pointsBar = LeftBar(points, "PointsBar", {EventCollectPanelController::kPointsWidth, 50}, {0, 0},
                          {0.4f, 0.75f, 0.35f, 1});
   p->txtPoint = Label(points, "", {400, 50}, {0, 0}, 32);
+  p->character = Character(popup, "event_collect", {110, 110}, {-170, 20});
+  CollectTheme(root, popup, {-200, 310}, p->character.Get());
   auto* effect = Box("Effect", popup, {160, 160}, {0, 20}, {1, 0.9f, 0.4f, 0.5f});
   effect->raycastTarget = false;
   effect->gameObject()->SetActive(false);
@@ -191,7 +228,7 @@ void BuildCollectPanel(GameObject& root) {
 // ---- achievement ----
 
 void BuildAchievementMission(GameObject& root) {
-  root.AddComponent<engine::RectTransform>()->sizeDelta = {440, 70};
+  root.AddComponent<engine::RectTransform>()->sizeDelta = {440, 64};
   root.AddComponent<engine::Image>()->color = {1, 1, 1, 0.8f};
   auto* e = root.AddComponent<EventAchievementElementController>();
   e->txtName = Label(&root, "", {260, 30}, {-70, 15}, 20);
@@ -205,7 +242,12 @@ void BuildAchievementMission(GameObject& root) {
 }
 
 void BuildAchievementMarker(GameObject& root) {
-  root.AddComponent<engine::RectTransform>()->sizeDelta = {70, 90};
+  // Markers sit in the threshold strip (twice the popup's scale), left-anchored in it, and keep
+  // their own size.
+  auto* rt = root.AddComponent<engine::RectTransform>();
+  rt->sizeDelta = {70, 90};
+  rt->anchorMin = rt->anchorMax = {0, 0.5f};
+  root.localScale = {2, 2, 1};
   auto* m = root.AddComponent<EventAchievementRewardController>();
   m->icon = Box("Icon", &root, {56, 56}, {0, 10}, kWhite);
   m->txtThreshold = Label(&root, "", {70, 24}, {0, -36}, 16);
@@ -215,22 +257,38 @@ void BuildAchievementMarker(GameObject& root) {
 }
 
 void BuildAchievementPanel(GameObject& root) {
-  auto* popup = Popup(root, {500, 820});
+  auto* popup = Popup(root, {500, 880});
   auto* p = root.AddComponent<EventAchievementPanelController>();
-  Label(popup, "txt_event_achievement_title", {440, 60}, {0, 370}, 36);
-  p->txtTime = Label(popup, "", {300, 40}, {0, 330}, 24);
-  auto* strip = Node("Strip", popup, {460, 120}, {0, 240});
-  p->tfStrip = Node("Content", strip, {1700, 120}, {-85, -79.13f});
-  p->progressBar = Bar(strip, "ProgressBar", {440, 16}, {0, -50}, {0.95f, 0.6f, 0.3f, 1});
-  p->pointsBar = Bar(popup, "PointsBar", {300, 20}, {0, 160}, {0.4f, 0.75f, 0.35f, 1});
-  p->txtPoints = Label(popup, "", {300, 30}, {0, 160}, 20);
-  auto* last = Node("LastMarker", strip, {70, 90}, {200, 0});
+  Label(popup, "txt_event_achievement_title", {440, 60}, {0, 400}, 36);
+  p->txtTime = Label(popup, "", {300, 40}, {0, 360}, 24);
+  // The threshold strip is laid out at twice the popup's scale: a window over a long content
+  // that moves left as thresholds are claimed, with the last threshold's marker fixed at its end.
+  auto* strip = Node("Strip", popup, {820, 400}, {-20, 250});
+  strip->localScale = {0.5f, 0.5f, 1};
+  strip->AddComponent<engine::RectMask2D>();
+  auto* content = Node("Content", strip, {1700, 300}, {0, 0});
+  auto* crt = content->GetComponent<engine::RectTransform>();
+  crt->anchorMin = crt->anchorMax = {0, 0.5f};
+  crt->pivot = {0, 0.5f};
+  crt->SetAnchoredPosition({-85, -79.13f});
+  p->tfStrip = content;
+  p->progressBar = LeftBar(content, "ProgressBar", {1700, 50}, {0, 0}, {0.95f, 0.6f, 0.3f, 1});
+  auto* points = Node("Points", popup, {746, 50}, {0, 140});
+  points->localScale = {0.5f, 0.5f, 1};
+  p->pointsBar = LeftBar(points, "PointsBar", {746, 50}, {0, 0}, {0.4f, 0.75f, 0.35f, 1});
+  p->txtPoints = Label(popup, "", {300, 30}, {0, 140}, 20);
+  // The last marker stands beside the window, over the content's far end.
+  auto* last = engine::World::Current().CreateObject("LastMarker", popup);
   BuildAchievementMarker(*last);
+  last->localScale = {1, 1, 1};
+  auto* lrt = last->GetComponent<engine::RectTransform>();
+  lrt->anchorMin = lrt->anchorMax = {0.5f, 0.5f};
+  lrt->SetAnchoredPosition({212, 201});
   p->lastMarker = last;
-  auto* list = Node("Missions", popup, {440, 560}, {0, -130});
+  auto* list = Node("Missions", popup, {440, 548}, {0, -154});
   p->tfMissions = list;
   auto* layout = list->AddComponent<engine::VerticalLayoutGroup>();
-  layout->spacing = 6;
+  layout->spacing = 4;  // eight rows fit the list
   for (int id = 1; id <= 8; ++id) {
     auto* row = engine::World::Current().CreateObject("Mission" + std::to_string(id), list);
     BuildAchievementMission(*row);
@@ -238,8 +296,8 @@ void BuildAchievementPanel(GameObject& root) {
     e->ID = id;
     p->elements.emplace_back(e);
   }
-  CloseBtn(popup, {220, 380}, Call(p, &EventAchievementPanelController::OnHide));
-  p->cheatBlock = Btn("BtnCheat", popup, "", {120, 40}, {-170, -390}, Call(p, &EventAchievementPanelController::OnCheat));
+  CloseBtn(popup, {220, 410}, Call(p, &EventAchievementPanelController::OnHide));
+  p->cheatBlock = Btn("BtnCheat", popup, "", {80, 40}, {-200, 410}, Call(p, &EventAchievementPanelController::OnCheat));
 }
 
 // ---- ranking ----
@@ -266,6 +324,8 @@ void BuildLeaderboardCell(GameObject& root) {
 void BuildLeaderboardPanel(GameObject& root) {
   auto* popup = Popup(root, {500, 900});
   auto* p = root.AddComponent<LeaderboardPanelController>();
+  p->acScroll = engine::Audio::Clip("sfx_lb_scroll");
+  p->acChangeTop = engine::Audio::Clip("sfx_lb_change_top");
   Label(popup, "txt_event_ranking_title", {440, 60}, {0, 410}, 36);
   p->txtTime = Label(popup, "", {300, 40}, {0, 370}, 24);
   p->loading = Label(popup, "txt_loading", {300, 60}, {0, 0}, 30)->gameObject();
@@ -336,6 +396,7 @@ void BuildLane(GameObject* parent, const std::string& name, float x, EventRushLa
 void BuildRushPanel(GameObject& root, const std::string& themeKey) {
   auto* popup = Popup(root, {520, 880});
   auto* p = root.AddComponent<EventRushPanelController>();
+  RushTheme(root, popup, {-210, 400});
   Label(popup, themeKey, {440, 60}, {0, 400}, 36);
   p->txtTime = Label(popup, "", {300, 40}, {0, 360}, 24);
   p->loading = Label(popup, "txt_loading", {300, 60}, {0, 0}, 30)->gameObject();
@@ -358,6 +419,7 @@ void BuildRushPanel(GameObject& root, const std::string& themeKey) {
 void BuildRushEndPanel(GameObject& root) {
   auto* popup = Popup(root, {460, 560}, 700);
   auto* p = root.AddComponent<EventRushEndPanelController>();
+  RushTheme(root, popup, {-180, 240});
   Label(popup, "txt_event_rush_title", {400, 60}, {0, 240}, 34);
   p->txtTop = Label(popup, "", {120, 60}, {0, 170}, 44);
   p->txtDescription = Label(popup, "", {400, 80}, {0, 90}, 22);
@@ -418,9 +480,15 @@ void BuildTagDice(GameObject& root) {
 void LiveopsTemplates::Register(engine::Catalogue& catalogue) {
   catalogue.RegisterTemplate(LiveopsTemplates::CollectPanel, BuildCollectPanel);
   catalogue.RegisterTemplate(LiveopsTemplates::CollectIntro,
-                             [](GameObject& r) { BuildIntro(r, "txt_event_collect_title", "txt_event_collect_intro"); });
+                             [](GameObject& r) {
+                               CollectTheme(r, BuildIntro(r, "txt_event_collect_title", "txt_event_collect_intro"),
+                                            {-170, 160});
+                             });
   catalogue.RegisterTemplate(LiveopsTemplates::CollectEnd,
-                             [](GameObject& r) { BuildNotice(r, "txt_event_collect_title", "txt_event_collect_end"); });
+                             [](GameObject& r) {
+                               CollectTheme(r, BuildNotice(r, "txt_event_collect_title", "txt_event_collect_end"),
+                                            {-165, 110});
+                             });
   catalogue.RegisterTemplate(LiveopsTemplates::AchievementPanel, BuildAchievementPanel);
   catalogue.RegisterTemplate(LiveopsTemplates::AchievementIntro, [](GameObject& r) {
     BuildIntro(r, "txt_event_achievement_title", "txt_event_achievement_intro");
@@ -439,11 +507,17 @@ void LiveopsTemplates::Register(engine::Catalogue& catalogue) {
   catalogue.RegisterTemplate(LiveopsTemplates::RushPanel1,
                              [](GameObject& r) { BuildRushPanel(r, "txt_event_rush_title"); });
   catalogue.RegisterTemplate(LiveopsTemplates::RushIntro,
-                             [](GameObject& r) { BuildIntro(r, "txt_event_rush_title", "txt_event_rush_intro"); });
+                             [](GameObject& r) {
+                               RushTheme(r, BuildIntro(r, "txt_event_rush_title", "txt_event_rush_intro"), {-170, 160});
+                             });
   catalogue.RegisterTemplate(LiveopsTemplates::RushTeaser,
-                             [](GameObject& r) { BuildIntro(r, "txt_event_rush_title", "txt_event_coming_soon"); });
+                             [](GameObject& r) {
+                               RushTheme(r, BuildIntro(r, "txt_event_rush_title", "txt_event_coming_soon"), {-170, 160});
+                             });
   catalogue.RegisterTemplate(LiveopsTemplates::RushEnd,
-                             [](GameObject& r) { BuildNotice(r, "txt_event_rush_title", "txt_event_rush_end"); });
+                             [](GameObject& r) {
+                               RushTheme(r, BuildNotice(r, "txt_event_rush_title", "txt_event_rush_end"), {-165, 110});
+                             });
   catalogue.RegisterTemplate(LiveopsTemplates::RushEndPanel, BuildRushEndPanel);
   catalogue.RegisterTemplate("Liveops/RewardIcon", BuildRewardIcon);
   catalogue.RegisterTemplate("Liveops/AchievementMission", BuildAchievementMission);

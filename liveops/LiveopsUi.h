@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "engine/anim/Skeleton.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/KeyValue.h"
@@ -33,6 +34,15 @@ inline void SetPos(const engine::Ref<engine::GameObject>& go, float x, float y) 
 }
 // A 1-second width tween of a bar (height kept).
 void TweenWidth(const engine::Ref<engine::GameObject>& bar, float width, float duration);
+// Records an event character's animation and plays it, looping, on its figure when it has one.
+inline void PlayCharacter(const engine::Ref<engine::SkeletonAnimation>& figure, std::string& state,
+                          const std::string& animation) {
+  state = animation;
+  if (auto* f = figure.Get()) {
+    auto current = f->GetCurrent(0);
+    if (!current || current->animation != animation) f->SetAnimation(0, animation, true);
+  }
+}
 // Plays "Disappear" on the first animator under the object and destroys it `delay` s later.
 void Close(engine::GameObject* root, float delay);
 // The reward icon of a reward list: "icon_" + key for one reward, the chest for several.
