@@ -10,9 +10,11 @@
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
+#include "engine/ui/RawImage.h"
 #include "engine/web/Web.h"
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
+#include "foundation/MessageManager.h"
 #include "foundation/ToolHelper.h"
 #include "foundation/TryInstance.h"
 #include "liveops/EventIntroPanelController.h"
@@ -21,6 +23,8 @@
 #include "liveops/LiveopsData.h"
 #include "services/APIController.h"
 #include "services/AccountTransactionController.h"
+#include "services/FacebookController.h"
+#include "services/PushNotificationController.h"
 #include "shell/SceneController.h"
 
 namespace {
@@ -88,7 +92,8 @@ void LiveopsController::Init() {
   InitAvatar();
   UpdateShopConfig();
   CheckEvent();
-  if (IsInEvent1001) engine::Log::Info("live-ops: dice-board reminders wait for the notification planner");
+  if (IsInEvent1001)
+    if (auto* push = TryInstance<PushNotificationController>()) push->ResetNoti_Event1001();
 }
 
 void LiveopsController::InitTime() {
@@ -494,15 +499,50 @@ void LiveopsController::InitAvatar() {
   else if (!signedIn && dc->UseFBAvatar()) dc->UseFBAvatar(false);
   auto* api = Api();
   if (!signedIn || (api && api->IsLoadedFBAvatar())) return;
-  StartRoutine(WaitForProfilePicture());
+  if (engine::Files::Exists(FacebookController::ProfilePicturePath())) {
+    LoadProfilePicture();
+  } else {
+    FacebookController::GetFacebookProfile();
+    StartRoutine(WaitForProfilePicture());
+  }
+  if (dc->UseFBAvatar() && dc->FacebookID().empty()) {
+    engine::Ref<LiveopsController> self(this);
+    platform::SocialSignIn::Get().GraphGet("/me?fields=id,name", [self](const platform::SocialSignIn::GraphResult& r) {
+      if (auto* me = self.Get()) me->OnUserDataReceived(r);
+    });
+  }
 }
 
 engine::Routine LiveopsController::WaitForProfilePicture() {
-  const std::string path = engine::Paths::PersistentDataPath() + "/profile_pic.png";
+  const std::string path = FacebookController::ProfilePicturePath();
   for (int tries = 0; tries < 600 && !engine::Files::Exists(path); ++tries) co_await engine::WaitForSecondsRealtime(0.1);
   if (engine::Files::Exists(path)) LoadProfilePicture();
 }
 
 void LiveopsController::LoadProfilePicture() {
-  engine::Log::Info("live-ops: the social picture is handed to the backend bridge once it shows pictures");
+  const std::string path = FacebookController::ProfilePicturePath();
+  auto bytes = engine::Files::Read(path);
+  if (!bytes) return;
+  std::string error = "too large";
+  auto picture = bytes->size() <= FacebookController::kMaxPictureBytes ? engine::Texture2D::Decode(*bytes, &error) : nullptr;
+  if (!picture) {
+    engine::Log::Warning(std::string("social picture: ") + FacebookController::kProfilePicture + " is not a picture (" +
+                         error + "); removed");
+    engine::Files::Remove(path);
+    return;
+  }
+  if (auto* api = Api()) api->FBAvatar(std::move(picture));
+  if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(PimMessageType::OnUpdatePlayerProfile));
+}
+
+void LiveopsController::OnUserDataReceived(const platform::SocialSignIn::GraphResult& result) {
+  if (!result.error.empty()) {
+    engine::Log::Error(result.error);
+    return;
+  }
+  if (!result.result.is_object() || !result.result.contains("id") || !result.result["id"].is_string()) return;
+  auto* dc = Data();
+  if (!dc) return;
+  dc->FacebookID(result.result["id"].get<std::string>());
+  dc->SaveData(false);
 }

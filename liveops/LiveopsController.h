@@ -12,6 +12,7 @@
 #include "liveops/Event1001Config.h"
 #include "liveops/LiveopsConfig.h"
 #include "liveops/LiveopsTemplates.h"
+#include "platform/SignInProviders.h"
 
 namespace engine {
 class GameObject;
@@ -144,7 +145,11 @@ class LiveopsController : public Singleton<LiveopsController> {
 
   // --- social avatar ---
   void InitAvatar();
+  // Reads "profile_pic.png" and hands the picture to the backend bridge as the social avatar;
+  // a file that is not a picture is removed, so that the next start downloads it again.
   void LoadProfilePicture();
+  // The reply to the social id request: stores the id when none is saved.
+  void OnUserDataReceived(const platform::SocialSignIn::GraphResult& result);
 
  protected:
   void Start() override;

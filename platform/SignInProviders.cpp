@@ -1,6 +1,9 @@
 #include "platform/SignInProviders.h"
 
+#include <cstdint>
+
 #include "engine/Log.h"
+#include "engine/ui/RawImage.h"
 #include "platform/IdentityTokens.h"
 #include "platform/Keychain.h"
 
@@ -66,11 +69,57 @@ void SocialSignIn::GraphGet(const std::string& path, std::function<void(const Gr
   } else if (path == "/me?fields=id,name") {
     r.result["id"] = claims->subject;
     r.result["name"] = claims->displayName;
+  } else if (path.rfind("/me/picture?", 0) == 0) {
+    auto data = engine::OrderedJson::object();
+    data["height"] = 100;
+    data["is_silhouette"] = false;
+    data["url"] = pictureUrl ? *pictureUrl : std::string(kPictureScheme) + "picture/" + claims->subject + ".png";
+    data["width"] = 100;
+    if (pictureUrl && pictureUrl->empty()) data.erase("url");
+    r.result["data"] = data;
   } else {
     // No pictures offline: the reply has neither a picture address nor a texture.
     r.result = engine::OrderedJson::object();
   }
   if (done) done(r);
+}
+
+bool SocialSignIn::ServesPicture(const std::string& url) { return url.rfind(kPictureScheme, 0) == 0; }
+
+void SocialSignIn::FetchPicture(const std::string& url,
+                                std::function<void(bool, const std::string&, const std::string&)> done) {
+  pictureFetches.push_back(url);
+  const std::string prefix = std::string(kPictureScheme) + "picture/";
+  const bool known = url.rfind(prefix, 0) == 0 && url.size() > prefix.size() + 4 && url.ends_with(".png");
+  if (!done) return;
+  if (!known) return done(false, "", "404 not found");
+  if (pictureBytes) return done(true, *pictureBytes, "");
+  const std::string subject = url.substr(prefix.size(), url.size() - prefix.size() - 4);
+  const std::string png = MakePicture(subject);
+  if (png.empty()) return done(false, "", "the picture could not be made");
+  done(true, png, "");
+}
+
+// A round face on a background whose colour follows the account.
+std::string SocialSignIn::MakePicture(const std::string& subject, int size) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : subject) h = (h ^ c) * 16777619u;
+  const uint8_t bg[3] = {static_cast<uint8_t>(80 + (h & 0x7F)), static_cast<uint8_t>(80 + ((h >> 8) & 0x7F)),
+                         static_cast<uint8_t>(80 + ((h >> 16) & 0x7F))};
+  engine::Texture2D t;
+  t.width = t.height = size;
+  t.pixels.resize(static_cast<size_t>(size) * size * 4);
+  const float c = size / 2.f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float dx = x - c, dy = y - size * 0.4f, sy = y - size * 1.05f;
+      const bool head = dx * dx + dy * dy < size * size * 0.04f;
+      const bool body = dx * dx + sy * sy < size * size * 0.16f;
+      uint8_t* p = &t.pixels[(static_cast<size_t>(y) * size + x) * 4];
+      for (int k = 0; k < 3; ++k) p[k] = (head || body) ? static_cast<uint8_t>(235 - k * 10) : bg[k];
+      p[3] = 255;
+    }
+  return t.EncodePng();
 }
 
 // ---------------------------------------------------------------- Apple

@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@ struct SignInScript {
 
 // Local stand-in for the social network's SDK: init and activation, login with read
 // permissions, the access token, log-out and graph GET requests. The session is kept in the
-// keychain stand-in, so it survives a restart as the real SDK's does.
+// keychain stand-in, so it survives a restart as the real SDK's does. The picture request
+// answers with an address of the stand-in's own scheme, which it serves itself: a generated
+// 100 x 100 PNG of the signed-in account.
 class SocialSignIn : public engine::WorldService {
  public:
   struct LoginResult {
@@ -51,7 +54,17 @@ class SocialSignIn : public engine::WorldService {
   void LogOut();
   void GraphGet(const std::string& path, std::function<void(const GraphResult&)> done);
 
+  // Whether an address belongs to the stand-in's own picture scheme.
+  static bool ServesPicture(const std::string& url);
+  // Serves a picture address of the stand-in's scheme: the bytes, or an error text.
+  void FetchPicture(const std::string& url, std::function<void(bool ok, const std::string& bytes, const std::string& error)> done);
+  // The generated picture of an account, PNG of the given size.
+  static std::string MakePicture(const std::string& subject, int size = 100);
+
   // Test scripting and inspection.
+  std::optional<std::string> pictureUrl;    // the address the picture reply hands out (default: its own)
+  std::optional<std::string> pictureBytes;  // what its own addresses serve (default: the generated picture)
+  std::vector<std::string> pictureFetches;
   std::deque<SignInScript> script;
   bool initFails = false;
   ScriptedAccount defaultAccount{"1000100010001", "Plumvale Player"};
@@ -59,6 +72,7 @@ class SocialSignIn : public engine::WorldService {
   std::vector<std::string> graphRequests;
   int activations = 0;
   static constexpr const char* kProvider = "facebook.com";
+  static constexpr const char* kPictureScheme = "plumvale-social://";
 
  private:
   bool initialized_ = false;

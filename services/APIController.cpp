@@ -8,6 +8,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Log.h"
+#include "engine/ui/RawImage.h"
 #include "foundation/DataController.h"
 #include "foundation/TryInstance.h"
 #include "ads/PlayerClassifyController.h"
@@ -479,9 +480,14 @@ std::string APIController::GetAvatar(const std::string& id) const {
 }
 
 std::string APIController::FBAvatar() const {
-  // No social-network picture is ever loaded.
+  if (fbAvatar) return kFBAvatarSprite;
   auto* dc = TryInstance<DataController>();
   return GetAvatar(dc ? dc->PlayerAvatar() : std::string());
+}
+
+void APIController::FBAvatar(std::shared_ptr<const engine::Texture2D> picture) {
+  fbAvatar = std::move(picture);
+  if (engine::World::HasCurrent()) engine::PictureSprites::Set(engine::World::Current(), kFBAvatarSprite, fbAvatar);
 }
 
 std::string APIController::GetPlayerAvatar() const {

@@ -1,11 +1,16 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Routine.h"
 #include "foundation/Singleton.h"
+
+namespace engine {
+struct Texture2D;
+}
 #include <optional>
 
 #include "sdk/VeskAnalytics.h"
@@ -132,8 +137,13 @@ class APIController : public Singleton<APIController> {
 
   // Avatar sprites (sprite names).
   std::string GetAvatar(const std::string& id) const;
+  // The player's social picture once loaded (drawn under kFBAvatarSprite), else the built-in one.
   std::string FBAvatar() const;
-  bool IsLoadedFBAvatar() const { return false; }
+  // Stores the social picture and makes it drawable under kFBAvatarSprite.
+  void FBAvatar(std::shared_ptr<const engine::Texture2D> picture);
+  bool IsLoadedFBAvatar() const { return fbAvatar != nullptr; }
+  std::shared_ptr<const engine::Texture2D> fbAvatar;
+  static constexpr const char* kFBAvatarSprite = "fb_avatar";
   std::string GetPlayerAvatar() const;
 
   bool IsInitCalled() const { return initCalled_; }

@@ -1,9 +1,15 @@
 #include "services/FacebookController.h"
 
+#include <cctype>
+
 #include "engine/Clock.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/ui/RawImage.h"
+#include "engine/web/Web.h"
 #include "foundation/DataController.h"
 #include "foundation/TryInstance.h"
+#include "liveops/LiveopsController.h"
 #include "platform/SignInProviders.h"
 #include "services/APIController.h"
 #include "services/FirebaseServiceController.h"
@@ -57,8 +63,9 @@ void FacebookController::GetFacebookProfile() {
   auto& social = platform::SocialSignIn::Get();
   social.GraphGet("/me/picture?redirect=false&width=100&height=100", [](const platform::SocialSignIn::GraphResult& r) {
     if (!r.error.empty() || r.cancelled || !r.result.contains("data")) return;
-    // Pictures are downloaded only where the SDK hands out an address; the stand-in never does.
-    Log::Info("social picture: no download service, profile_pic.png not written");
+    const auto& data = r.result["data"];
+    if (!data.is_object() || !data.contains("url") || !data["url"].is_string()) return;
+    DownloadProfilePicture(data["url"].get<std::string>());
   });
   social.GraphGet("/me?fields=id,name", [](const platform::SocialSignIn::GraphResult& r) {
     if (!r.error.empty()) {
@@ -75,6 +82,74 @@ void FacebookController::GetFacebookProfile() {
     dc->SaveData(false);
     APIController::UpdateProfile(UpdateProfileRequest(name, id));
   });
+}
+
+std::string FacebookController::ProfilePicturePath() {
+  return engine::Files::Join(engine::Paths::PersistentDataPath(), kProfilePicture);
+}
+
+bool FacebookController::IsAllowedPictureUrl(const std::string& url) {
+  if (url.size() > 4096 || url.find_first_of(" \t\r\n") != std::string::npos) return false;
+  if (platform::SocialSignIn::ServesPicture(url)) return true;
+  std::string lower;
+  for (char c : url.substr(0, 8)) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const size_t rest = lower.rfind("https://", 0) == 0 ? 8 : lower.rfind("http://", 0) == 0 ? 7 : 0;
+  return rest > 0 && url.size() > rest;
+}
+
+void FacebookController::DownloadProfilePicture(const std::string& url) {
+  if (!IsAllowedPictureUrl(url)) {
+    Log::Warning("social picture: refused a picture address that is not a web address");
+    return;
+  }
+  if (platform::SocialSignIn::ServesPicture(url)) {
+    platform::SocialSignIn::Get().FetchPicture(url, [](bool ok, const std::string& bytes, const std::string& error) {
+      if (!ok) {
+        Log::Warning("social picture: download failed: " + error);
+        return;
+      }
+      if (bytes.size() > kMaxPictureBytes) {
+        Log::Warning("social picture: the picture is too large");
+        return;
+      }
+      OnPictureBytes(bytes);
+    });
+    return;
+  }
+  engine::WebRequest request;
+  request.url = url;
+  request.timeoutSeconds = 20;
+  request.maxBodyBytes = kMaxPictureBytes;
+  engine::Web::Current().Send(std::move(request), [](const engine::WebResponse& r) {
+    if (!r.transportOk || r.status != 200) {
+      Log::Warning("social picture: download failed: " + (r.transportOk ? "status " + std::to_string(r.status) : r.error));
+      return;
+    }
+    OnPictureBytes(r.body);
+  });
+}
+
+void FacebookController::OnPictureBytes(const std::string& bytes) {
+  std::string error;
+  auto picture = engine::Texture2D::Decode(bytes, &error);
+  if (!picture) {
+    Log::Warning("social picture: " + error);
+    return;
+  }
+  if (picture->width != kProfilePictureSide || picture->height != kProfilePictureSide)
+    picture = picture->Scaled(kProfilePictureSide, kProfilePictureSide);
+  const std::string png = picture->EncodePng(&error);
+  if (png.empty() || !engine::Files::WriteAtomic(ProfilePicturePath(), png)) {
+    Log::Warning("social picture: " + (png.empty() ? error : std::string("cannot write ") + kProfilePicture));
+    return;
+  }
+  auto load = [] {
+    if (auto* lc = TryInstance<LiveopsController>()) lc->LoadProfilePicture();
+  };
+  if (auto* self = TryInstance<FacebookController>())
+    self->Invoke(load, 0.1f, true);
+  else
+    load();
 }
 
 void FacebookController::LogOutFacebook() {

@@ -201,6 +201,12 @@ TTF_Font* Renderer::Font(int px, bool bold) {
 }
 
 SDL_Texture* Renderer::Sprite(const std::string& name, bool gray, int* w, int* h) {
+  if (World::HasCurrent())
+    if (auto picture = PictureSprites::Find(World::Current(), name); picture && picture->width > 0 && picture->height > 0) {
+      *w = picture->width;
+      *h = picture->height;
+      return Picture(picture);
+    }
   std::string key = gray ? name + "#gray" : name;
   auto it = sprites_.find(key);
   if (it == sprites_.end()) {

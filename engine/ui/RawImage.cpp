@@ -48,4 +48,61 @@ std::shared_ptr<Texture2D> Texture2D::Decode(const std::string& bytes, std::stri
   return t;
 }
 
+std::string Texture2D::EncodePng(std::string* error) const {
+  auto fail = [error](const std::string& why) {
+    if (error) *error = why;
+    return std::string();
+  };
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+    return fail("no picture to encode");
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.data()), width, height, 32, width * 4,
+                                                      SDL_PIXELFORMAT_RGBA32);
+  if (!s) return fail(SDL_GetError());
+  // Room for the raw pixels plus the format's overhead: even a picture that does not compress fits.
+  const size_t raw = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  std::vector<uint8_t> buffer(raw + raw / 500 + static_cast<size_t>(height) * 2 + 8192);
+  SDL_RWops* rw = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+  if (!rw) {
+    SDL_FreeSurface(s);
+    return fail(SDL_GetError());
+  }
+  const bool ok = IMG_SavePNG_RW(s, rw, 0) == 0;
+  const Sint64 size = SDL_RWtell(rw);
+  SDL_RWclose(rw);
+  SDL_FreeSurface(s);
+  if (!ok || size <= 0) return fail(std::string("cannot encode the picture: ") + IMG_GetError());
+  return std::string(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(size));
+}
+
+std::shared_ptr<Texture2D> Texture2D::Scaled(int newWidth, int newHeight) const {
+  auto t = std::make_shared<Texture2D>();
+  if (width <= 0 || height <= 0 || newWidth <= 0 || newHeight <= 0) return t;
+  t->width = newWidth;
+  t->height = newHeight;
+  t->pixels.resize(static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight) * 4);
+  for (int y = 0; y < newHeight; ++y) {
+    const int sy = static_cast<int>(static_cast<long long>(y) * height / newHeight);
+    for (int x = 0; x < newWidth; ++x) {
+      const int sx = static_cast<int>(static_cast<long long>(x) * width / newWidth);
+      std::memcpy(t->pixels.data() + (static_cast<size_t>(y) * newWidth + x) * 4,
+                  pixels.data() + (static_cast<size_t>(sy) * width + sx) * 4, 4);
+    }
+  }
+  return t;
+}
+
+void PictureSprites::Set(World& world, const std::string& name, std::shared_ptr<const Texture2D> picture) {
+  auto& self = world.GetService<PictureSprites>();
+  if (picture)
+    self.pictures_[name] = std::move(picture);
+  else
+    self.pictures_.erase(name);
+}
+
+std::shared_ptr<const Texture2D> PictureSprites::Find(World& world, const std::string& name) {
+  auto& self = world.GetService<PictureSprites>();
+  auto it = self.pictures_.find(name);
+  return it == self.pictures_.end() ? nullptr : it->second;
+}
+
 }  // namespace engine

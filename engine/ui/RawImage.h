@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/World.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -19,6 +21,23 @@ struct Texture2D {
   // Decodes PNG or JPEG bytes; null (and the reason in `error`) for anything else, a broken
   // picture or one larger than kMaxSide on a side.
   static std::shared_ptr<Texture2D> Decode(const std::string& bytes, std::string* error = nullptr);
+  // PNG bytes of the picture; empty (and the reason in `error`) on failure.
+  std::string EncodePng(std::string* error = nullptr) const;
+  // A copy scaled to the given size (nearest pixel).
+  std::shared_ptr<Texture2D> Scaled(int newWidth, int newHeight) const;
+};
+
+// Pictures made at run time and drawn under a sprite name: an Image whose sprite is a
+// registered name shows the picture in place of the art of that name.
+class PictureSprites : public WorldService {
+ public:
+  explicit PictureSprites(World&) {}
+  static void Set(World& world, const std::string& name, std::shared_ptr<const Texture2D> picture);
+  // Null when the name has no picture.
+  static std::shared_ptr<const Texture2D> Find(World& world, const std::string& name);
+
+ private:
+  std::unordered_map<std::string, std::shared_ptr<const Texture2D>> pictures_;
 };
 
 // A graphic that draws a decoded picture, stretched over its rectangle; nothing without one.

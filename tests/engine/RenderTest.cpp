@@ -18,6 +18,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/support/HeadlessWorld.h"
 
@@ -224,4 +225,41 @@ TEST_F(RenderTest, VisibilityNotifierFollowsTheView) {
   camGo->localPosition = {0, 0, 0};
   hw.Step();
   EXPECT_EQ(log, (std::vector<std::string>{"visible", "invisible", "visible"}));
+}
+
+// A picture registered at run time is drawn under its sprite name, and its PNG round-trips.
+TEST_F(RenderTest, APictureSpriteReplacesTheArtOfItsName) {
+  auto pic = std::make_shared<Texture2D>();
+  pic->width = pic->height = 4;
+  for (int i = 0; i < 16; ++i) pic->pixels.insert(pic->pixels.end(), {10, 200, 30, 255});
+  const std::string png = pic->EncodePng();
+  auto back = Texture2D::Decode(png);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->pixels, pic->pixels);
+  auto big = pic->Scaled(100, 60);
+  EXPECT_EQ(big->width, 100);
+  EXPECT_EQ(big->height, 60);
+  EXPECT_EQ(big->pixels.size(), 100u * 60u * 4u);
+
+  auto* canvas = MakeCanvas();
+  auto* g = world().CreateObject("Avatar", canvas);
+  auto* rt = g->AddComponent<RectTransform>();
+  rt->sizeDelta = {100, 100};
+  g->AddComponent<Image>()->sprite = "runtime_avatar";
+  hw.Step();
+  auto drawn = [&] {
+    SDL_Surface* s = Renderer::RenderToSurface(world(), 540, 960);
+    Rgb p = PixelAt(s, 270, 480);
+    SDL_FreeSurface(s);
+    return p;
+  };
+  Rgb before = drawn();
+  PictureSprites::Set(world(), "runtime_avatar", pic);
+  Rgb after = drawn();
+  EXPECT_EQ(after.r, 10);
+  EXPECT_EQ(after.g, 200);
+  EXPECT_EQ(after.b, 30);
+  EXPECT_FALSE(before.r == 10 && before.g == 200 && before.b == 30);
+  PictureSprites::Set(world(), "runtime_avatar", nullptr);
+  EXPECT_EQ(PictureSprites::Find(world(), "runtime_avatar"), nullptr);
 }

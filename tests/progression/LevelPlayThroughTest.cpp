@@ -1,6 +1,7 @@
 // The whole game's levels played through the task and level rules, from a new game to the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,10 @@
 #include "foundation/TryInstance.h"
 #include "progression/DecorationDataController.h"
 #include "progression/MainMenuState.h"
+#include "engine/Prefs.h"
+#include "engine/Resources.h"
+#include "platform/Analytics.h"
+#include "tests/support/AnalyticsLog.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
@@ -178,6 +183,41 @@ TEST_F(LevelPlayThrough, EveryLevelIsServedRaisedAndBuildsItsFurniture) {
   EXPECT_FALSE(Complete());
   EXPECT_EQ(dc->Level(), kLastLevel + 1);
   EXPECT_EQ(std::set<int>(built.begin(), built.end()).size(), built.size()) << "a furniture was built twice";
+}
+
+// Each level completion reports the day of the new level and of the finished one, and the
+// completions into levels 7, 8 and 9 send their attribution events, once each.
+TEST_F(LevelPlayThrough, LevelCompletionsReportTheirDaysAndTheAttributionLevels) {
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  const int days = engine::Prefs::GetInt("days_playedcount", 0);
+  for (int level = 1; level <= 9; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    auto row = dc->GetPlayerLevelData(level);
+    ASSERT_NE(row, nullptr);
+    for (const auto& id : row->TaskRequire) {
+      auto task = dc->GetCurrentTaskData(id);
+      ASSERT_NE(task, nullptr) << id;
+      ASSERT_NO_FATAL_FAILURE(Serve(*task));
+    }
+    ASSERT_TRUE(Complete());
+  }
+  std::vector<std::string> starts, ends;
+  for (auto& e : AnalyticsEventsNamed("level_start_day")) starts.push_back(e["params"]["Level_Day"]);
+  for (auto& e : AnalyticsEventsNamed("level_end_day")) ends.push_back(e["params"]["Level_Day"]);
+  std::vector<std::string> wantStarts{"1_" + std::to_string(days)}, wantEnds;
+  for (int level = 1; level <= 9; ++level) {
+    wantStarts.push_back(std::to_string(level + 1) + "_" + std::to_string(days));
+    wantEnds.push_back(std::to_string(level) + "_" + std::to_string(days));
+  }
+  EXPECT_EQ(starts, wantStarts);
+  EXPECT_EQ(ends, wantEnds);
+  std::vector<std::string> tokens;
+  for (auto& e : ReadAnalyticsLog(platform::Attribution::FilePath())) tokens.push_back(e["token"]);
+  for (int level : {7, 8, 9}) {
+    const std::string token = engine::Settings::GetString("attribution_token_level_" + std::to_string(level));
+    ASSERT_FALSE(token.empty());
+    EXPECT_EQ(std::count(tokens.begin(), tokens.end(), token), 1) << level;
+  }
 }
 
 }  // namespace
