@@ -21,6 +21,7 @@
 #include "shell/UIController.h"
 #include "shop/BuyEnergyController.h"
 #include "shop/DailyOfferElement.h"
+#include "shop/ShopPanelController.h"
 #include "shell/tutorial/TutorialStates.h"
 
 namespace {
@@ -130,8 +131,7 @@ void ShopTutorial::OnClickFreeSupply() {
 }
 
 void ShopTutorial::OnTabClick() {
-  // The shop panel is not a scene object yet; its tab switch has no panel to act on.
-  engine::Log::Info("ShopTutorial: shop tab 2 asked for");
+  if (auto* shop = ShopPanelController::Current()) shop->OnTabClick(2);
 }
 
 void TaskPanelTutorial::OnClickFinishTask() {

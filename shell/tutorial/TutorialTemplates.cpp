@@ -335,16 +335,48 @@ void ItemTutorial(GameObject& go, const std::string& itemId, const std::string& 
   End(t);
 }
 
+// A tap target over the reward-queue widget.
+GameObject* QueueSpot(GameObject* step, std::function<void()> fn) {
+  GameObject* spot = Box(step, "TapQueue", {100, 100}, {200, -415});
+  Img(spot, "", {1, 1, 1, 0.01f}, true);
+  Bind(spot, std::move(fn));
+  Hand(spot)->SetActive(true);
+  return spot;
+}
+
+// Two rewards out of the queue, then the fridge: tap it for milk and merge the milk.
 void Queue11100000(GameObject& go) {
   Tut t = MakeRoot(go);
-  GameObject* s = Step(t, "Queue");
-  auto* g = Say(s, "tut_11100000", {.pause = true, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
-  (void)g;
-  auto* q = s->AddComponent<QueueItemTutorial>();
-  GameObject* spot = Box(s, "TapQueue", {100, 100}, {200, -415});
-  Img(spot, "", {1, 1, 1, 0.01f}, true);
-  Bind(spot, Call(q, &QueueItemTutorial::OnClickQueueItem));
-  Hand(spot)->SetActive(true);
+  {
+    GameObject* s = Step(t, "Queue");
+    Say(s, "tut_11100000", {.pause = true, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
+    auto* q = s->AddComponent<QueueItemTutorial>();
+    QueueSpot(s, Call(q, &QueueItemTutorial::OnClickQueueItem));
+  }
+  {
+    GameObject* s = Step(t, "QueueFridge");
+    Say(s, "tut_11100000_fridge",
+        {.pause = true, .delayPause = 0.8f, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
+    auto* q = s->AddComponent<QueueItemTutorial>();
+    QueueSpot(s, Call(q, &QueueItemTutorial::OnClickQueueItem2));
+  }
+  Say(Step(t, "FridgeSay"), "tut_11100000_tap_fridge", {.delayPause = 0.8f});
+  {
+    GameObject* s = Step(t, "TapFridge");
+    auto* p = s->AddComponent<MergeSpawnEventListener>();
+    p->itemId = "1_2_4";
+    p->spawnId = "1_1_1";
+    p->numberRequired = 2;
+    p->focusFrame = Frame(s);
+    p->iteractBtn = Hotspot(s, "TapProducer", {84, 84}, Call(p, &MergeSpawnEventListener::OnClickItem));
+  }
+  Say(Step(t, "MilkSay"), "tut_11100000_merge_milk", {.delayPause = 0.8f});
+  {
+    GameObject* s = Step(t, "MergeMilk");
+    auto* m = s->AddComponent<MergeEventListenerTutorial>();
+    m->itemId = "1_1_1";
+    m->handTutorial = Hand(s);
+  }
   End(t, "lv2_itemqueue", 23);
 }
 

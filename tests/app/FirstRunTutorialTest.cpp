@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "app/App.h"
@@ -15,9 +16,13 @@
 #include "foundation/DataController.h"
 #include "foundation/MessageManager.h"
 #include "foundation/SaveFile.h"
+#include "platform/Analytics.h"
+#include "progression/MainMenuState.h"
 #include "shell/RewardPanelController.h"
+#include "shell/SceneController.h"
 #include "shell/tutorial/TutorialListeners.h"
 #include "shell/tutorial/TutorialStates.h"
+#include "tests/support/AnalyticsLog.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
@@ -192,6 +197,81 @@ TEST_F(FirstRun, AMergeStartedWhileTheDemonstrationSetsUpStillCounts) {
     IHolder* cell = board->GetItemHolder(Point(i / 7, i % 7));
     EXPECT_EQ(cell->GetTransform()->GetComponent<engine::Canvas>(), nullptr) << "cell " << i << " stays lifted";
   }
+}
+
+// Level 1 served and raised in the hub: its rewards wait in the queue, and the second level's
+// first board visit takes them out, taps the fridge among them and merges its milk.
+TEST_F(FirstRun, TheSecondLevelOpensWithTheQueueTheFridgeAndItsMilk) {
+  WaitForArrival(1);
+  auto* dc = DataController::Instance();
+  ASSERT_NE(dc, nullptr);
+  for (auto* root : world().FindObjectsOfType<TutorialRoot>()) world().DestroyImmediate(root->gameObject());
+  world().SetTimeScale(1);
+  for (const char* id : {"3_1_3", "Story_2"}) dc->AddDoneTutorial(id);
+  auto row = dc->GetPlayerLevelData(1);
+  ASSERT_NE(row, nullptr);
+  for (const auto& id : row->TaskRequire) {
+    auto task = dc->GetCurrentTaskData(id);
+    ASSERT_NE(task, nullptr) << id;
+    dc->OnFinishTask(*task);
+  }
+  auto* hub = world().FindObjectOfType<MainMenuState>(true);
+  ASSERT_NE(hub, nullptr);
+  bool done = false, raised = false;
+  hub->CheckFinishAllTask([&](bool r) {
+    done = true;
+    raised = r;
+  });
+  for (int i = 0; i < 60 && !done; ++i) hw.Step(1, 0.1);
+  ASSERT_TRUE(done && raised);
+  ASSERT_EQ(dc->Level(), 2);
+  std::vector<std::string> queued;
+  for (auto& rec : dc->GetGameData()->ListItemInQueue) queued.push_back(rec->ID);
+  ASSERT_GE(queued.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(queued.begin(), queued.begin() + 3),
+            (std::vector<std::string>{"4_1_1", "1_1_2", "1_2_4"}));
+  std::filesystem::remove(platform::Analytics::FilePath());
+  auto* sc = world().FindObjectOfType<SceneController>(true);
+  ASSERT_NE(sc, nullptr);
+  sc->LoadScene("Merge", true, true);
+  WaitForArrival(2);
+
+  ASSERT_TRUE(WaitForStep("Queue"));
+  EXPECT_TRUE(dc->IsDoneTutorial("11100000"));
+  TapStepButton("TapQueue");
+  hw.Advance(0.3);
+  TapStepButton("TapQueue");
+  ASSERT_TRUE(WaitForStep("QueueFridge"));
+  TapStepButton("TapQueue");
+  ASSERT_TRUE(WaitForStep("FridgeSay"));
+  TapStepButton("TapToContinue");
+  ASSERT_TRUE(WaitForStep("TapFridge"));
+  hw.Step(2);
+  for (int i = 0; i < 10 && StepName() == "TapFridge"; ++i) {
+    TapStepButton("TapProducer");
+    hw.Advance(0.3);
+  }
+  ASSERT_TRUE(WaitForStep("MilkSay"));
+  TapStepButton("TapToContinue");
+  ASSERT_TRUE(WaitForStep("MergeMilk"));
+  MergeTheDemonstratedPair();
+  for (int i = 0; i < 30 && world().FindObjectOfType<TutorialRoot>(); ++i) {
+    CloseRewardPopups();
+    hw.Advance(0.2);
+  }
+  EXPECT_EQ(world().FindObjectOfType<TutorialRoot>(), nullptr) << "the tutorial removed itself";
+  EXPECT_EQ(world().timeScale(), 1);
+
+  std::vector<std::string> guides;
+  for (auto& e : AnalyticsEventsNamed("UserGuideByStep")) guides.push_back(e["params"]["source_user_guide"]);
+  EXPECT_TRUE(Has(guides, "4_tap_fridge"));
+  EXPECT_TRUE(Has(guides, "3_merge_1stItem"));
+  auto* board = GamePlayController::instance.Get();
+  ASSERT_NE(board, nullptr);
+  std::vector<std::string> onBoard;
+  for (auto& rec : dc->GetGameData()->IIDOnBoard) onBoard.push_back(rec->ID);
+  for (const char* id : {"4_1_1", "1_2_4"}) EXPECT_TRUE(Has(onBoard, id)) << id;
+  EXPECT_GE(std::count(onBoard.begin(), onBoard.end(), "1_1_2"), 2) << "the queued butter and the merged milk";
 }
 
 }  // namespace

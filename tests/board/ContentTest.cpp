@@ -137,6 +137,8 @@ TEST_F(ContentTest, ConsumableChainsFitTheirAmountTables) {
     if (row["ItemType"] != 4) continue;
     // Race tokens only mark orders; they never reach the board.
     if (row["ItemTypeID"] >= 3001 && row["ItemTypeID"] <= 3004) continue;
+    // The thank-you note is read and gone: the one consumable that gives nothing.
+    if (row["ItemTypeID"] == 27) continue;
     auto it = amount.find(row["ItemTypeID"].get<int>());
     ASSERT_NE(it, amount.end()) << id << " is a consumable without an amount table";
     int level = row["ItemLevel"];
@@ -639,7 +641,7 @@ TEST_F(ContentTest, TutorialItemsAndOrdersHaveRows) {
   // Item ids the tutorials and their funnel steps wait for, point at or introduce.
   for (const char* id : {"1_1_2", "1_2_4", "1_2_5", "4_1_1", "4_2_4", "4_2_6", "5_1_6", "23_6_1", "107_6_1", "207_7_1",
                          "204_4_3", "209_4_1", "209_4_5", "202_4_5", "206_4_4", "901_10_1", "2001_4_1", "101_1_1",
-                         "101_1_2", "21_2_1"}) {
+                         "101_1_2", "21_2_1", "27_4_1"}) {
     EXPECT_TRUE(Has(id)) << id;
   }
   // The producers that the tutorials tap drop what the tutorials count.
@@ -652,4 +654,64 @@ TEST_F(ContentTest, TutorialItemsAndOrdersHaveRows) {
     if (t["TaskID"] == "1_1_1") {
       EXPECT_EQ(t["CompleteCondition"][0]["Key"], "101_1_3");
     }
+}
+
+// The tutorial chains reach a new player through the shipped content: the place each item
+// first enters a game is a board, a reward (which goes to the queue) or a drop.
+TEST_F(ContentTest, TutorialItemsArePlacedByShippedContent) {
+  std::set<std::string> boards, rewards, drops;
+  for (const char* t : {"First_Board_Data", "First_Board_Data1"})
+    for (auto& r : Table(t)) boards.insert(r["ID"].get<std::string>());
+  auto addRewards = [&](const Json& list) {
+    for (auto& kv : list) rewards.insert(kv["Key"].get<std::string>());
+  };
+  for (auto& l : Table("Level_Data")) addRewards(l["Rewards"]);
+  for (auto& t : Table("task_data")) addRewards(t["Rewards"]);
+  for (auto& m : Table("Milestones_Data")) addRewards(m["Rewards"]);
+  for (auto& d : Table("DailyTask")) addRewards(d["GameTask"]["Rewards"]);
+  for (auto& [id, row] : rows) {
+    for (const char* list : {"DropItem", "SubTypeDrop"})
+      for (auto& kv : row[list]) drops.insert(kv["Key"].get<std::string>());
+  }
+  for (auto& f : Table("First_Drops_Data"))
+    for (auto& id : f["DropIDs"]) drops.insert(id.get<std::string>());
+  auto placed = [&](const std::string& id) { return boards.count(id) || rewards.count(id) || drops.count(id); };
+  for (const char* id : {"1_1_1", "1_1_2", "1_2_4", "4_1_1", "4_1_2", "4_2_4", "5_1_1", "23_6_1", "27_4_1", "107_6_1",
+                         "207_7_1"}) {
+    EXPECT_TRUE(placed(id)) << id << " never enters a game";
+  }
+  // These two tutorials start on a producer's drop, so a producer or chest must drop them.
+  for (const char* id : {"23_6_1", "27_4_1"}) EXPECT_TRUE(drops.count(id)) << id;
+
+  // Level rewards in the order the queue hands them out on the way up.
+  auto itemRewardsOf = [&](int level) {
+    std::vector<std::string> items;
+    for (auto& l : Table("Level_Data"))
+      if (l["Level"] == level)
+        for (auto& kv : l["Rewards"]) {
+          const std::string id = kv["Key"];
+          const int type = Has(id) ? rows[id]["ItemTypeID"].get<int>() : 0;
+          if (type != 202 && type != 204 && type != 206) items.push_back(id);
+        }
+    return items;
+  };
+  // Level 2 opens with the queue tutorial: egg, then butter (its funnel steps), then the fridge
+  // that the tutorial taps and the hint loop points at.
+  const auto first = itemRewardsOf(1);
+  ASSERT_GE(first.size(), 3u);
+  EXPECT_EQ(first[0], "4_1_1");
+  EXPECT_EQ(first[1], "1_1_2");
+  EXPECT_EQ(first[2], "1_2_4");
+  // The recharge tutorial needs a hen house from level 4 on.
+  const auto third = itemRewardsOf(3);
+  EXPECT_NE(std::find(third.begin(), third.end(), "4_2_4"), third.end());
+  // The fridge's first two drops are the milk the tutorial counts and then merges.
+  bool milk = false;
+  for (auto& f : Table("First_Drops_Data"))
+    if (f["ItemIDRoots"] == "1_2") {
+      ASSERT_GE(f["DropIDs"].size(), 2u);
+      milk = f["DropIDs"][0] == "1_1_1" && f["DropIDs"][1] == "1_1_1";
+    }
+  EXPECT_TRUE(milk);
+  EXPECT_EQ(rows["1_1_1"]["MergeID"], "1_1_2");
 }

@@ -25,6 +25,9 @@ TEST_F(PreparedSaves, TheLevelResetLoadsLevelSixAndNinetyOneWithTheirOrders) {
     ASSERT_NE(dc->gameData, nullptr);
     EXPECT_EQ(dc->Level(), level);
     EXPECT_EQ(engine::Prefs::GetInt("CURRENT_PLAYER_LEVEL", 0), level);
+    // A tester who starts here is not led through the first tutorials again.
+    for (const char* id : {"10000000", "3_1_3", "Story_2", "11100000", "GetItemFromInventoryTutorial", "ShopTutorial"})
+      EXPECT_TRUE(dc->IsDoneTutorial(id)) << id;
     // Its orders are the level's own, not yet done, and name items of the table.
     ASSERT_FALSE(dc->ListGameCurrentTasks.empty());
     for (const auto& task : dc->ListGameCurrentTasks) {

@@ -36,6 +36,18 @@ struct Arrivals : IMessageHandle {
   void Handle(const Message&) override { ++got; }
 };
 
+// Tutorials every player meets while playing the given level, and the level.
+struct MetTutorial {
+  const char* id;
+  int level;
+};
+constexpr MetTutorial kMetBelowLevel[] = {
+    {"10000000", 1}, {"3_1_3", 1}, {"Story_2", 1}, {"11100000", 2}, {"0_1_1_1", 2},
+    {"GetItemFromInventoryTutorial", 3}, {"TutShowOrderInfo", 3}, {"13000000", 3}, {"207_7_1", 3},
+    {"12000000", 4}, {"tutorialRecharge", 4}, {"23_6_1", 4}, {"27_4_1", 4}, {"15000000", 5}, {"ShopTutorial", 5},
+    {"17000000", 6}, {"107_6_1", 6}, {"DailyTutorial", 7}, {"tut_dailyTask_2", 7},
+};
+
 class LevelPlayThrough : public HeadlessTest {
  protected:
   DataController* dc = nullptr;
@@ -118,11 +130,15 @@ class LevelPlayThrough : public HeadlessTest {
     return SaveFile::Decode(text.str(), dc->KEY);
   }
 
-  // A copy of the save at a chosen level, for looking at it in a window.
+  // A copy of the save at a chosen level, for looking at it in a window. This play-through
+  // never opens the board, so the tutorials a player meets on the way there are marked done
+  // first: a tester who starts at that level is not led through the first steps again.
   void KeepSaveAt(int level) {
     const char* dir = std::getenv("PLUMVALE_KEEP_SAVE_DIR");
     const char* at = std::getenv("PLUMVALE_KEEP_SAVE_LEVEL");
     if (!dir || !at || std::atoi(at) != level) return;
+    for (const auto& t : kMetBelowLevel)
+      if (t.level < level) dc->AddDoneTutorial(t.id);
     std::filesystem::create_directories(dir);
     for (auto& f : std::filesystem::directory_iterator(hw.PersistentDir()))
       if (f.is_regular_file())

@@ -364,3 +364,39 @@ TEST_F(TutorialWidgets, AFocusMessageWaitsForTheGameToRun) {
 }
 
 }  // namespace
+
+// The hen house's scripted drops bring the picnic hamper, and the hamper's the thank-you note:
+// each drop starts its item's tutorial.
+class HenHouseAndHamper : public TutorialBoard {
+ protected:
+  void Prepare() override {
+    records = {Rec{"4_2_4", 4, 3}, Rec{"23_6_1", 6, 3}};
+    TutorialBoard::Prepare();
+    for (auto& r : g->IIDOnBoard)
+      if (r->ID == "23_6_1") r->UnlockStart = 2;  // already opened
+  }
+  std::vector<std::string> DropsOf(int x, int y, int taps) {
+    IItem* item = Cell(x, y)->GetIItem();
+    EXPECT_NE(item, nullptr);
+    std::vector<std::string> out;
+    if (!item) return out;
+    item->OnSelectItem(true);  // selects
+    hw.Advance(0.6);
+    for (int i = 0; i < taps; ++i) {
+      const size_t before = bus.received.size();
+      item->OnSelectItem(true);
+      hw.Advance(0.6);
+      for (size_t k = before; k < bus.received.size(); ++k)
+        if (bus.received[k].type == PimMessageType::OnItemSpawned) out.push_back(bus.received[k].id);
+    }
+    return out;
+  }
+};
+
+TEST_F(HenHouseAndHamper, TheHamperAndTheNoteArriveByDropsAndStartTheirTutorials) {
+  EXPECT_EQ(DropsOf(4, 3, 3), (std::vector<std::string>{"4_1_1", "4_1_1", "23_6_1"}));
+  EXPECT_TRUE(dc->IsDoneTutorial("23_6_1"));
+  EXPECT_FALSE(dc->IsDoneTutorial("27_4_1"));
+  EXPECT_EQ(DropsOf(6, 3, 2), (std::vector<std::string>{"27_4_1", "5_1_1"}));
+  EXPECT_TRUE(dc->IsDoneTutorial("27_4_1"));
+}
