@@ -84,13 +84,15 @@ OfferButtons OfferButtons::Build(GameObject* parent, bool onBoard) {
 
   // The timed pack button: the starter pack or the running progress pack, one at a time, with
   // the countdown under it. Its slot moves to the top of the column while an offer runs.
-  GameObject* menu = Node(column, "BtnPackMenu", {96, 96}, {0, 0});
+  GameObject* menu = Node(column, "BtnPackMenu", {kButton.x, 96}, {0, 0});
   auto* icon = menu->AddComponent<StarterPackIcon>();
   icon->isInMergePlay = onBoard;
   icon->goBtnPackMenu = menu;
   GameObject* starter = Button(menu, "BtnStarterPack", "btn_starter_pack", {0, 8},
                                Call(icon, [](StarterPackIcon& i) { i.OnClickOpen(); }));
-  icon->saleText = Caption(starter, "Sale", {52, 36}, {26, 26}, 12, {0.85f, 0.25f, 0.3f, 1});
+  icon->saleText = Caption(starter, "Sale", {40, 34}, {28, 26}, 12, {0.85f, 0.25f, 0.3f, 1});
+  icon->saleText->wrap = true;
+  icon->saleText->alignment = engine::TextAnchor::MiddleCenter;
   icon->StarterpackBtn = starter;
   starter->SetActive(false);
   const auto progress = StarterPackIcon::ReadProgressPackConfig();
@@ -118,7 +120,9 @@ OfferButtons OfferButtons::Build(GameObject* parent, bool onBoard) {
   daily->SetActive(false);
   out.dailyOffer = offer;
 
-  GameObject* relax = Button(column, "BtnRelaxCorner", "btn_relax_corner", {0, 0}, nullptr);
+  // The board has no room for the column: its relax button stands on its own, smaller.
+  GameObject* relax = Button(onBoard ? parent : column, "BtnRelaxCorner", "btn_relax_corner", {0, 0}, nullptr);
+  if (onBoard) relax->GetComponent<engine::RectTransform>()->sizeDelta = {56, 56};
   auto* corner = relax->AddComponent<RelaxCornerIcon>();
   corner->notification = Dot(relax);
   relax->GetComponent<engine::Button>()->onClick.AddListener(Call(corner, [](RelaxCornerIcon& r) { r.OnClick(); }));

@@ -9,7 +9,8 @@ class RelaxCornerIcon;
 
 // The offer buttons of the hub and the board, one column: the timed pack button (starter or
 // progress pack), the daily pack button and the relax corner. On the board the pack icon is
-// the copy that only places panels, and the daily pack button is never shown.
+// the copy that only places panels, the daily pack button is never shown and the relax button
+// stands outside the column, for the scene to place.
 struct OfferButtons {
   engine::GameObject* column = nullptr;
   StarterPackIcon* packIcon = nullptr;

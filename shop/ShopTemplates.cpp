@@ -477,18 +477,20 @@ void BuildDailyPackPanel(GameObject& root) {
   scroll.name = "scroll";
   scroll.clip.name = "scroll";
   scroll.clip.length = 1;
-  scroll.clip.positionKeys = {{0.f, {0, 340, 0}}, {0.5f, {0, 0, 0}}, {1.f, {0, -340, 0}}};
-  scroll.clip.scaleKeys = {{0.f, {0.8f, 0.8f, 1}}, {0.5f, {1, 1, 1}}, {1.f, {0.8f, 0.8f, 1}}};
+  scroll.clip.positionKeys = {{0.f, {0, 290, 0}}, {0.25f, {0, 150, 0}}, {0.5f, {0, 0, 0}},
+                              {0.75f, {0, -150, 0}}, {1.f, {0, -290, 0}}};
+  scroll.clip.scaleKeys = {{0.f, {0.7f, 0.7f, 1}}, {0.25f, {0.85f, 0.85f, 1}}, {0.5f, {1, 1, 1}},
+                           {0.75f, {0.85f, 0.85f, 1}}, {1.f, {0.7f, 0.7f, 1}}};
   for (size_t p = 0; p < pools.size() && p < 3; ++p)
     for (const auto& id : pools[p]) {
-      auto* cell = PackCell(cells, id, {0, 0}, {420, 160});
+      auto* cell = PackCell(cells, id, {0, 0}, {420, 150});
       auto* box = cell->AddComponent<BoxElement>();
       box->animator = cell->AddComponent<engine::Animator>();
       box->animator->AddState(scroll);
       box->button = cell->AddComponent<engine::Button>();
       box->button->onClick.AddListener(Call(box, &BoxElement::OnClick));
       box->buyButton = cell->Find("BtnBuy");
-      auto* bought = Box("Bought", cell, {200, 34}, {0, -160 * 0.36f}, kGrey)->gameObject();
+      auto* bought = Box("Bought", cell, {200, 32}, {0, -150 * 0.36f}, kGrey)->gameObject();
       Label(bought, "Bought", {190, 30}, {0, 0}, 20, {1, 1, 1, 1});
       bought->SetActive(false);
       box->boughtMark = bought;

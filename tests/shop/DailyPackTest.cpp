@@ -108,15 +108,15 @@ TEST_F(DailyPack, TappingACellScrollsTheListToIt) {
     return y;
   };
   EXPECT_EQ(panel->Context->SelectedIndex, 1);
-  EXPECT_EQ(places(), (std::vector<float>{170, 0, -170}));
+  EXPECT_EQ(places(), (std::vector<float>{150, 0, -150}));
   struct Case {
     int tapped;
     std::vector<float> y;
     std::vector<float> position;
-  } cases[] = {{0, {0, -170, -340}, {0.5f, 0.75f, 1}},
-               {0, {0, -170, -340}, {0.5f, 0.75f, 1}},
-               {2, {340, 170, 0}, {0, 0.25f, 0.5f}},
-               {1, {170, 0, -170}, {0.25f, 0.5f, 0.75f}}};
+  } cases[] = {{0, {0, -150, -290}, {0.5f, 0.75f, 1}},
+               {0, {0, -150, -290}, {0.5f, 0.75f, 1}},
+               {2, {290, 150, 0}, {0, 0.25f, 0.5f}},
+               {1, {150, 0, -150}, {0.25f, 0.5f, 0.75f}}};
   for (const auto& c : cases) {
     panel->packsActive[static_cast<size_t>(c.tapped)]->button->onClick.Invoke();
     hw.Step(2);  // frozen where it was placed

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "app/App.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "shell/SceneController.h"
+#include "shell/TopBarController.h"
 #include "shop/DailyPack.h"
 #include "shop/OfferButtons.h"
 #include "shop/RelaxCorner.h"
@@ -96,6 +102,109 @@ TEST_F(OfferButtonsTest, TheBoardCopyOnlyPlacesPanelsAndShowsTheRelaxCorner) {
   offers.packIcon->SpawnInventoryPack();
   hw.Step(1);
   EXPECT_NE(world().FindByPath("norvane.plumvale.inventory1"), nullptr);
+}
+
+struct Arrivals : IMessageHandle {
+  int count = 0;
+  void Handle(const Message&) override { ++count; }
+};
+
+// The real hub and board scenes, booted as the game boots.
+class OfferScenes : public HeadlessTest {
+ protected:
+  Arrivals arrivals;
+  void Boot() {
+    engine::Screen::SetSize(540, 960);
+    RegisterGameContent(world());
+    world().LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
+    world().GetSceneByName(kBootSceneName)->persistent = true;
+    MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+  }
+  void Go(const std::string& scene) {
+    const int n = arrivals.count + 1;
+    SceneController::Instance()->LoadScene(scene, true, true);
+    for (int i = 0; i < 60 * 20 && arrivals.count < n; ++i) hw.Step(1);
+    ASSERT_EQ(arrivals.count, n);
+    hw.Step(5);
+  }
+  void WaitForArrival() {
+    for (int i = 0; i < 60 * 20 && arrivals.count < 1; ++i) hw.Step(1);
+    ASSERT_EQ(arrivals.count, 1);
+    hw.Step(5);
+  }
+  void TearDown() override {
+    if (MessageManager::Instance()) MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+  }
+  // A tap at the button's place on screen opens what `opened` finds.
+  template <class F>
+  void TapOpens(engine::GameObject* button, F opened, const char* what) {
+    ASSERT_NE(button, nullptr) << what;
+    ASSERT_TRUE(button->ActiveInHierarchy()) << what;
+    engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(button));
+    hw.Advance(0.5);
+    engine::GameObject* panel = opened();
+    ASSERT_NE(panel, nullptr) << what;
+    world().DestroyImmediate(panel);
+    hw.Step(1);
+  }
+};
+
+TEST_F(OfferScenes, TheHubShowsTheOffersAndTheBoardKeepsOnlyTheRelaxCorner) {
+  Boot();
+  WaitForArrival();
+  DataController::Instance()->GetGameData()->Level = 5;
+  Go("Decoration");
+  auto* icon = StarterPackIcon::Instance();
+  ASSERT_NE(icon, nullptr);
+  EXPECT_FALSE(icon->isInMergePlay);
+  auto* top = world().FindObjectOfType<TopBarController>();
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->goStarterPackIcon.Get(), icon->StarterpackBtn.Get());
+  auto* daily = world().FindObjectOfType<DailyOfferIcon>();
+  auto* relax = world().FindObjectOfType<RelaxCornerIcon>();
+  ASSERT_TRUE(daily && relax);
+  EXPECT_FALSE(daily->isInGameMerge);
+  TapOpens(icon->StarterpackBtn.Get(), [&] { return world().FindByPath(kStarter1); }, "starter pack");
+  TapOpens(daily->go.Get(), [&] {
+    auto* p = world().FindObjectOfType<StarterPackController>();
+    return p ? p->gameObject() : nullptr;
+  }, "daily pack");
+  TapOpens(relax->gameObject(), [&] {
+    auto* p = world().FindObjectOfType<RelaxCornerController>();
+    return p ? p->gameObject() : nullptr;
+  }, "relax corner");
+
+  Go("Merge");
+  icon = StarterPackIcon::Instance();
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(icon->isInMergePlay);
+  EXPECT_FALSE(icon->StarterpackBtn->ActiveSelf());
+  daily = world().FindObjectOfType<DailyOfferIcon>();
+  ASSERT_NE(daily, nullptr);
+  EXPECT_TRUE(daily->isInGameMerge);
+  EXPECT_FALSE(daily->go->ActiveSelf());
+  relax = world().FindObjectOfType<RelaxCornerIcon>();
+  ASSERT_NE(relax, nullptr);
+  // Nothing of the board lies under the button: at its middle and near its corners only
+  // full-screen overlays (the board's first-visit tutorial) share its place.
+  engine::GameObject* button = relax->gameObject();
+  ASSERT_TRUE(button->ActiveInHierarchy());
+  const auto mid = engine::EventSystem::ScreenPointOf(button);
+  for (engine::Vec2 d : {engine::Vec2{0, 0}, {-24, -24}, {24, -24}, {-24, 24}, {24, 24}}) {
+    bool found = false;
+    for (auto* hit : engine::EventSystem::current().RaycastAll({mid.x + d.x, mid.y + d.y})) {
+      if (hit == button) {
+        found = true;
+        continue;
+      }
+      auto* rt = hit->GetComponent<engine::RectTransform>();
+      EXPECT_TRUE(rt && rt->Size().x >= 540) << hit->name << " under the relax button";
+    }
+    EXPECT_TRUE(found) << d.x << "," << d.y;
+  }
+  button->GetComponent<engine::Button>()->onClick.Invoke();
+  hw.Step(1);
+  EXPECT_NE(world().FindObjectOfType<RelaxCornerController>(), nullptr);
 }
 
 }  // namespace
