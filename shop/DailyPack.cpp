@@ -23,6 +23,13 @@ double ClockNow() {
   return ToolHelper::ConvertToUnixTimeNow();
 }
 
+// The daily draw has a generator of its own, so that the offer buttons of a scene take nothing
+// from the game's shared one (board drops stay as they were).
+std::mt19937& DrawRandom() {
+  static std::mt19937 rng{std::random_device{}()};
+  return rng;
+}
+
 int Level() {
   auto* dc = TryInstance<DataController>();
   return dc ? dc->Level() : 0;
@@ -89,7 +96,7 @@ PackStaterData PackStaterData::LoadOrRenew(const std::vector<std::vector<std::st
                          std::to_string(n) + "; drawing from all of it");
       n = static_cast<int>(pool.size());
     }
-    return pool[static_cast<size_t>(std::uniform_int_distribution<int>(0, n - 1)(ToolHelper::Random()))];
+    return pool[static_cast<size_t>(std::uniform_int_distribution<int>(0, n - 1)(DrawRandom()))];
   };
   const std::string a = pick(pools[0]), b = pick(pools[1]);
   const bool bothSales = a.find("sale") != std::string::npos && b.find("sale") != std::string::npos;
