@@ -18,6 +18,8 @@
 #include "progression/OrderTemplates.h"
 #include "progression/PanelLevelController.h"
 #include "shell/TopBarLayout.h"
+#include "shop/OfferButtons.h"
+#include "shop/RelaxCorner.h"
 #include "shell/UIController.h"
 
 namespace {
@@ -50,6 +52,9 @@ void BuildMergeScene(engine::Scene&) {
   OrderTemplates::BuildMissionButton(canvas, false)->localPosition = {-232, 335, 0};
   MergeSceneUi::BuildInfoPanel(canvas, ui, board);
   IngameLuckyGift::BuildBubble(canvas, {-232, 240});
+  // The board's offers: the relax corner, between the board's top and the orders button (the
+  // pack icon here only places panels).
+  OfferButtons::Build(canvas, true).relaxCorner->gameObject()->GetComponent<engine::RectTransform>()->SetAnchoredPosition({236, 342});
   TopBarLayout::Build(canvas, TopBarLayout::Style::Split);
   // Last: the toast is drawn above the panels.
   ui->goNotification = MergeSceneUi::BuildToast(canvas);

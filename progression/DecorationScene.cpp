@@ -38,6 +38,8 @@
 #include "progression/VirtualCameraMovement.h"
 #include "progression/VirtualCameraPinchScale.h"
 #include "sdk/VeskAdsViews.h"
+#include "shop/OfferButtons.h"
+#include "shell/TopBarController.h"
 #include "shell/TopBarLayout.h"
 #include "shell/UIController.h"
 
@@ -601,6 +603,10 @@ void BuildHubUi(GameObject* root, UIController* ui) {
   missions->GetComponent<engine::RectTransform>()->SetAnchoredPosition({-228, 350});
   state->DailyMissionBtn = missions->GetComponent<DailyMissionBtn>();
 
+  // The pack, daily pack and relax corner offers, under the cross-promotion icon.
+  OfferButtons offers = OfferButtons::Build(stateGo, false);
+  offers.column->GetComponent<engine::RectTransform>()->SetAnchoredPosition({-228, -70});
+
   // The hint that points at the play button; its first child is the story's arrow.
   GameObject* hint = Box(stateGo, "TutPlay", {72, 72}, {70, -330});
   hint->AddComponent<engine::Image>()->sprite = "hand_tutorial";
@@ -620,7 +626,7 @@ void BuildHubUi(GameObject* root, UIController* ui) {
 
   // Above the hub's states: the top bar, the toast and the level-up input blocker.
   GameObject* topCanvas = CameraCanvas(root, "TopCanvas", 110);
-  TopBarLayout::Build(topCanvas);
+  TopBarLayout::Build(topCanvas)->goStarterPackIcon = offers.starterButton;
   ui->goNotification = MergeSceneUi::BuildToast(topCanvas);
   GameObject* blocker = Box(topCanvas, "LevelUpBlocker", {540, 960}, {0, 0});
   blocker->GetComponent<engine::RectTransform>()->Stretch();

@@ -23,6 +23,13 @@ double ClockNow() {
   return ToolHelper::ConvertToUnixTimeNow();
 }
 
+// The daily draw has a generator of its own, so that the offer buttons of a scene take nothing
+// from the game's shared one (board drops stay as they were).
+std::mt19937& DrawRandom() {
+  static std::mt19937 rng{std::random_device{}()};
+  return rng;
+}
+
 int Level() {
   auto* dc = TryInstance<DataController>();
   return dc ? dc->Level() : 0;
@@ -41,6 +48,27 @@ std::vector<std::string> Names(const std::vector<engine::Ref<BoxElement>>& cells
 
 bool PackStaterData::CanBuyOne() const {
   return std::any_of(Pack.begin(), Pack.end(), [](const KeyValue& kv) { return kv.Value == "0"; });
+}
+
+bool PackStaterData::IsBought(const std::string& name) const {
+  return std::any_of(Pack.begin(), Pack.end(), [&](const KeyValue& kv) { return kv.Key == name && kv.Value != "0"; });
+}
+
+bool PackStaterData::MarkBought(const std::string& productId) {
+  PackStaterData rec;
+  const std::string text = engine::Prefs::GetString(kPref);
+  if (text.empty() || !engine::JsonUtility::FromJsonOverwrite(text, rec) || ToolHelper::IsPassNextDay(rec.TimeStamp))
+    return false;
+  bool marked = false;
+  for (auto& kv : rec.Pack)
+    if (kv.Key == productId && kv.Value == "0") {
+      kv.Value = "1";
+      marked = true;
+    }
+  if (!marked) return false;
+  engine::Prefs::SetString(kPref, engine::JsonUtility::ToJson(rec));
+  engine::Prefs::Save();
+  return true;
 }
 
 double PackStaterData::SecondsToTarget() {
@@ -68,7 +96,7 @@ PackStaterData PackStaterData::LoadOrRenew(const std::vector<std::vector<std::st
                          std::to_string(n) + "; drawing from all of it");
       n = static_cast<int>(pool.size());
     }
-    return pool[static_cast<size_t>(std::uniform_int_distribution<int>(0, n - 1)(ToolHelper::Random()))];
+    return pool[static_cast<size_t>(std::uniform_int_distribution<int>(0, n - 1)(DrawRandom()))];
   };
   const std::string a = pick(pools[0]), b = pick(pools[1]);
   const bool bothSales = a.find("sale") != std::string::npos && b.find("sale") != std::string::npos;
@@ -83,6 +111,23 @@ PackStaterData PackStaterData::LoadOrRenew(const std::vector<std::vector<std::st
 
 bool BoxElement::IsVisible() const { return gameObject()->ActiveSelf(); }
 void BoxElement::SetVisible(bool visible) { gameObject()->SetActive(visible); }
+
+void BoxElement::UpdatePosition(float position) {
+  currentPosition = position;
+  auto* a = animator.Get();
+  if (!a || !a->HasState("scroll")) return;
+  a->Play("scroll", position);
+  a->speed = 0;
+}
+
+void BoxElement::SetBought(bool bought) {
+  if (auto* b = buyButton.Get()) b->SetActive(!bought);
+  if (auto* m = boughtMark.Get()) m->SetActive(bought);
+}
+
+void BoxElement::OnClick() {
+  if (Context && Context->OnCellClicked) Context->OnCellClicked(Index);
+}
 
 // ---- hub button ----
 
@@ -185,9 +230,31 @@ void StarterPackController::SetUp() {
     if (auto* b = GetBoxElement(psd.Pack[i].Key)) {
       b->Index = static_cast<int>(i);
       b->SetVisible(true);
-      b->gameObject()->localPosition = {0, 170.f - 170.f * static_cast<float>(i), 0};
+      b->SetBought(psd.Pack[i].Value != "0");
       packsActive.push_back(b);
     }
+  engine::Ref<StarterPackController> self(this);
+  Context->OnCellClicked = [self](int index) {
+    if (auto* p = self.Get()) p->SelectCell(index);
+  };
+  for (auto& c : packsActive) c->SetupContext(Context);
+  const int count = static_cast<int>(packsActive.size());
+  SelectCell(Context->SelectedIndex >= 0 && Context->SelectedIndex < count ? Context->SelectedIndex : count / 2);
+}
+
+void StarterPackController::SelectCell(int index) {
+  const int count = static_cast<int>(packsActive.size());
+  if (index < 0 || index >= count) return;
+  Context->SelectedIndex = index;
+  // The chosen cell in the middle of the track (0.5), the others one step apart by their place.
+  for (int i = 0; i < count; ++i)
+    if (auto* c = packsActive[static_cast<size_t>(i)].Get())
+      c->UpdatePosition(std::clamp(0.5f + kCellStep * static_cast<float>(i - index), 0.f, 1.f));
+}
+
+void StarterPackController::OnEntryBought() {
+  for (auto* panel : engine::World::Current().FindObjectsOfType<StarterPackController>()) panel->SetUp();
+  if (auto* bus = MessageManager::Instance()) bus->SendMessage(Message(PimMessageType::OnBuyDailyPack));
 }
 
 void StarterPackController::PackUpdate() {

@@ -7,6 +7,7 @@
 #include "foundation/DataController.h"
 #include "foundation/TryInstance.h"
 #include "liveops/Event1001Data.h"
+#include "shop/DailyPack.h"
 #include "shop/Packs.h"
 #include "shop/ShopRewards.h"
 #include "shop/StarterPackIcon.h"
@@ -66,8 +67,10 @@ IAPPurchaseFlow::Result IAPPurchaseFlow::Grant(const platform::StorePurchase& pu
   if (StarterPackIcon::IsBuyProgressPack(purchase.productId)) data.ProgressPackTimeStamp = -1;
   data.ListIAPTransaction.push_back(purchase.transactionId);
   if (shown) *shown = granted;
+  const bool dailyEntry = PackStaterData::MarkBought(purchase.productId);
   const bool saved = dc->SaveData(true);
   engine::Prefs::Save();
+  if (dailyEntry) StarterPackController::OnEntryBought();
   if (!saved) {
     engine::Log::Error(what + ": granted but the save failed; the store keeps it pending");
     return Result::SaveFailed;

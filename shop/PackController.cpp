@@ -6,9 +6,11 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/anim/Animator.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/DataController.h"
 #include "foundation/TryInstance.h"
+#include "liveops/EventTaskButtons.h"
 #include "liveops/LiveopsController.h"
 #include "platform/StorePurchaseButton.h"
 #include "progression/MainMenuState.h"
@@ -42,8 +44,29 @@ void PackController::OnEnable() {
   auto* lc = TryInstance<LiveopsController>();
   if (lc && lc->IsInEvent1001 && !tagDice) {
     diceAmount = static_cast<int>(std::ceil(IAPPackHelper::GetPackPrice(packId))) * 25;
-    engine::Log::Info("pack " + packId + ": dice-board event, " + std::to_string(diceAmount) + " white dice");
+    PlaceDiceTag(*button, lc->PfTagDice);
   }
+}
+
+void PackController::PlaceDiceTag(platform::StorePurchaseButton& button, const std::string& address) {
+  engine::GameObject* tag = nullptr;
+  if (GetWorld().GetCatalogue().HasTemplate(address)) tag = GetWorld().Instantiate(address, button.gameObject());
+  if (!tag) {
+    engine::Log::Error("pack " + packId + ": no dice tag template \"" + address + "\"");
+    return;
+  }
+  tagDice = tag;
+  if (auto* dice = tag->GetComponent<TagDiceController>()) {
+    dice->Init(diceAmount);
+    if (auto* label = tag->GetComponentInChildren<engine::Text>(true)) label->text = dice->text;
+  }
+  // At the button's top right corner, pulled in when the cell is hardly wider than the button.
+  const auto* buttonRect = button.gameObject()->GetComponent<engine::RectTransform>();
+  const auto* ownRect = gameObject()->GetComponent<engine::RectTransform>();
+  const engine::Vec2 size = buttonRect ? buttonRect->Size() : engine::Vec2{};
+  float x = size.x / 2;
+  if (ownRect && ownRect->Size().x - size.x <= 200) x -= 30;
+  tag->localPosition = {x, size.y / 2, 0};
 }
 
 void PackController::OnClickPurchase() {

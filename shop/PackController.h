@@ -10,6 +10,9 @@ namespace engine {
 class GameObject;
 class Image;
 }  // namespace engine
+namespace platform {
+class StorePurchaseButton;
+}
 
 // Sits beside a store purchase button (on a pack panel or a shop cell) and reacts to its tap,
 // completion and failure; the grant goes through the purchase flow and its ledger.
@@ -36,6 +39,7 @@ class PackController : public engine::Component {
 
  protected:
   virtual std::vector<KeyValue> Extras() const { return {}; }
+  void PlaceDiceTag(platform::StorePurchaseButton& button, const std::string& address);
   bool wired_ = false;
   bool closing_ = false;
 };

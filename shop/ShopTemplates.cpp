@@ -27,6 +27,7 @@
 #include "shop/ShopLayout.h"
 #include "shop/ShopPanelController.h"
 #include "shop/StarterPackIcon.h"
+#include "shop/StorePriceLabel.h"
 
 namespace {
 
@@ -146,8 +147,9 @@ GameObject* PackCell(GameObject* parent, const std::string& productId, Vec2 pos,
       false;
   Label(cell, PackSummary(pack), {size.x - 8, size.y * 0.3f}, {0, -size.y * 0.06f}, 18, kInk, "Contents");
   auto* buy = Btn("BtnBuy", cell, "", {size.x - 16, size.y * 0.22f}, {0, -size.y * 0.36f}, nullptr, kGreen);
-  Label(buy, PriceText(productId), {size.x - 24, size.y * 0.2f}, {0, 0}, 20, {1, 1, 1, 1}, "Price");
+  auto* price = Label(buy, PriceText(productId), {size.x - 24, size.y * 0.2f}, {0, 0}, 20, {1, 1, 1, 1}, "Price");
   buy->AddComponent<platform::StorePurchaseButton>()->productId = productId;
+  buy->AddComponent<StorePriceLabel>()->priceText = price;
   auto* pc = cell->AddComponent<PackController>();
   pc->messagePanel = MessagePanel::kTemplate;
   pc->closePanelOnComplete = onPanel;
@@ -466,13 +468,33 @@ void BuildDailyPackPanel(GameObject& root) {
   Label(frame, "Daily deals", {380, 60}, {0, 340}, 34);
   panel->countdownText = Label(frame, "", {300, 30}, {0, 298}, 20, kInk, "Countdown");
   CloseButton(frame, {215, 350}, Call(panel, &StarterPackController::OnHide));
-  auto* cells = Node("Cells", frame, {460, 600}, {0, -40});
+  auto* cells = Node("Cells", frame, {460, 600}, {0, -30});
   const auto& pools = ShopLayout::Get().dailyPackPools;
   std::vector<engine::Ref<BoxElement>>* targets[] = {&panel->pool1, &panel->pool2, &panel->pool3};
+  // The "scroll" track: from above the list (0) through its middle (0.5) to below it (1); a
+  // cell away from the middle is drawn a little smaller.
+  engine::AnimatorState scroll;
+  scroll.name = "scroll";
+  scroll.clip.name = "scroll";
+  scroll.clip.length = 1;
+  scroll.clip.positionKeys = {{0.f, {0, 290, 0}}, {0.25f, {0, 150, 0}}, {0.5f, {0, 0, 0}},
+                              {0.75f, {0, -150, 0}}, {1.f, {0, -290, 0}}};
+  scroll.clip.scaleKeys = {{0.f, {0.7f, 0.7f, 1}}, {0.25f, {0.85f, 0.85f, 1}}, {0.5f, {1, 1, 1}},
+                           {0.75f, {0.85f, 0.85f, 1}}, {1.f, {0.7f, 0.7f, 1}}};
   for (size_t p = 0; p < pools.size() && p < 3; ++p)
     for (const auto& id : pools[p]) {
-      auto* cell = PackCell(cells, id, {0, 0}, {420, 160});
-      targets[p]->push_back(cell->AddComponent<BoxElement>());
+      auto* cell = PackCell(cells, id, {0, 0}, {420, 150});
+      auto* box = cell->AddComponent<BoxElement>();
+      box->animator = cell->AddComponent<engine::Animator>();
+      box->animator->AddState(scroll);
+      box->button = cell->AddComponent<engine::Button>();
+      box->button->onClick.AddListener(Call(box, &BoxElement::OnClick));
+      box->buyButton = cell->Find("BtnBuy");
+      auto* bought = Box("Bought", cell, {200, 32}, {0, -150 * 0.36f}, kGrey)->gameObject();
+      Label(bought, "Bought", {190, 30}, {0, 0}, 20, {1, 1, 1, 1});
+      bought->SetActive(false);
+      box->boughtMark = bought;
+      targets[p]->push_back(box);
     }
 }
 

@@ -193,7 +193,8 @@ TEST_F(InfoDetailTest, TutorialBubbleIsFreeAndAShortPurseChangesNothing) {
   EXPECT_EQ(dc->Gem(), 0);
   EXPECT_EQ(rec->ITEM_STATUS, ITEM_STATUS::NONE);
 
-  // Priced bubble, no gems: nothing changes and the gem shop opens.
+  // Priced bubble, no gems, a board without its pack icon: nothing changes and the gem shop opens.
+  if (StarterPackIcon::HasInstance()) world().DestroyImmediate(StarterPackIcon::Instance()->gameObject());
   dc->AddDoneTutorial("tutorialDoubBubble");
   auto paid = Place("102_1_3", ITEM_STATUS::DOUBLE_BUBBLE);
   Select(paid);

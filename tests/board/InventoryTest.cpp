@@ -214,8 +214,10 @@ TEST_F(MergeSceneUiTest, BuyingASlotCostsTheListedGemsAndRaisesThePrice) {
   EXPECT_EQ(Panel()->BuySlotCost, prices[4]);
   EXPECT_EQ(SlotText(inventory)->text, "0/4");
   EXPECT_EQ(Count(PimMessageType::OnUpdateInventory), 1);
-  // Too few gems: nothing is bought, the gem shop opens.
+  // Too few gems and no pack on offer (the starter pack was bought): nothing is bought, the gem
+  // shop opens.
   g->Level = 5;
+  dc->AddListIAP("norvane.plumvale.starter1");
   Cells().back()->OnItemClick();
   EXPECT_EQ(g->InventorySlot, 4);
   EXPECT_EQ(dc->Gem(), prices[4] - 1);

@@ -26,6 +26,7 @@
 #include "shell/ShellScenes.h"
 #include "shell/tutorial/TutorialStates.h"
 #include "progression/DecorationSkinPanel.h"
+#include "shop/PackController.h"
 #include "tests/board/MergeSceneFixture.h"
 #include "tests/support/ScreenTexts.h"
 
@@ -364,6 +365,10 @@ TEST_F(HubLookScreens, TheHubShowsItsFurnitureFaintUntilBuiltThenInColour) {
   // over the hub; this looks at what is below.
   for (auto* t : world().FindObjectsOfType<TutorialRoot>(true)) world().Destroy(t->gameObject());
   for (auto* p : world().FindObjectsOfType<DecorationSkinPanel>()) p->OnClickCloseBtn();
+  hw.Advance(0.5);
+  // Closing the skin panel offers the starter pack.
+  for (auto* pc : world().FindObjectsOfType<PackController>())
+    world().Destroy(pc->panelRoot ? pc->panelRoot.Get() : pc->gameObject());
   hw.Advance(5);  // the character's celebration ends by focusing the next order's furniture
   // The camera went to the furniture built last and zoomed in; it is brought home to compare
   // like with like.

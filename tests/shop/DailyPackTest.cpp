@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Prefs.h"
+#include "engine/ui/Button.h"
 #include "shop/DailyPack.h"
 #include "tests/shop/ShopFixture.h"
 
@@ -92,6 +93,79 @@ TEST_F(DailyPack, ThePanelShowsTheThreeDrawnCandidates) {
     EXPECT_TRUE(panel->packsActive[i]->IsVisible());
   }
   EXPECT_NE(panel->packsActive[0]->gameObject()->GetComponent<PackController>(), nullptr);
+}
+
+// The panel scrolls its list to the cell that was tapped: that cell in the middle, the others a
+// step apart in their order; the places do not drift with repeated taps.
+TEST_F(DailyPack, TappingACellScrollsTheListToIt) {
+  Data().Level = 30;
+  auto* panel = world().Instantiate("DailyPackPanel")->GetComponent<StarterPackController>();
+  hw.Step(1);
+  ASSERT_EQ(panel->packsActive.size(), 3u);
+  auto places = [&] {
+    std::vector<float> y;
+    for (auto& c : panel->packsActive) y.push_back(c->gameObject()->localPosition.y);
+    return y;
+  };
+  EXPECT_EQ(panel->Context->SelectedIndex, 1);
+  EXPECT_EQ(places(), (std::vector<float>{150, 0, -150}));
+  struct Case {
+    int tapped;
+    std::vector<float> y;
+    std::vector<float> position;
+  } cases[] = {{0, {0, -150, -290}, {0.5f, 0.75f, 1}},
+               {0, {0, -150, -290}, {0.5f, 0.75f, 1}},
+               {2, {290, 150, 0}, {0, 0.25f, 0.5f}},
+               {1, {150, 0, -150}, {0.25f, 0.5f, 0.75f}}};
+  for (const auto& c : cases) {
+    panel->packsActive[static_cast<size_t>(c.tapped)]->button->onClick.Invoke();
+    hw.Step(2);  // frozen where it was placed
+    EXPECT_EQ(panel->Context->SelectedIndex, c.tapped);
+    EXPECT_EQ(places(), c.y) << c.tapped;
+    for (size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(panel->packsActive[i]->currentPosition, c.position[i]);
+  }
+  EXPECT_FLOAT_EQ(panel->packsActive[1]->gameObject()->localScale.x, 1);
+  EXPECT_LT(panel->packsActive[0]->gameObject()->localScale.x, 1);
+}
+
+// Buying an entry of the day marks it in the record: its cell shows it as bought, and once all
+// three are bought the panel and the hub button go away until the next draw.
+TEST_F(DailyPack, ABoughtEntryIsMarkedUntilTheNextDraw) {
+  hw.SetLocalTime(2026, 6, 15, 9);
+  Data().Level = 30;
+  auto* hub = world().CreateObject("DailyOffer");
+  auto* icon = hub->AddComponent<DailyOfferIcon>();
+  icon->go = world().CreateObject("Button", hub);
+  auto* panel = world().Instantiate("DailyPackPanel")->GetComponent<StarterPackController>();
+  hw.Step(2);
+  ASSERT_EQ(panel->packsActive.size(), 3u);
+  const auto entries = panel->psd.Pack;
+  // A product that is none of today's entries marks nothing.
+  EXPECT_FALSE(PackStaterData::MarkBought("norvane.plumvale.gempack1"));
+  for (size_t i = 0; i < 3; ++i) {
+    auto* cell = panel->GetBoxElement(entries[i].Key);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->boughtMark->ActiveSelf());
+    cell->gameObject()->GetComponentInChildren<platform::StorePurchaseButton>(true)->Purchase();
+    hw.Step(2);
+    EXPECT_TRUE(dc->IsBuyIAPPack(entries[i].Key));
+    auto rec = PackStaterData::LoadOrRenew({}, 2);
+    EXPECT_TRUE(rec.IsBought(entries[i].Key)) << i;
+    if (i < 2) {
+      EXPECT_TRUE(cell->boughtMark->ActiveSelf());
+      EXPECT_FALSE(cell->buyButton->ActiveSelf());
+      EXPECT_TRUE(icon->go->ActiveSelf());
+    }
+    hw.Advance(5);
+  }
+  EXPECT_FALSE(panel->gameObject()->ActiveSelf());
+  EXPECT_FALSE(icon->go->ActiveSelf());
+  // A new day draws anew, every entry open again.
+  hw.SetLocalTime(2026, 6, 16, 9);
+  icon->PackUpdate();
+  hw.Step(2);
+  EXPECT_TRUE(icon->go->ActiveSelf());
+  for (const auto& kv : icon->psd.Pack) EXPECT_EQ(kv.Value, "0");
 }
 
 }  // namespace

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "app/App.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "shell/SceneController.h"
+#include "shell/TopBarController.h"
+#include "shop/DailyPack.h"
+#include "shop/OfferButtons.h"
+#include "shop/RelaxCorner.h"
+#include "shop/StarterPackIcon.h"
+#include "tests/shop/ShopFixture.h"
+
+namespace {
+
+const char* kStarter1 = "norvane.plumvale.starter1";
+const char* kStarter2 = "norvane.plumvale.starter2";
+
+class OfferButtonsTest : public ShopTest {
+ protected:
+  engine::GameObject* root = nullptr;
+  OfferButtons offers;
+
+  void BuildAt(int level, bool onBoard) {
+    if (root) world().DestroyImmediate(root);
+    Data().Level = level;
+    root = world().CreateObject("Scene");
+    offers = OfferButtons::Build(root, onBoard);
+    hw.Step(3);
+  }
+  engine::GameObject* Daily() { return offers.dailyOffer->go.Get(); }
+  engine::GameObject* Relax() { return offers.relaxCorner->gameObject(); }
+  static void Tap(engine::GameObject* go) { go->GetComponent<engine::Button>()->onClick.Invoke(); }
+  template <class T>
+  bool Opened() {
+    hw.Step(1);
+    return world().FindObjectOfType<T>() != nullptr;
+  }
+};
+
+TEST_F(OfferButtonsTest, EachButtonShowsFromItsLevel) {
+  struct Case {
+    int level;
+    bool starter, daily, relax;
+  } cases[] = {{3, false, false, false}, {4, true, false, false}, {5, true, true, true}, {12, true, true, true}};
+  for (const auto& c : cases) {
+    BuildAt(c.level, false);
+    EXPECT_EQ(offers.starterButton->ActiveSelf(), c.starter) << c.level;
+    EXPECT_EQ(offers.packIcon->ClockCountDown->ActiveSelf(), c.starter) << c.level;
+    EXPECT_EQ(Daily()->ActiveSelf(), c.daily) << c.level;
+    EXPECT_EQ(Relax()->ActiveSelf(), c.relax) << c.level;
+  }
+  EXPECT_EQ(offers.packIcon->saleText->text, "75%\nOff");
+  // While an offer runs the pack button leads the column.
+  EXPECT_EQ(offers.column->Child(0), offers.packIcon->gameObject());
+}
+
+TEST_F(OfferButtonsTest, ABoughtStarterPackGivesWayToTheProgressSeries) {
+  const auto series = StarterPackIcon::ReadProgressPackConfig();
+  ASSERT_FALSE(series.empty());
+  const int firstLevel = series.front().GetKeyToInt();
+  BuildAt(firstLevel - 1, false);
+  ASSERT_TRUE(offers.starterButton->ActiveSelf());
+  dc->AddListIAP(kStarter2);
+  MessageManager::Instance()->SendMessage(Message(PimMessageType::OnDataChange));
+  EXPECT_FALSE(offers.starterButton->ActiveSelf());
+  for (const auto& b : offers.packIcon->ProgressBtn) EXPECT_FALSE(b->ActiveSelf());
+  // No offer left: the pack button's slot goes to the end of the column.
+  EXPECT_EQ(offers.column->Child(static_cast<int>(offers.column->Children().size()) - 1),
+            offers.packIcon->gameObject());
+  // The first progress pack's level: its button shows with its countdown, at the top again.
+  Data().Level = firstLevel;
+  MessageManager::Instance()->SendMessage(Message(PimMessageType::OnDataChange));
+  EXPECT_TRUE(offers.packIcon->ProgressBtn[0]->ActiveSelf());
+  EXPECT_TRUE(offers.packIcon->ClockCountDown->ActiveSelf());
+  EXPECT_EQ(offers.column->Child(0), offers.packIcon->gameObject());
+}
+
+TEST_F(OfferButtonsTest, EachButtonOpensItsOffer) {
+  BuildAt(5, false);
+  Tap(offers.starterButton);
+  hw.Step(1);
+  EXPECT_NE(world().FindByPath(kStarter1), nullptr);
+  Tap(Daily());
+  EXPECT_TRUE(Opened<StarterPackController>());
+  Tap(Relax());
+  EXPECT_TRUE(Opened<RelaxCornerController>());
+}
+
+TEST_F(OfferButtonsTest, TheBoardCopyOnlyPlacesPanelsAndShowsTheRelaxCorner) {
+  BuildAt(5, true);
+  EXPECT_TRUE(offers.packIcon->isInMergePlay);
+  EXPECT_FALSE(offers.starterButton->ActiveSelf());
+  EXPECT_FALSE(Daily()->ActiveSelf());
+  EXPECT_TRUE(Relax()->ActiveSelf());
+  // It is the registered icon: a full inventory's offer goes through it.
+  ASSERT_EQ(StarterPackIcon::Instance(), offers.packIcon);
+  offers.packIcon->SpawnInventoryPack();
+  hw.Step(1);
+  EXPECT_NE(world().FindByPath("norvane.plumvale.inventory1"), nullptr);
+}
+
+struct Arrivals : IMessageHandle {
+  int count = 0;
+  void Handle(const Message&) override { ++count; }
+};
+
+// The real hub and board scenes, booted as the game boots.
+class OfferScenes : public HeadlessTest {
+ protected:
+  Arrivals arrivals;
+  void Boot() {
+    engine::Screen::SetSize(540, 960);
+    RegisterGameContent(world());
+    world().LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
+    world().GetSceneByName(kBootSceneName)->persistent = true;
+    MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+  }
+  void Go(const std::string& scene) {
+    const int n = arrivals.count + 1;
+    SceneController::Instance()->LoadScene(scene, true, true);
+    for (int i = 0; i < 60 * 20 && arrivals.count < n; ++i) hw.Step(1);
+    ASSERT_EQ(arrivals.count, n);
+    hw.Step(5);
+  }
+  void WaitForArrival() {
+    for (int i = 0; i < 60 * 20 && arrivals.count < 1; ++i) hw.Step(1);
+    ASSERT_EQ(arrivals.count, 1);
+    hw.Step(5);
+  }
+  void TearDown() override {
+    if (MessageManager::Instance()) MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+  }
+  // A tap at the button's place on screen opens what `opened` finds.
+  template <class F>
+  void TapOpens(engine::GameObject* button, F opened, const char* what) {
+    ASSERT_NE(button, nullptr) << what;
+    ASSERT_TRUE(button->ActiveInHierarchy()) << what;
+    engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(button));
+    hw.Advance(0.5);
+    engine::GameObject* panel = opened();
+    ASSERT_NE(panel, nullptr) << what;
+    world().DestroyImmediate(panel);
+    hw.Step(1);
+  }
+};
+
+TEST_F(OfferScenes, TheHubShowsTheOffersAndTheBoardKeepsOnlyTheRelaxCorner) {
+  Boot();
+  WaitForArrival();
+  DataController::Instance()->GetGameData()->Level = 5;
+  Go("Decoration");
+  auto* icon = StarterPackIcon::Instance();
+  ASSERT_NE(icon, nullptr);
+  EXPECT_FALSE(icon->isInMergePlay);
+  auto* top = world().FindObjectOfType<TopBarController>();
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->goStarterPackIcon.Get(), icon->StarterpackBtn.Get());
+  auto* daily = world().FindObjectOfType<DailyOfferIcon>();
+  auto* relax = world().FindObjectOfType<RelaxCornerIcon>();
+  ASSERT_TRUE(daily && relax);
+  EXPECT_FALSE(daily->isInGameMerge);
+  TapOpens(icon->StarterpackBtn.Get(), [&] { return world().FindByPath(kStarter1); }, "starter pack");
+  TapOpens(daily->go.Get(), [&] {
+    auto* p = world().FindObjectOfType<StarterPackController>();
+    return p ? p->gameObject() : nullptr;
+  }, "daily pack");
+  TapOpens(relax->gameObject(), [&] {
+    auto* p = world().FindObjectOfType<RelaxCornerController>();
+    return p ? p->gameObject() : nullptr;
+  }, "relax corner");
+
+  Go("Merge");
+  icon = StarterPackIcon::Instance();
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(icon->isInMergePlay);
+  EXPECT_FALSE(icon->StarterpackBtn->ActiveSelf());
+  daily = world().FindObjectOfType<DailyOfferIcon>();
+  ASSERT_NE(daily, nullptr);
+  EXPECT_TRUE(daily->isInGameMerge);
+  EXPECT_FALSE(daily->go->ActiveSelf());
+  relax = world().FindObjectOfType<RelaxCornerIcon>();
+  ASSERT_NE(relax, nullptr);
+  // Nothing of the board lies under the button: at its middle and near its corners only
+  // full-screen overlays (the board's first-visit tutorial) share its place.
+  engine::GameObject* button = relax->gameObject();
+  ASSERT_TRUE(button->ActiveInHierarchy());
+  const auto mid = engine::EventSystem::ScreenPointOf(button);
+  for (engine::Vec2 d : {engine::Vec2{0, 0}, {-24, -24}, {24, -24}, {-24, 24}, {24, 24}}) {
+    bool found = false;
+    for (auto* hit : engine::EventSystem::current().RaycastAll({mid.x + d.x, mid.y + d.y})) {
+      if (hit == button) {
+        found = true;
+        continue;
+      }
+      auto* rt = hit->GetComponent<engine::RectTransform>();
+      EXPECT_TRUE(rt && rt->Size().x >= 540) << hit->name << " under the relax button";
+    }
+    EXPECT_TRUE(found) << d.x << "," << d.y;
+  }
+  button->GetComponent<engine::Button>()->onClick.Invoke();
+  hw.Step(1);
+  EXPECT_NE(world().FindObjectOfType<RelaxCornerController>(), nullptr);
+}
+
+}  // namespace
