@@ -261,7 +261,7 @@ void BuildShopPanel(GameObject& root) {
   auto* gems = Node("GemsShop", frame, {520, 600}, {0, -20});
   auto* supplies = Node("DailySupplies", gems, {520, 150}, {0, 190});
   Label(supplies, "Daily supplies", {200, 24}, {-150, 74}, 18);
-  SupplyCell(supplies, layout.freeSupply, {-206, -8}, false, false);
+  SupplyCell(supplies, layout.freeSupply, {-206, -8}, false, false)->tag = "ShopBox1Tut";  // the shop tutorial claims it
   for (size_t i = 0; i < layout.coinSupplies.size() && i < 2; ++i)
     SupplyCell(supplies, layout.coinSupplies[i], {-104.f + 102.f * static_cast<float>(i), -8}, false, true);
   shop->DailySupplies0 = Node("DailySupplies0", supplies, {10, 10}, {0, 0});

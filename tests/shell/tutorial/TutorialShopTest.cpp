@@ -53,4 +53,18 @@ TEST_F(ShopTutorialTab, WithoutAnOpenShopTheTabButtonDoesNothing) {
   EXPECT_EQ(shop->currentTab, 1);
 }
 
+TEST_F(ShopTutorialTab, TheFreeSupplyButtonClaimsTheShopsFreeOfferOnce) {
+  ShopTutorial* tut = Tutorial();
+  ASSERT_NE(tut, nullptr);
+  tut->OnClickFreeSupply();  // no shop: nothing to claim
+  EXPECT_TRUE(Data().ListItemInQueue.empty());
+  auto* shop = ShopPanelController::Spawn("");
+  hw.Step(3);
+  ASSERT_NE(shop, nullptr);
+  tut->OnClickFreeSupply();
+  ASSERT_EQ(Data().ListItemInQueue.size(), 1u) << "the free supply is queued";
+  tut->OnClickFreeSupply();
+  EXPECT_EQ(Data().ListItemInQueue.size(), 1u) << "once a day";
+}
+
 }  // namespace
