@@ -244,7 +244,11 @@ engine::Routine RewardPanelController::CloseSequence() {
         engine::Ref<engine::GameObject> counter(ui->GetTransformDice(kind));
         engine::Ref<UIController> uiRef(ui);
         ui->SpawnEventItemReward(key, value, cell->gameObject(), counter.Get(), [counter, uiRef] {
-          if (auto* c = counter.Get()) engine::Tweens::PunchScale(c, {0.2f, 0.2f, 0}, 0.3f).SetTarget(c);
+          // Icons land close together: each punch starts from the counter's rest size.
+          if (auto* c = counter.Get()) {
+            engine::Tweens::Kill(c, true);
+            engine::Tweens::PunchScale(c, {0.2f, 0.2f, 0}, 0.3f).SetTarget(c);
+          }
           if (uiRef && uiRef->IsInEvent1001)
             if (auto* event = TryInstance<Event1001Controller>()) event->CheckHasNextDice();
         });
