@@ -214,6 +214,8 @@ void BuildBuyDice(GameObject& go) {
   DiceUi::Txt(DiceUi::Child(frame, "Title", {400, 40}, {0, 170, 0}), "More dice", 30)->bold = true;
   panel->txtDice = DiceUi::Txt(DiceUi::Child(frame, "Dice", {200, 30}, {-90, 120, 0}), "", 22);
   panel->txtGem = DiceUi::Txt(DiceUi::Child(frame, "Gem", {200, 30}, {90, 120, 0}), "", 22);
+  DiceUi::Img(DiceUi::Child(frame, "DiceIcon", {32, 32}, {-140, 120, 0}), "1001_1_1");
+  DiceUi::Img(DiceUi::Child(frame, "GemIcon", {32, 32}, {40, 120, 0}), "icon_gem");
   DiceUi::Img(DiceUi::Child(frame, "Icon", {110, 110}, {0, 30, 0}), "1001_1_1");
   DiceUi::Txt(DiceUi::Child(frame, "Offer", {400, 30}, {0, -40, 0}), "120 white dice", 22);
   panel->txtRemain = DiceUi::Txt(DiceUi::Child(frame, "Remain", {200, 26}, {0, -75, 0}), "", 18);
@@ -309,7 +311,7 @@ void BuildHubButtonTutorial(GameObject& go) {
   rt->Stretch();
   auto* canvas = go.AddComponent<engine::Canvas>();
   canvas->overrideSorting = true;
-  canvas->sortingOrder = 30;
+  canvas->sortingOrder = 105;  // above the hub's states, under its top bar
   auto* tut = go.AddComponent<Event1001BtnTutorial>();
   engine::Ref<Event1001BtnTutorial> ref(tut);
   engine::Ref<GameObject> self(&go);
@@ -349,7 +351,7 @@ void Register(engine::Catalogue& catalogue) {
   catalogue.RegisterTemplate("Chest1001RewardPanel", [](GameObject& go) {
     if (const auto* base = engine::World::Current().GetCatalogue().FindTemplate(RewardPanelController::kTemplate))
       base->build(go);
-    auto* chest = DiceUi::Child(&go, "Chest", {160, 160}, {0, 230, 0});
+    auto* chest = DiceUi::Child(&go, "Chest", {160, 160}, {0, 330, 0});
     DiceUi::Img(chest, "chest_1001");
     auto* anim = go.AddComponent<Chest1001RewardAnimController>();
     // Drawn as "chest_1001/<animation>".
