@@ -254,6 +254,20 @@ void BuildRestaurant(GameObject* root) {
     GameObject* price = TaskBubble(go, piece);
     price->GetComponent<engine::SpriteRenderer>()->sprite = "bubble_event_price";
     item->taskBubble = price;
+    // The price in points, under the bubble's point mark.
+    GameObject* label = w.CreateObject("Price", price);
+    label->AddComponent<engine::Canvas>()->renderMode = engine::RenderMode::WorldSpace;
+    label->GetComponent<engine::Canvas>()->sortingOrder = 62;
+    auto* lrt = label->AddComponent<engine::RectTransform>();
+    lrt->sizeDelta = {120, 40};
+    label->localPosition = {0, -0.42f, 0};
+    label->localScale = {0.01f, 0.01f, 1};
+    auto* priceText = label->AddComponent<engine::Text>();
+    priceText->fontSize = 30;
+    priceText->bold = true;
+    priceText->color = {0.35f, 0.2f, 0.1f, 1};
+    priceText->raycastTarget = false;
+    item->taskBubbleText = priceText;
     item->decorationBubble = RenovateBubble(go, piece);
   }
   // Bare boards where the rug will lie, until it is built.
@@ -481,9 +495,8 @@ void BuildEventButtons(GameObject* stateGo, MainMenuState* state) {
   Box(lock, "Lock", {30, 30}, {24, -24})->AddComponent<engine::Image>()->sprite = "icon_lock";
   lock->SetActive(false);
   state->goBtnEvent1001Lock = lock;
-  // One camera spot per dice-event zone, over the restaurant's rooms.
-  for (int z = 0; z < 5; ++z)
-    state->listPosEvent1001.push_back({DecorationScene::kRoomStride * static_cast<float>(z % DecorationScene::kRooms), 0.6f, 0});
+  // One camera spot per dice-event zone: where that zone's furniture stands.
+  for (int z = 1; z <= 5; ++z) state->listPosEvent1001.push_back(DecorationScene::EventZoneSpot(z));
 }
 
 // Decoration mode: every built furniture shows its renovate bubble; Back returns to the hub.
@@ -676,8 +689,34 @@ const std::vector<DecorationScene::Piece>& DecorationScene::Layout() {
 }
 
 const std::vector<DecorationScene::EventPiece>& DecorationScene::EventLayout() {
-  static const std::vector<EventPiece> pieces = {{1101, {5, -0.8f}}, {1102, {5, -3.2f}}};
+  // In the passages between the rooms and past the last room: each zone's four pieces in a
+  // column, the first zone's on the floor between the first two rooms.
+  static const std::vector<EventPiece> pieces = {
+      {1101, {5, 0.6f}, "fountain"},        {1102, {5, -0.8f}, "piano"},
+      {1103, {5, -2.2f}, "oil lamp"},       {1104, {5, -3.6f}, "carousel horse"},
+      {1201, {5, 6.2f}, "olive tree"},      {1202, {5, 4.8f}, "kite"},
+      {1203, {5, 3.4f}, "carp streamer"},   {1204, {5, 2.0f}, "garden hut"},
+      {1301, {15, 0.6f}, "circus tent"},    {1302, {15, -0.8f}, "hand drum"},
+      {1303, {15, -2.2f}, "drum kit"},      {1304, {15, -3.6f}, "saxophone"},
+      {1401, {15, 6.2f}, "big wheel"},      {1402, {15, 4.8f}, "moon viewing"},
+      {1403, {15, 3.4f}, "pinata"},         {1404, {15, 2.0f}, "doll stand"},
+      {1501, {25, 0.6f}, "trophy"},         {1502, {25, -0.8f}, "violin"},
+      {1503, {25, -2.2f}, "trumpet"},       {1504, {25, -3.6f}, "toy train"},
+  };
   return pieces;
+}
+
+engine::Vec3 DecorationScene::EventZoneSpot(int zone) {
+  engine::Vec3 sum{};
+  int n = 0;
+  for (const auto& e : EventLayout())
+    if (e.id / 100 - 10 == zone) {
+      sum.x += e.at.x;
+      sum.y += e.at.y;
+      ++n;
+    }
+  if (n == 0) return kCameraHome;
+  return {sum.x / static_cast<float>(n), sum.y / static_cast<float>(n), 0};
 }
 
 void DecorationScene::BuildWalkGrid(engine::GridGraph& grid) {

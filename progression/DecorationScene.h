@@ -29,12 +29,15 @@ struct DecorationScene {
     std::optional<engine::Vec2> bubble = std::nullopt;
   };
   static const std::vector<Piece>& Layout();
-  // The dice event's furniture in the hub.
+  // The dice event's furniture in the hub: each zone's pieces stand together.
   struct EventPiece {
     int id = 0;
     engine::Vec2 at;
+    const char* what = "";
   };
   static const std::vector<EventPiece>& EventLayout();
+  // Where the hub camera shows a dice-event zone's furniture (zones from 1; the middle of its pieces).
+  static engine::Vec3 EventZoneSpot(int zone);
   // The restaurants' rooms stand side by side, this far apart (world units).
   static constexpr int kRooms = 3;
   static constexpr float kRoomStride = 10;

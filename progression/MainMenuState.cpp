@@ -25,6 +25,7 @@
 #include "foundation/ResourceHelper.h"
 #include "foundation/TryInstance.h"
 #include "liveops/LiveopsController.h"
+#include "liveops/dice/Event1001Panels.h"
 #include "progression/DailyMissionBtn.h"
 #include "progression/DailyMissionsController.h"
 #include "progression/DecorationDataController.h"
@@ -96,6 +97,26 @@ void ClonePanelIfAny(MainMenuState* hub, const std::string& address) {
   if (world.GetCatalogue().HasTemplate(address)) world.Instantiate(address, hub->gameObject()->Parent());
 }
 
+// An event furniture can be built when the save has its state with a first skin.
+bool CanBuildEventFurniture(int id) {
+  auto* deco = TryInstance<DecorationDataController>();
+  DecorationState* state = deco ? deco->GetDecorationState(id) : nullptr;
+  return state && state->skins.size() >= 2;
+}
+
+// A furniture bought in the dice board's point shop that the game stopped before building
+// waits in the save; the next arrival builds it.
+void AdoptPendingEventFurniture() {
+  auto* lo = TryInstance<LiveopsController>();
+  auto* dc = TryInstance<DataController>();
+  if (!lo || lo->Event1001DecorationID > 0 || !dc || !dc->GetGameData()) return;
+  for (int id : dc->LiveopsData().Event1001.ListPendingDecoration)
+    if (CanBuildEventFurniture(id)) {
+      lo->Event1001DecorationID = id;
+      return;
+    }
+}
+
 engine::Vec3 PositionOf(const engine::Ref<engine::GameObject>& go, engine::GameObject* fallback) {
   if (go) return go->WorldPosition();
   return fallback ? fallback->WorldPosition() : engine::Vec3{};
@@ -144,6 +165,10 @@ void MainMenuState::Awake() {
     bus->AddSubcriber(PimMessageType::OnBannerStateChange, this);
     subscribed_ = true;
   }
+  // The dice board's hub introduction points at this hub's dice button.
+  engine::Ref<MainMenuState> self(this);
+  Event1001BtnTutorial::HubButton = [self]() -> engine::GameObject* { return self ? self->GetTfEvent1001Btn() : nullptr; };
+  AdoptPendingEventFurniture();
   auto* lo = TryInstance<LiveopsController>();
   if (lo && lo->Event1001DecorationID > 0) ZoomCamera(14, 0);
 }
@@ -411,9 +436,15 @@ void MainMenuState::RunArrivalChain(bool levelUp) {
     return;
   }
   if (lo && lo->CanShowEndLeaderboard(nullptr)) return;
+  AdoptPendingEventFurniture();
   if (lo && lo->Event1001DecorationID > 0) {
     const int id = lo->Event1001DecorationID;
-    if (auto* deco = TryInstance<DecorationDataController>()) {
+    auto* deco = TryInstance<DecorationDataController>();
+    if (deco && !CanBuildEventFurniture(id)) {
+      Log::Error("event furniture " + std::to_string(id) + " has no decoration state: it stays pending");
+    } else if (deco) {
+      // Built once: the piece leaves the pending list in the save that builds it.
+      std::erase(dc->LiveopsData().Event1001.ListPendingDecoration, id);
       deco->UnlockDecoration(id);
       deco->SetDecorationSkin(id, 1, false);
       DecorationState* state = deco->GetDecorationState(id);

@@ -70,24 +70,24 @@ engine::BoxCollider* Trigger(GameObject* parent, const std::string& name, Vec3 c
 
 // One die: a body with its box, a 2D view, a model with a look per kind and a face glyph.
 void Die(DiceThrower* roller, GameObject* parent, const std::string& name, Vec3 origin) {
-  GameObject* body = DiceUi::Child(parent, name, {46, 46});
+  GameObject* body = DiceUi::Child(parent, name, {DiceController::kDieView, DiceController::kDieView});
   auto* box = body->AddComponent<engine::BoxCollider>();
   box->size = {1, 1, 1};
   box->friction = 0.5f;
   box->restitution = 0.25f;
   auto* rb = body->AddComponent<engine::Rigidbody>();
   rb->SetPose(origin, {});
-  GameObject* modelGo = DiceUi::Child(body, "Model", {46, 46});
+  GameObject* modelGo = DiceUi::Child(body, "Model", {DiceController::kDieView, DiceController::kDieView});
   auto* model = modelGo->AddComponent<DiceModel>();
   std::vector<engine::Ref<GameObject>> looks;
   for (int k = 0; k < 4; ++k) {
-    GameObject* look = DiceUi::Child(modelGo, "Type" + std::to_string(k + 1), {46, 46});
+    GameObject* look = DiceUi::Child(modelGo, "Type" + std::to_string(k + 1), {DiceController::kDieView, DiceController::kDieView});
     DiceUi::Img(look, "dice_body")->color = kLooks[k];
     look->SetActive(k == 0);
     looks.push_back(look);
   }
-  GameObject* face = DiceUi::Child(modelGo, "Face", {46, 46});
-  DiceUi::Txt(face, "", 40, {0.1f, 0.1f, 0.1f, 1});
+  GameObject* face = DiceUi::Child(modelGo, "Face", {DiceController::kDieView, DiceController::kDieView});
+  DiceUi::Txt(face, "", 33, {0.1f, 0.1f, 0.1f, 1});
   auto* view = body->AddComponent<DiceView>();
   view->body = rb;
   view->model = model;

@@ -9,6 +9,9 @@
 // The front of the board scene's two rollers.
 class DiceController : public Singleton<DiceController> {
  public:
+  // The table as drawn (a square, UI units) and a die's picture.
+  static constexpr float kTableView = 300;
+  static constexpr float kDieView = 38;
   float MinForce = 6.5f;
   float MaxForce = 10;
   engine::Ref<DiceRoller> diceRoller;

@@ -28,7 +28,8 @@ class DiceView : public engine::Component {
   engine::Ref<engine::Rigidbody> body;
   engine::Ref<DiceModel> model;
   engine::Ref<engine::GameObject> face;  // the object whose text shows the top face
-  float pixelsPerUnit = 34;
+  // A die at rest inside the walls (|x| <= 4.5, |z| <= 5.5) is drawn whole on the table.
+  float pixelsPerUnit = 22;
   void LateUpdate() override;
   void Refresh();
 };

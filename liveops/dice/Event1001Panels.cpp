@@ -214,14 +214,17 @@ void BuildBuyDice(GameObject& go) {
   DiceUi::Txt(DiceUi::Child(frame, "Title", {400, 40}, {0, 170, 0}), "More dice", 30)->bold = true;
   panel->txtDice = DiceUi::Txt(DiceUi::Child(frame, "Dice", {200, 30}, {-90, 120, 0}), "", 22);
   panel->txtGem = DiceUi::Txt(DiceUi::Child(frame, "Gem", {200, 30}, {90, 120, 0}), "", 22);
+  DiceUi::Img(DiceUi::Child(frame, "DiceIcon", {32, 32}, {-140, 120, 0}), "1001_1_1");
+  DiceUi::Img(DiceUi::Child(frame, "GemIcon", {32, 32}, {40, 120, 0}), "icon_gem");
   DiceUi::Img(DiceUi::Child(frame, "Icon", {110, 110}, {0, 30, 0}), "1001_1_1");
   DiceUi::Txt(DiceUi::Child(frame, "Offer", {400, 30}, {0, -40, 0}), "120 white dice", 22);
   panel->txtRemain = DiceUi::Txt(DiceUi::Child(frame, "Remain", {200, 26}, {0, -75, 0}), "", 18);
   engine::Ref<BuyDicePanelController> ref(panel);
-  auto* buy = DiceUi::Btn(frame, "BtnBuy", {200, 54}, {0, -120, 0}, "120 \xF0\x9F\x92\x8E", {0.35f, 0.72f, 0.35f, 1},
-                          [ref] {
-                            if (auto* p = ref.Get()) p->OnClickBuy();
-                          });
+  auto* buy = DiceUi::Btn(frame, "BtnBuy", {200, 54}, {0, -120, 0}, "120", {0.35f, 0.72f, 0.35f, 1}, [ref] {
+    if (auto* p = ref.Get()) p->OnClickBuy();
+  });
+  buy->Find("Label")->localPosition = {-16, 0, 0};
+  DiceUi::Img(DiceUi::Child(buy, "Gem", {36, 36}, {36, 0, 0}), "icon_gem");
   auto* sold = DiceUi::Btn(frame, "BtnSoldOut", {200, 54}, {0, -120, 0}, "Sold out", {0.6f, 0.6f, 0.6f, 1}, nullptr);
   panel->goBtnsBuy = {buy, sold};
   DiceUi::Btn(frame, "BtnPlay", {200, 44}, {0, -178, 0}, "Earn dice: play", {0.3f, 0.55f, 0.85f, 1}, [ref] {
@@ -280,7 +283,7 @@ void BuildTutorial(GameObject& go) {
 
 void BuildHand(GameObject& go) {
   go.AddComponent<engine::RectTransform>()->sizeDelta = {60, 60};
-  DiceUi::Txt(&go, "\xF0\x9F\x91\x86", 44);
+  DiceUi::Img(&go, "hand_tutorial");
 }
 
 void BuildArrow(GameObject& go) {
@@ -301,6 +304,36 @@ void BuildDiceInfo(GameObject& go) {
   DiceUi::Txt(DiceUi::Child(&go, "Text", {310, 60}), "", 18);
 }
 
+// The hub's introduction of the dice board: a ring and a pointing hand on the hub's dice
+// button (a tap there opens the board); a tap anywhere else puts the introduction away.
+void BuildHubButtonTutorial(GameObject& go) {
+  auto* rt = go.AddComponent<engine::RectTransform>();
+  rt->Stretch();
+  auto* canvas = go.AddComponent<engine::Canvas>();
+  canvas->overrideSorting = true;
+  canvas->sortingOrder = 105;  // above the hub's states, under its top bar
+  auto* tut = go.AddComponent<Event1001BtnTutorial>();
+  engine::Ref<Event1001BtnTutorial> ref(tut);
+  engine::Ref<GameObject> self(&go);
+  auto* shade = DiceUi::Child(&go, "Shade", {540, 960});
+  shade->GetComponent<engine::RectTransform>()->Stretch();
+  DiceUi::Panel(shade, {0, 0, 0, 0.45f}, true);
+  shade->AddComponent<engine::Button>()->onClick.AddListener([self] {
+    if (auto* g = self.Get()) engine::World::Current().Destroy(g);
+  });
+  auto* box = DiceUi::Child(&go, "Box", {420, 110}, {0, 120, 0});
+  DiceUi::Panel(box, {1, 1, 1, 0.95f});
+  DiceUi::Txt(DiceUi::Child(box, "Text", {400, 100}), "The dice board is open! Tap its button to roll for furniture.", 22);
+  auto* ring = DiceUi::Child(&go, "Ring", {104, 104});
+  DiceUi::Img(ring, "fx_finger_hold", true);
+  ring->AddComponent<engine::Button>()->onClick.AddListener([ref] {
+    if (auto* t = ref.Get()) t->OnClickEvent1001Btn();
+  });
+  auto* hand = DiceUi::Child(&go, "Hand", {10, 10});
+  DiceUi::Img(DiceUi::Child(hand, "Finger", {64, 64}, {-46, -60, 0}), "hand_tutorial");
+  tut->tfFocus = {ring, hand};
+}
+
 }  // namespace
 
 namespace Event1001Panels {
@@ -313,14 +346,18 @@ void Register(engine::Catalogue& catalogue) {
   catalogue.RegisterTemplate("Event1001Arrow", BuildArrow);
   catalogue.RegisterTemplate("Event1001Tooltip", BuildTooltip);
   catalogue.RegisterTemplate("Event1001DiceInfo", BuildDiceInfo);
+  catalogue.RegisterTemplate(Event1001BtnTutorial::kTemplate, BuildHubButtonTutorial);
   // The chest panel: the game's reward panel with the chest opening on it.
   catalogue.RegisterTemplate("Chest1001RewardPanel", [](GameObject& go) {
     if (const auto* base = engine::World::Current().GetCatalogue().FindTemplate(RewardPanelController::kTemplate))
       base->build(go);
-    auto* chest = DiceUi::Child(&go, "Chest", {160, 160}, {0, 230, 0});
+    auto* chest = DiceUi::Child(&go, "Chest", {160, 160}, {0, 330, 0});
     DiceUi::Img(chest, "chest_1001");
     auto* anim = go.AddComponent<Chest1001RewardAnimController>();
-    anim->sgChest = chest->AddComponent<engine::SkeletonAnimation>();
+    // Drawn as "chest_1001/<animation>".
+    auto* skeleton = chest->AddComponent<engine::SkeletonAnimation>();
+    skeleton->skeletonName = "chest_1001";
+    anim->sgChest = skeleton;
   });
 }
 

@@ -81,6 +81,7 @@ class Event1001WaitRollTutorial : public engine::State {
 // Puts the hub tutorial's highlights on the hub's dice-board button.
 class Event1001BtnTutorial : public engine::Component {
  public:
+  static constexpr const char* kTemplate = "TutBtnEvent1001";
   std::vector<engine::Ref<engine::GameObject>> tfFocus;
   // Where the hub's dice-board button is (set by the hub while it exists).
   static inline std::function<engine::GameObject*()> HubButton;

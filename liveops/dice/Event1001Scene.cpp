@@ -53,7 +53,7 @@ void BuildEvent1001Scene(engine::Scene&) {
   auto* boardArea = DiceUi::Child(canvas, "BoardArea", {480, 480}, {0, 40, 0});
   auto* board = Event1001BoardController::Build(boardArea, 450);
   ctl->boardEvent1001Controller = board;
-  auto* table = DiceUi::Child(boardArea, "DiceTable", {300, 300});
+  auto* table = DiceUi::Child(boardArea, "DiceTable", {DiceController::kTableView, DiceController::kTableView});
   DiceUi::Panel(table, {0.36f, 0.6f, 0.45f, 1});
   GameObject* wall = nullptr;
   auto* dice = DiceController::Build(table, &wall);

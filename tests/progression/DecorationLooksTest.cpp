@@ -12,6 +12,7 @@
 #include "engine/Files.h"
 #include "engine/render/LookTable.h"
 #include "progression/DecorationItem.h"
+#include "progression/DecorationItemEvent.h"
 #include "progression/DecorationScene.h"
 #include "progression/SkinElement.h"
 
@@ -92,6 +93,44 @@ TEST(DecorationLooks, SkinPanelPicturesShowTheFurnituresOwnLookPerSkin) {
       ASSERT_TRUE(table.Find(DecorationItem::LookAddress(piece.id, skin), look));
       EXPECT_EQ(Key(got), Key(look)) << icon;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The dice event's furniture: its looks in the hub, its skin-panel pictures and its point-shop
+// icon ("1001_<id>_1") come from entries that name the piece.
+TEST(DecorationLooks, EveryEventFurnitureHasLooksOfItsOwn) {
+  const std::string text = Data("art/looks.json");
+  const LookTable table = LookTable::Parse(text, "looks.json");
+  const auto all = nlohmann::json::parse(text)["looks"];
+  const auto skins = SkinCounts();
+  for (const auto& piece : DecorationScene::EventLayout()) {
+    SCOPED_TRACE(piece.what);
+    auto count = skins.find(piece.id);
+    ASSERT_NE(count, skins.end()) << "furniture " << piece.id << " has no row in the decoration table";
+    nlohmann::json own = {{"looks", nlohmann::json::array()}};
+    const std::string idPart = "_" + std::to_string(piece.id) + "_";
+    for (const auto& e : all)
+      if (e["match"].get<std::string>().find(idPart) != std::string::npos) own["looks"].push_back(e);
+    const LookTable ownTable = LookTable::Parse(own.dump(), "own");
+    std::vector<std::string> seen;
+    for (int skin = 0; skin < count->second; ++skin) {
+      for (const std::string& sprite : {DecorationItemEvent::LookAddress(piece.id, skin), SkinElement::IconName(piece.id, skin)}) {
+        if (skin == 0 && sprite.rfind("ResDecoEvent/", 0) != 0) continue;  // no picture of the unbuilt piece
+        Look got, mine;
+        ASSERT_TRUE(table.Find(sprite, got)) << sprite;
+        ASSERT_TRUE(ownTable.Find(sprite, mine)) << sprite << " has no entry of its own";
+        EXPECT_EQ(Key(got), Key(mine)) << sprite << " is drawn by an entry that does not name it";
+      }
+      Look look;
+      ASSERT_TRUE(table.Find(DecorationItemEvent::LookAddress(piece.id, skin), look));
+      for (const auto& other : seen) EXPECT_NE(Key(look), other) << piece.id << " skin " << skin << " looks like another skin";
+      seen.push_back(Key(look));
+    }
+    EXPECT_EQ(SkinElement::IconName(piece.id, 1), "1001_" + std::to_string(piece.id) + "_1") << "the shop's icon";
   }
 }
 

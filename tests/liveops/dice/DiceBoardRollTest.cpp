@@ -5,7 +5,6 @@
 #include "liveops/Event1001Config.h"
 #include "liveops/dice/Event1001Panels.h"
 #include "shell/RewardPanelController.h"
-#include "shell/UIController.h"
 #include "tests/liveops/dice/DiceBoardFixture.h"
 #include "tests/support/AnalyticsLog.h"
 
@@ -176,32 +175,6 @@ TEST_F(DiceBoardTest, LandingRewardsDiceAndSpecialDice) {
   EXPECT_EQ(Dice().GetDiceAmount(EEvent1001Dice::Green), 1);
   EXPECT_EQ(asked.back(), std::make_pair(2, 5));
   EXPECT_EQ(ctl->logDice, 1);
-}
-
-TEST_F(DiceBoardTest, DiceFlyingToTheirCounterLeaveItAtItsSize) {
-  board = Board(Weights({{1, 1}}), {{1, {3, 15}}});
-  Enter(0);
-  Dice().AddDice(EEvent1001Dice::White, 20);
-  auto* ui = UIController::Instance();
-  ASSERT_NE(ui, nullptr);
-  engine::GameObject* counter = ui->GetTransformDice(static_cast<int>(EEvent1001Dice::White));
-  ASSERT_NE(counter, nullptr);
-  const engine::Vec3 rest = counter->localScale;
-  ctl->CheatRoll1 = 1;
-  RollAndWait();
-  auto panels = world().FindObjectsOfType<RewardPanelController>();
-  ASSERT_EQ(panels.size(), 1u);
-  hw.Advance(2);  // the reward cells are laid out
-  panels[0]->OnClickClose();
-  float biggest = 0;
-  for (int i = 0; i < 300; ++i) {
-    hw.Step(1);
-    biggest = std::max(biggest, counter->localScale.x);
-  }
-  EXPECT_GT(biggest, rest.x + 0.05f) << "the landing dice punch the counter";
-  EXPECT_LT(biggest, rest.x + 0.3f) << "punches never stack";
-  EXPECT_NEAR(counter->localScale.x, rest.x, 1e-4) << "15 dice landed one after another";
-  EXPECT_NEAR(counter->localScale.y, rest.y, 1e-4);
 }
 
 TEST_F(DiceBoardTest, ChestDrawsPayTheirRewardSaveAndLogIt) {

@@ -333,6 +333,27 @@ TEST_F(DiceBoardTest, TheZoneCountdownShowsTheTimeLeft) {
   EXPECT_EQ(ctl->txtTime->text, "01:30");
 }
 
+TEST_F(DiceBoardTest, DiceLandingTogetherOnTheRollButtonLeaveItItsSize) {
+  board = Board(Weights({{1, 1}}));
+  Enter(0);
+  Arrive();
+  ASSERT_TRUE(ctl->goTutorial);
+  ASSERT_TRUE(ctl->goTutorial->GetComponent<Event1001Tutorial>()->OnFreeDice());
+  hw.Step(2);
+  auto panels = world().FindObjectsOfType<RewardPanelController>();
+  ASSERT_FALSE(panels.empty());
+  for (auto* p : panels) p->OnClickClose();
+  // Twenty dice fly to the roll button; each landing punches it.
+  bool punched = false;
+  for (int i = 0; i < 60 * 4; ++i) {
+    hw.Step(1);
+    punched |= ctl->goBtnRoll->localScale.x > 1.01f;
+  }
+  EXPECT_TRUE(punched);
+  EXPECT_NEAR(ctl->goBtnRoll->localScale.x, 1, 1e-3);
+  EXPECT_NEAR(ctl->goBtnRoll->localScale.y, 1, 1e-3);
+}
+
 TEST_F(DiceBoardTest, TheCloseButtonGoesBackWhereTheBoardWasOpenedFrom) {
   board = Board(Weights({{1, 1}}));
   Enter(5);

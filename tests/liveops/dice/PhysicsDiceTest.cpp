@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "engine/physics/Physics.h"
@@ -108,6 +109,30 @@ TEST_F(PhysicsDiceTest, RandomThrowsSleepWithinTheLimitAndShowTheWantedFace) {
       EXPECT_EQ(DiceThrower::TopFace(world), faces[d]) << "throw " << i;
     }
     r->isReplaying = false;
+  }
+}
+
+TEST_F(PhysicsDiceTest, DiceAtRestAreDrawnWholeOnTheTable) {
+  auto* one = dice->diceRoller.Get();
+  auto* two = dice->dice2Roller.Get();
+  one->gameObject()->SetActive(true);
+  two->gameObject()->SetActive(true);
+  std::uniform_real_distribution<float> force(dice->MinForce, dice->MaxForce + 2);
+  const float reach = DiceController::kTableView / 2 - DiceController::kDieView / 2 + 1;
+  for (int i = 0; i < 100; ++i) {
+    DiceThrower* r = i % 2 ? static_cast<DiceThrower*>(two) : one;
+    r->forceAmount = force(rng);
+    r->Throw(std::vector<int>(static_cast<size_t>(r->DiceCount()), 1));
+    r->isReplaying = false;
+    for (int d = 0; d < r->DiceCount(); ++d) {
+      r->rigids[d]->SetPose(r->paths[d].positions.back(), r->paths[d].rotations.back());
+      auto* view = r->rigids[d]->gameObject()->GetComponent<DiceView>();
+      ASSERT_NE(view, nullptr);
+      view->Refresh();
+      const auto at = view->gameObject()->localPosition;
+      EXPECT_LE(std::fabs(at.x), reach) << "throw " << i;
+      EXPECT_LE(std::fabs(at.y), reach) << "throw " << i;
+    }
   }
 }
 
