@@ -564,7 +564,7 @@ void Event1001Controller::OnAutoPlay() {
   Show(goAutoPlay, true);
   Show(goTutAutoPlay, false);
   if (autoRoutine_) GetWorld().StopRoutine(autoRoutine_);
-  autoRoutine_ = StartRoutine(IsGDMode ? GDModeLoop() : AutoPlayLoop());
+  autoRoutine_ = StartRoutine(AutoPlayLoop(IsGDMode));
 }
 
 void Event1001Controller::OnStopAutoPlay() {
@@ -579,9 +579,10 @@ void Event1001Controller::OnStopAutoPlay() {
   autoRoutine_ = 0;
 }
 
-engine::Routine Event1001Controller::AutoPlayLoop() {
+engine::Routine Event1001Controller::AutoPlayLoop(bool designer) {
   while (IsAutoPlay) {
     if (!IsRolling) {
+      if (designer) CheckGDMode();
       if (CanRoll()) {
         OnClickRoll();
       } else {

@@ -118,8 +118,8 @@ class Event1001Controller : public Singleton<Event1001Controller>, public IMessa
   static Event1001Data* Data();
 
  private:
-  engine::Routine AutoPlayLoop();
-  engine::Routine GDModeLoop();
+  // The designer loop first picks the dice kind to spend (CheckGDMode).
+  engine::Routine AutoPlayLoop(bool designer);
   // The tester's console line of a weighted draw.
   void LogDraw(int move, int weight);
   engine::Routine ArrowHint();

@@ -95,19 +95,3 @@ void Event1001Controller::CheckGDMode() {
   if (auto* t = tfNextDice.Get()) engine::Tweens::Rotate(t, t->localRotation - 360, 1);
   CheckHasNextDice();
 }
-
-engine::Routine Event1001Controller::GDModeLoop() {
-  while (IsAutoPlay) {
-    if (!IsRolling) {
-      CheckGDMode();
-      if (CanRoll()) {
-        OnClickRoll();
-      } else {
-        autoRoutine_ = 0;
-        OnStopAutoPlay();
-        co_return;
-      }
-    }
-    co_await engine::WaitForSeconds(0.2);
-  }
-}
