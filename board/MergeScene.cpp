@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/ResourceHelper.h"
@@ -49,6 +50,14 @@ void BuildMergeScene(engine::Scene&) {
   MergeSceneUi::BuildStateUi(canvas, state);
   resources->GamePlayState = state;
   board->NewTaskUIController = OrderTemplates::BuildStrip(canvas);
+  // The strip's finish-all button leads back to the restaurant, where the level is raised.
+  if (auto* strip = board->NewTaskUIController.Get(); strip && strip->BtnFinishAll)
+    if (auto* button = strip->BtnFinishAll->GetComponent<engine::Button>()) {
+      engine::Ref<GamePlayState> ref(state);
+      button->onClick.AddListener([ref] {
+        if (ref) ref->OnClickMenuBtn();
+      });
+    }
   OrderTemplates::BuildMissionButton(canvas, false)->localPosition = {-232, 335, 0};
   MergeSceneUi::BuildInfoPanel(canvas, ui, board);
   IngameLuckyGift::BuildBubble(canvas, {-232, 240});

@@ -265,7 +265,8 @@ NewTaskUIController* OrderTemplates::BuildStrip(GameObject* canvas) {
   strip->EventAchievementTask =
       Child(*content, "EventAchievementTask", {120, 210}, {0, 0, 0})->AddComponent<EventAchievementTaskController>();
   strip->Event1001Task = Child(*content, "Event1001Task", {120, 210}, {0, 0, 0})->AddComponent<Event1001TaskController>();
-  GameObject* finishAll = Child(*go, "BtnFinishAll", {200, 50}, {0, -200, 0});
+  // Inside the strip (it clips its children), in place of the served cards.
+  GameObject* finishAll = Child(*go, "BtnFinishAll", {200, 50}, {0, 0, 0});
   Panel(finishAll, {0.35f, 0.70f, 0.35f, 1}, true);
   Txt(Child(*finishAll, "Label", {200, 50}, {0, 0, 0}), "Back to the restaurant", 18);
   engine::Ref<NewTaskUIController> self(strip);

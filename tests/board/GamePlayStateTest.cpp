@@ -6,6 +6,7 @@
 #include "engine/ui/Graphic.h"
 #include "foundation/ToolHelper.h"
 #include "progression/InfoDailyTaskController.h"
+#include "progression/NewTaskUIController.h"
 #include "shop/DailyOfferElement.h"
 #include "tests/board/MergeSceneFixture.h"
 
@@ -239,6 +240,18 @@ TEST_F(MergeSceneUiTest, TheMenuButtonLeadsBackToTheRestaurant) {
   EXPECT_EQ(scenes->Requests().back().sceneName, "Decoration");
   EXPECT_TRUE(ads->ShowStarter);
   EXPECT_EQ(ads->currentToMapCount, 1);
+}
+
+TEST_F(MergeSceneUiTest, TheFinishAllButtonLeadsBackToTheRestaurant) {
+  auto* strip = GamePlayController::instance->NewTaskUIController.Get();
+  ASSERT_NE(strip, nullptr);
+  ASSERT_TRUE(strip->BtnFinishAll);
+  strip->BtnFinishAll->SetActive(true);  // as when every order of the level is served
+  hw.Step(1);
+  ASSERT_TRUE(events().Click(strip->BtnFinishAll.Get())) << "the strip clips what lies outside it";
+  ASSERT_FALSE(scenes->Requests().empty());
+  EXPECT_EQ(scenes->Requests().back().sceneName, "Decoration");
+  EXPECT_EQ(Count(PimMessageType::OnBackToMergeScene), 1);
 }
 
 TEST_F(MergeSceneUiTest, MovingToTheOtherBoardReloadsTheMergeScene) {
