@@ -1,9 +1,12 @@
 #include "services/AccountTransactionController.h"
 
+#include <filesystem>
+
 #include "engine/Prefs.h"
 #include "foundation/DataController.h"
 #include "foundation/TryInstance.h"
 #include "platform/SignInProviders.h"
+#include "services/APIController.h"
 #include "services/AppleSignInController.h"
 #include "services/FacebookController.h"
 #include "services/FirebaseServiceController.h"
@@ -28,6 +31,10 @@ void AccountTransactionController::SignOutEverywhere() {
   AppleSignInController::ForgetCredentials();
   engine::Prefs::SetInt("LoginApple", 0);
   engine::Prefs::Save();
+  // The social picture belongs to the session: the next account downloads its own.
+  std::error_code ec;
+  std::filesystem::remove(FacebookController::ProfilePicturePath(), ec);
+  if (auto* api = TryInstance<APIController>()) api->FBAvatar(nullptr);
   FirebaseServiceController::SignOutAuth();
   if (auto* dc = TryInstance<DataController>()) dc->shouldPostData = false;
 }

@@ -1,6 +1,9 @@
+#include <filesystem>
 #include <set>
 #include <stdexcept>
 
+#include "engine/Files.h"
+#include "engine/ui/RawImage.h"
 #include "foundation/ResourceHelper.h"
 #include "services/APIController.h"
 #include "services/AccountTransactionController.h"
@@ -149,6 +152,12 @@ TEST_F(SignIn, LogOutClearsEveryProviderAndStopsTheUploads) {
   ASSERT_TRUE(AccountTransactionController::IsLoggedInApple());
   dc->SaveData(true);
   const int writes = Db().writes;
+  auto* api = world().CreateObject("Api")->AddComponent<APIController>();
+  auto picture = std::make_shared<engine::Texture2D>();
+  picture->width = picture->height = 1;
+  picture->pixels = {255, 255, 255, 255};
+  api->FBAvatar(picture);
+  ASSERT_TRUE(engine::Files::WriteAtomic(FacebookController::ProfilePicturePath(), picture->EncodePng()));
 
   auto* go = world().Instantiate(LoginPanelController::kLogOutTemplate);
   auto* panel = go->GetComponentInChildren<LoginPanelController>(true);
@@ -163,6 +172,8 @@ TEST_F(SignIn, LogOutClearsEveryProviderAndStopsTheUploads) {
   EXPECT_FALSE(platform::Keychain::Get().Find(AppleSignInController::kTokenEntry));
   EXPECT_FALSE(Auth().CurrentUser());
   EXPECT_FALSE(dc->shouldPostData);
+  EXPECT_FALSE(std::filesystem::exists(FacebookController::ProfilePicturePath())) << "the next account's picture is its own";
+  EXPECT_FALSE(api->IsLoadedFBAvatar());
   hw.Advance(20);
   EXPECT_EQ(Db().writes, writes);
   // Asked twice, loaded once.
