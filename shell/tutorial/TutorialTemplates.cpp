@@ -617,6 +617,9 @@ void TutorialTemplates::Register(engine::Catalogue& c) {
   c.RegisterTemplate("Tutorial13000000", [](GameObject& g) { Talk(g, "tut_13000000", kTopDialog); });
   c.RegisterTemplate("Tutorial15000000", [](GameObject& g) { Talk(g, "tut_15000000", kTopDialog); });
   c.RegisterTemplate("Tutorial17000000", [](GameObject& g) { Talk(g, "tut_17000000", kTopDialog); });
+  // The dice board's furniture: from the skin panel of its first piece, and when a piece is built.
+  c.RegisterTemplate("TutDecorationEvent1001", [](GameObject& g) { Talk(g, "tut_decor_event_1001", kTopDialog); });
+  c.RegisterTemplate("TutDecorationEvent1001_2", [](GameObject& g) { Talk(g, "tut_decor_event_1001_2", kTopDialog); });
   c.RegisterTemplate("Story_2", [](GameObject& g) { Story(g, "story_2"); });
   c.RegisterTemplate("Story_OpenRes2", [](GameObject& g) { Story(g, "story_open_res2"); });
 }

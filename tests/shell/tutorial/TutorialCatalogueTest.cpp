@@ -43,7 +43,8 @@ std::vector<std::string> TriggerAddresses() {
           b.tutorial107_6_1Template, b.tutorial209_4_5Template, b.tutorialDoubBubbleTemplate,
           i.tutorialRechargeTemplate, inv.pfTutShowOrderInfo, tp.tutorial12000000Template,
           td.tutorial0_1_1_1Template, td.tutorial13000000Template, td.tutorial15000000Template,
-          td.tutorial17000000Template, hub.pfTutorial10000000, hub.PfStory_2, hub.pfStory_OpenRes2, daily.Tutorial,
+          td.tutorial17000000Template, hub.pfTutorial10000000, hub.PfStory_2, hub.pfStory_OpenRes2,
+          hub.pfTutDecorationEvent1001, hub.pfTutDecorationEvent1001_2, daily.Tutorial,
           missions.pfDailyMissionTutorial};
 }
 
