@@ -31,6 +31,9 @@ void SettingPanelController::Start() {
   Show(newVersionNotification.Get(), false);
   auto* api = TryInstance<APIController>();
   Show(cheatPanel.Get(), api && api->isTester);
+  // The tester block sits below the popup: lift the popup so both fit on the screen.
+  if (api && api->isTester && cheatPanel)
+    if (auto* popup = settingPanel.Get()) popup->localPosition.y += kTesterLift;
   SetupCheatBtn();
   Show(saveProgressBtn.Get(), !AccountTransactionController::IsLoggedIn());
   Show(progressSavedBtn.Get(), AccountTransactionController::IsLoggedInGoogle());

@@ -20,6 +20,8 @@ class SettingPanelController : public BasePanel {
   engine::Ref<engine::GameObject> settingPanel, saveProgressBtn, progressSavedBtn, newVersionNotification;
   // The tester tools (shown to testers only). Show buttons are on for "false", hide buttons for "true".
   engine::Ref<engine::GameObject> cheatPanel, showCheatBtn, hideCheatBtn;
+  // How far the popup moves up for testers, so the tester block below it stays on the screen.
+  static constexpr float kTesterLift = 80;
   engine::Ref<engine::GameObject> goCheatShowCollect, goCheatHideCollect, goCheatShowAchievement, goCheatHideAchievement;
   engine::Ref<engine::InputField> addCoinGemInputField;
   engine::Ref<engine::GameObject> btnGiftCode;

@@ -101,13 +101,14 @@ void Switch(GameObject* parent, const std::string& name, float y, const std::str
 // The tester block of the settings (shown to testers only): the switches, the balance and task
 // cheats with their shared input, the prepared saves and the dice-event end.
 GameObject* BuildCheatTools(GameObject* popup, SettingPanelController* panel) {
-  auto* block = Box("CheatPanel", popup, {440, 190}, {0, -300}, {0.25f, 0.27f, 0.32f, 0.97f})->gameObject();
+  // Below the popup's own buttons: the settings panel moves up for testers to make room.
+  auto* block = Box("CheatPanel", popup, {440, 170}, {0, -470}, {0.25f, 0.27f, 0.32f, 0.97f})->gameObject();
   auto tool = [&](const std::string& name, const std::string& text, Vec2 at, void (SettingPanelController::*fn)()) {
     auto* b = Btn(name, block, "", {100, 36}, at, Call(panel, fn), {0.55f, 0.6f, 0.7f, 1});
     Label(b, "", {96, 34}, {0, 0}, 16, {1, 1, 1, 1})->text = text;
     return b;
   };
-  auto* field = Box("AddCoinGemInputField", block, {200, 36}, {-110, 70}, {1, 1, 1, 1})->gameObject();
+  auto* field = Box("AddCoinGemInputField", block, {200, 36}, {-110, 60}, {1, 1, 1, 1})->gameObject();
   auto* input = field->AddComponent<engine::InputField>();
   auto* hint = Label(field, "", {196, 34}, {0, 0}, 16, {0.55f, 0.55f, 0.6f, 1});
   hint->text = "amount or task id";
@@ -117,20 +118,20 @@ GameObject* BuildCheatTools(GameObject* popup, SettingPanelController* panel) {
   typed->gameObject()->name = "Text";
   input->textComponent = typed;
   panel->addCoinGemInputField = input;
-  tool("BtnAddCoin", "+ coins", {55, 70}, &SettingPanelController::OnClickAddCoinBtn);
-  tool("BtnAddGem", "+ gems", {160, 70}, &SettingPanelController::OnClickAddGemBtn);
-  panel->showCheatBtn = tool("BtnShowCheat", "cheats: off", {-160, 25}, &SettingPanelController::OnClickShowCheat);
-  panel->hideCheatBtn = tool("BtnHideCheat", "cheats: on", {-160, 25}, &SettingPanelController::OnClickHideCheat);
-  panel->goCheatShowCollect = tool("BtnShowCollect", "collect: off", {-55, 25}, &SettingPanelController::OnClickShowCollect);
-  panel->goCheatHideCollect = tool("BtnHideCollect", "collect: on", {-55, 25}, &SettingPanelController::OnClickHideCollect);
+  tool("BtnAddCoin", "+ coins", {55, 60}, &SettingPanelController::OnClickAddCoinBtn);
+  tool("BtnAddGem", "+ gems", {160, 60}, &SettingPanelController::OnClickAddGemBtn);
+  panel->showCheatBtn = tool("BtnShowCheat", "cheats: off", {-160, 15}, &SettingPanelController::OnClickShowCheat);
+  panel->hideCheatBtn = tool("BtnHideCheat", "cheats: on", {-160, 15}, &SettingPanelController::OnClickHideCheat);
+  panel->goCheatShowCollect = tool("BtnShowCollect", "collect: off", {-55, 15}, &SettingPanelController::OnClickShowCollect);
+  panel->goCheatHideCollect = tool("BtnHideCollect", "collect: on", {-55, 15}, &SettingPanelController::OnClickHideCollect);
   panel->goCheatShowAchievement =
-      tool("BtnShowAchievement", "achieve: off", {55, 25}, &SettingPanelController::OnClickShowAchievement);
+      tool("BtnShowAchievement", "achieve: off", {55, 15}, &SettingPanelController::OnClickShowAchievement);
   panel->goCheatHideAchievement =
-      tool("BtnHideAchievement", "achieve: on", {55, 25}, &SettingPanelController::OnClickHideAchievement);
-  tool("BtnCompleteTask", "done to task", {160, 25}, &SettingPanelController::OnClickCompleteTask);
-  tool("BtnResetLevel6", "level 6", {-160, -20}, &SettingPanelController::OnClickResetLevel9);
-  tool("BtnResetLevel91", "level 91", {-55, -20}, &SettingPanelController::OnBtnResetLevel91Click);
-  tool("BtnEndEvent1001", "end dice", {55, -20}, &SettingPanelController::OnClickEndEvent1001);
+      tool("BtnHideAchievement", "achieve: on", {55, 15}, &SettingPanelController::OnClickHideAchievement);
+  tool("BtnCompleteTask", "done to task", {160, 15}, &SettingPanelController::OnClickCompleteTask);
+  tool("BtnResetLevel6", "level 6", {-160, -30}, &SettingPanelController::OnClickResetLevel9);
+  tool("BtnResetLevel91", "level 91", {-55, -30}, &SettingPanelController::OnBtnResetLevel91Click);
+  tool("BtnEndEvent1001", "end dice", {55, -30}, &SettingPanelController::OnClickEndEvent1001);
   return block;
 }
 

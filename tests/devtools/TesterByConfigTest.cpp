@@ -7,6 +7,7 @@
 
 #include "devtools/DebuggerWindow.h"
 #include "engine/Log.h"
+#include "engine/ui/EventSystem.h"
 #include "sdk/DomainHelper.h"
 #include "sdk/VeskClient.h"
 #include "sdk/VeskCore.h"
@@ -64,6 +65,17 @@ TEST_P(TesterByConfig, TheConfigurationReplyAloneOpensTheSettingsCheatsAndTheLog
   ASSERT_NE(go, nullptr);
   auto* panel = go->GetComponent<SettingPanelController>();
   EXPECT_EQ(panel->cheatPanel && panel->cheatPanel->ActiveInHierarchy(), tester);
+  // The tester block lies below the popup's own buttons, on the screen, and the popup moved up for it.
+  auto* gift = panel->btnGiftCode.Get();
+  ASSERT_NE(gift, nullptr);
+  EXPECT_EQ(panel->settingPanel->localPosition.y, tester ? SettingPanelController::kTesterLift : 0);
+  if (tester) {
+    hw.Step(30);  // the popup's appear animation
+    const engine::Rect block = engine::EventSystem::ScreenRectOf(panel->cheatPanel.Get());
+    const engine::Rect button = engine::EventSystem::ScreenRectOf(gift);
+    EXPECT_GE(block.yMin(), 0) << "on the screen";
+    EXPECT_LE(block.yMax(), button.yMin()) << "below the gift-code button";
+  }
 
   auto* log = world().CreateObject("Log")->AddComponent<DebuggerWindow>();
   engine::Log::Info("a line for the log window");
