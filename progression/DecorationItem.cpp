@@ -19,6 +19,7 @@
 #include "progression/CharacterAI.h"
 #include "progression/DecorationDataController.h"
 #include "progression/DecorationSkinPanel.h"
+#include "progression/FurnitureLongPress.h"
 #include "progression/MenuDecorationState.h"
 #include "shell/TopBarController.h"
 
@@ -299,41 +300,11 @@ engine::Routine DecorationItem::ChangeSkin(int newSkin, bool shouldPlayAppear) {
 
 // ---- long press ----
 
-void DecorationItem::OnSelect(engine::Finger* finger) {
-  currentFinger = finger ? finger->index : -1;
-  const double now = engine::Time::time();
-  if (!isSelected && now - timeStamp > holdTrigger) {
-    isSelected = true;
-    timeStamp = now;
-  }
-}
+void DecorationItem::OnSelect(engine::Finger* finger) { FurnitureLongPress::Select(*this, finger); }
 
-void DecorationItem::OnDeselected(engine::Finger*) {
-  if (activeFingerHold) GetWorld().Destroy(activeFingerHold.Get());
-  activeFingerHold.Reset();
-  isSelected = false;
-  timeStamp = engine::Time::time();
-}
+void DecorationItem::OnDeselected(engine::Finger*) { FurnitureLongPress::Deselect(*this); }
 
-void DecorationItem::Update() {
-  if (!isSelected) return;
-  const double now = engine::Time::time();
-  if (now - timeStamp > 0.5 && !activeFingerHold) {
-    engine::Finger* f = engine::Input::Get().FindFinger(currentFinger);
-    engine::Vec3 at = f ? f->GetWorldPosition(5) : gameObject()->WorldPosition();
-    if (GetWorld().GetCatalogue().HasTemplate(fingerHoldTemplate)) {
-      GameObject* hold = GetWorld().Instantiate(fingerHoldTemplate);
-      hold->SetWorldPosition({at.x, at.y + 0.25f, at.z});
-      activeFingerHold = hold;
-    }
-  }
-  if (now - timeStamp > holdDuration) {
-    isSelected = false;
-    if (activeFingerHold) GetWorld().Destroy(activeFingerHold.Get());
-    activeFingerHold.Reset();
-    OnClickRenovateBtn(nullptr);
-  }
-}
+void DecorationItem::Update() { FurnitureLongPress::Update(*this, 0.5); }
 
 // ---- bubbles ----
 

@@ -21,6 +21,7 @@
 #include "progression/CharacterAI.h"
 #include "progression/DecorationDataController.h"
 #include "progression/DecorationSkinPanel.h"
+#include "progression/FurnitureLongPress.h"
 #include "progression/FunitureAnim.h"
 #include "progression/MenuDecorationState.h"
 
@@ -280,41 +281,11 @@ engine::Routine DecorationItemEvent::ChangeSkin(int newSkin, bool shouldPlayAppe
 
 // ---- long press ----
 
-void DecorationItemEvent::OnSelect(engine::Finger* finger) {
-  currentFinger = finger ? finger->index : -1;
-  const double now = engine::Time::time();
-  if (!isSelected && now - timeStamp > holdTrigger) {
-    isSelected = true;
-    timeStamp = now;
-  }
-}
+void DecorationItemEvent::OnSelect(engine::Finger* finger) { FurnitureLongPress::Select(*this, finger); }
 
-void DecorationItemEvent::OnDeselected(engine::Finger*) {
-  if (activeFingerHold) GetWorld().Destroy(activeFingerHold.Get());
-  activeFingerHold.Reset();
-  isSelected = false;
-  timeStamp = engine::Time::time();
-}
+void DecorationItemEvent::OnDeselected(engine::Finger*) { FurnitureLongPress::Deselect(*this); }
 
-void DecorationItemEvent::Update() {
-  if (!isSelected) return;
-  const double now = engine::Time::time();
-  if (now - timeStamp > holdTrigger && !activeFingerHold) {
-    engine::Finger* f = engine::Input::Get().FindFinger(currentFinger);
-    engine::Vec3 at = f ? f->GetWorldPosition(5) : gameObject()->WorldPosition();
-    if (GetWorld().GetCatalogue().HasTemplate(fingerHoldTemplate)) {
-      GameObject* hold = GetWorld().Instantiate(fingerHoldTemplate);
-      hold->SetWorldPosition({at.x, at.y + 0.25f, at.z});
-      activeFingerHold = hold;
-    }
-  }
-  if (now - timeStamp > holdDuration) {
-    isSelected = false;
-    if (activeFingerHold) GetWorld().Destroy(activeFingerHold.Get());
-    activeFingerHold.Reset();
-    OnClickRenovateBtn(nullptr);
-  }
-}
+void DecorationItemEvent::Update() { FurnitureLongPress::Update(*this, holdTrigger); }
 
 // ---- bubbles ----
 
