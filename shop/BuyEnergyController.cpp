@@ -20,6 +20,7 @@
 #include "shell/RewardPanelController.h"
 #include "shell/TopBarController.h"
 #include "shop/RelaxCorner.h"
+#include "shop/ShopAdCell.h"
 #include "shop/ShopPanelController.h"
 #include "shop/StarterPackIcon.h"
 
@@ -106,16 +107,7 @@ engine::Routine BuyEnergyController::AdCountdown() {
   SetUpData();
 }
 
-void BuyEnergyController::ClickWatchAd() {
-  engine::Ref<BuyEnergyController> self(this);
-  if (auto* ads = TryInstance<AdsController>())
-    ads->ShowVideoReward(
-        [self] {
-          if (auto* s = self.Get()) s->OnEarnReward();
-        },
-        nullptr);
-  APIController::TrackingAdsClick(adsName);
-}
+void BuyEnergyController::ClickWatchAd() { WatchRewardedAd(this); }
 
 void BuyEnergyController::OnEarnReward() { StartRoutine(RewardRoutine()); }
 

@@ -17,6 +17,7 @@
 #include "services/APIController.h"
 #include "services/FirebaseServiceController.h"
 #include "shell/RewardPanelController.h"
+#include "shop/ShopAdCell.h"
 #include "shop/ShopPanelController.h"
 
 namespace {
@@ -113,16 +114,7 @@ void DailyOfferElement::OnClickCoinBtn(int cost) {
   Claim(true);
 }
 
-void DailyOfferElement::ClickWatchAd() {
-  engine::Ref<DailyOfferElement> self(this);
-  if (auto* ads = TryInstance<AdsController>())
-    ads->ShowVideoReward(
-        [self] {
-          if (auto* s = self.Get()) s->OnEarnReward();
-        },
-        nullptr);
-  APIController::TrackingAdsClick(adsName);
-}
+void DailyOfferElement::ClickWatchAd() { WatchRewardedAd(this); }
 
 void DailyOfferElement::OnEarnReward() {
   if (granting_) return;

@@ -18,6 +18,7 @@
 #include "services/APIController.h"
 #include "services/FirebaseServiceController.h"
 #include "shell/RewardPanelController.h"
+#include "shop/ShopAdCell.h"
 #include "shop/ShopRewards.h"
 
 namespace {
@@ -88,16 +89,7 @@ void FreeGiftElementController::UpdateDisplay() {
   }
 }
 
-void FreeGiftElementController::OnClickWatch() {
-  engine::Ref<FreeGiftElementController> self(this);
-  if (auto* ads = TryInstance<AdsController>())
-    ads->ShowVideoReward(
-        [self] {
-          if (auto* s = self.Get()) s->OnEarnReward();
-        },
-        nullptr);
-  APIController::TrackingAdsClick(adsName);
-}
+void FreeGiftElementController::OnClickWatch() { WatchRewardedAd(this); }
 
 void FreeGiftElementController::OnEarnReward() { StartRoutine(RewardRoutine()); }
 

@@ -25,6 +25,7 @@
 #include "services/APIController.h"
 #include "services/FirebaseServiceController.h"
 #include "shell/RewardPanelController.h"
+#include "shop/ShopAdCell.h"
 #include "shop/ShopPanelController.h"
 #include "shop/ShopRewards.h"
 
@@ -167,16 +168,7 @@ void ItemFreebiesElement::ShowReward() {
   SetUpData();
 }
 
-void ItemFreebiesElement::ClickWatchAd() {
-  engine::Ref<ItemFreebiesElement> self(this);
-  if (auto* ads = TryInstance<AdsController>())
-    ads->ShowVideoReward(
-        [self] {
-          if (auto* s = self.Get()) s->OnEarnReward();
-        },
-        nullptr);
-  APIController::TrackingAdsClick(adsName);
-}
+void ItemFreebiesElement::ClickWatchAd() { WatchRewardedAd(this); }
 
 void ItemFreebiesElement::OnEarnReward() { StartRoutine(AdReward()); }
 
@@ -391,16 +383,7 @@ void ItemFreebiesController::RefreshItemList() {
   GenerateItems();
 }
 
-void ItemFreebiesController::ClickWatchAd() {
-  engine::Ref<ItemFreebiesController> self(this);
-  if (auto* ads = TryInstance<AdsController>())
-    ads->ShowVideoReward(
-        [self] {
-          if (auto* s = self.Get()) s->OnEarnReward();
-        },
-        nullptr);
-  APIController::TrackingAdsClick(adsName);
-}
+void ItemFreebiesController::ClickWatchAd() { WatchRewardedAd(this); }
 
 void ItemFreebiesController::OnEarnReward() { StartRoutine(AdReward()); }
 

@@ -14,6 +14,7 @@
 #include "foundation/TryInstance.h"
 #include "services/APIController.h"
 #include "shell/RewardPanelController.h"
+#include "shop/ShopAdCell.h"
 #include "shop/ShopRewards.h"
 #include "shop/StarterPackIcon.h"
 
@@ -138,16 +139,7 @@ void RelaxCornerController::InitAdsBtn() {
   Show(comebackLateMessage, !open);
 }
 
-void RelaxCornerController::ClickWatchAd() {
-  engine::Ref<RelaxCornerController> self(this);
-  if (auto* ads = TryInstance<AdsController>())
-    ads->ShowVideoReward(
-        [self] {
-          if (auto* s = self.Get()) s->OnEarnReward();
-        },
-        nullptr);
-  APIController::TrackingAdsClick(adsName);
-}
+void RelaxCornerController::ClickWatchAd() { WatchRewardedAd(this); }
 
 void RelaxCornerController::OnEarnReward() { StartRoutine(RewardRoutine()); }
 

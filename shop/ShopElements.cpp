@@ -18,6 +18,7 @@
 #include "services/FirebaseServiceController.h"
 #include "shell/RewardPanelController.h"
 #include "shell/TopBarController.h"
+#include "shop/ShopAdCell.h"
 #include "shop/ShopPanelController.h"
 #include "shop/ShopRewards.h"
 
@@ -143,18 +144,7 @@ void GemCoinShopElement::SetUp() {
   if (can) FirebaseServiceController::LogAdsShow(adsName);
 }
 
-void GemCoinShopElement::ClickWatchAd() {
-  engine::Ref<GemCoinShopElement> self(this);
-  if (auto* ads = TryInstance<AdsController>())
-    ads->ShowVideoReward(
-        [self] {
-          if (auto* s = self.Get()) s->OnEarnReward();
-        },
-        [self] {
-          if (auto* s = self.Get()) s->OnUserClosedAds();
-        });
-  APIController::TrackingAdsClick(adsName);
-}
+void GemCoinShopElement::ClickWatchAd() { WatchRewardedAd(this, &GemCoinShopElement::OnUserClosedAds); }
 
 void GemCoinShopElement::OnEarnReward() { StartRoutine(RewardRoutine()); }
 
