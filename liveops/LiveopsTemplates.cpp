@@ -15,6 +15,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "liveops/EventAchievementPanelController.h"
 #include "liveops/EventCollectPanelController.h"
 #include "liveops/EventCollectThemeController.h"
@@ -32,51 +33,19 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
+using engine::widgets::Box;
+using engine::widgets::Call;
+using engine::widgets::kInk;
+using engine::widgets::Label;
+using engine::widgets::Node;
 
-const Color kInk{0.3f, 0.18f, 0.12f, 1};
 const Color kWhite{1, 1, 1, 1};
-const Color kButton{0.98f, 0.7f, 0.35f, 1};
+using engine::widgets::kButton;
 const Color kClose{0.85f, 0.35f, 0.3f, 1};
-
-GameObject* Node(const std::string& name, GameObject* parent, Vec2 size, Vec2 pos) {
-  auto* go = engine::World::Current().CreateObject(name, parent);
-  auto* rt = go->AddComponent<engine::RectTransform>();
-  rt->sizeDelta = size;
-  rt->SetAnchoredPosition(pos);
-  return go;
-}
-
-engine::Image* Box(const std::string& name, GameObject* parent, Vec2 size, Vec2 pos, Color color,
-                   const std::string& sprite = "") {
-  auto* img = Node(name, parent, size, pos)->AddComponent<engine::Image>();
-  img->color = color;
-  img->sprite = sprite;
-  return img;
-}
-
-engine::Text* Label(GameObject* parent, const std::string& key, Vec2 size, Vec2 pos, int fontSize, Color color = kInk) {
-  auto* go = Node("Text", parent, size, pos);
-  auto* t = go->AddComponent<engine::Text>();
-  t->fontSize = fontSize;
-  t->color = color;
-  if (!key.empty()) go->AddComponent<engine::LocalizedText>()->SetKey(key);
-  return t;
-}
 
 GameObject* Btn(const std::string& name, GameObject* parent, const std::string& key, Vec2 size, Vec2 pos,
                 std::function<void()> onClick, Color color = kButton) {
-  auto* img = Box(name, parent, size, pos, color);
-  img->gameObject()->AddComponent<engine::Button>()->onClick.AddListener(std::move(onClick));
-  if (!key.empty()) Label(img->gameObject(), key, {size.x - 16, size.y - 8}, {0, 0}, 24);
-  return img->gameObject();
-}
-
-template <class T>
-std::function<void()> Call(T* c, void (T::*fn)()) {
-  engine::Ref<T> ref(c);
-  return [ref, fn] {
-    if (auto* p = ref.Get()) (p->*fn)();
-  };
+  return engine::widgets::Btn(name, parent, key, size, pos, std::move(onClick), color, 24);
 }
 
 // A full-screen root with a dim backdrop and a centred popup that appears and disappears.

@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "shell/FeedbackController.h"
 #include "shell/InternetPanelController.h"
 #include "shell/LanguagesPanel.h"
@@ -24,39 +25,11 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
-
-GameObject* Node(const std::string& name, GameObject* parent, Vec2 size, Vec2 pos) {
-  auto* go = engine::World::Current().CreateObject(name, parent);
-  auto* rt = go->AddComponent<engine::RectTransform>();
-  rt->sizeDelta = size;
-  rt->SetAnchoredPosition(pos);
-  return go;
-}
-
-engine::Image* Box(const std::string& name, GameObject* parent, Vec2 size, Vec2 pos, Color color) {
-  auto* img = Node(name, parent, size, pos)->AddComponent<engine::Image>();
-  img->color = color;
-  return img;
-}
-
-// A text showing a localisation key (re-read at every language change).
-engine::Text* Label(GameObject* parent, const std::string& key, Vec2 size, Vec2 pos, int fontSize,
-                    Color color = {0.3f, 0.18f, 0.12f, 1}) {
-  auto* go = Node("Text", parent, size, pos);
-  auto* t = go->AddComponent<engine::Text>();
-  t->fontSize = fontSize;
-  t->color = color;
-  if (!key.empty()) go->AddComponent<engine::LocalizedText>()->SetKey(key);
-  return t;
-}
-
-GameObject* Btn(const std::string& name, GameObject* parent, const std::string& key, Vec2 size, Vec2 pos,
-                std::function<void()> onClick, Color color = {0.98f, 0.7f, 0.35f, 1}) {
-  auto* img = Box(name, parent, size, pos, color);
-  img->gameObject()->AddComponent<engine::Button>()->onClick.AddListener(std::move(onClick));
-  if (!key.empty()) Label(img->gameObject(), key, {size.x - 16, size.y - 8}, {0, 0}, 26);
-  return img->gameObject();
-}
+using engine::widgets::Box;
+using engine::widgets::Btn;
+using engine::widgets::Call;
+using engine::widgets::Label;
+using engine::widgets::Node;
 
 // A full-screen root with a dim backdrop and a centred popup that appears and disappears.
 GameObject* Popup(GameObject& root, Vec2 size, int sortingOrder) {
@@ -73,14 +46,6 @@ GameObject* Popup(GameObject& root, Vec2 size, int sortingOrder) {
   anim->AddState("Appear", 0.25f);
   anim->AddState("Disappear", 0.3f);
   return popup;
-}
-
-template <class T>
-std::function<void()> Call(T* c, void (T::*fn)()) {
-  engine::Ref<T> ref(c);
-  return [ref, fn] {
-    if (auto* p = ref.Get()) (p->*fn)();
-  };
 }
 
 // An on/off switch: a button with an "on" and an "off" face.
