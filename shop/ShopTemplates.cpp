@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "platform/Store.h"
 #include "platform/StorePurchaseButton.h"
 #include "shop/BuyEnergyController.h"
@@ -34,6 +35,9 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
+using engine::widgets::Box;
+using engine::widgets::Call;
+using engine::widgets::Node;
 
 const Color kInk{0.3f, 0.18f, 0.12f, 1};
 const Color kCream{1, 0.95f, 0.86f, 1};
@@ -43,22 +47,6 @@ const Color kBlue{0.25f, 0.55f, 0.9f, 1};
 const Color kOrange{0.98f, 0.7f, 0.35f, 1};
 const Color kGrey{0.62f, 0.6f, 0.58f, 1};
 const Color kRed{0.85f, 0.35f, 0.3f, 1};
-
-GameObject* Node(const std::string& name, GameObject* parent, Vec2 size, Vec2 pos) {
-  auto* go = engine::World::Current().CreateObject(name, parent);
-  auto* rt = go->AddComponent<engine::RectTransform>();
-  rt->sizeDelta = size;
-  rt->SetAnchoredPosition(pos);
-  return go;
-}
-
-engine::Image* Box(const std::string& name, GameObject* parent, Vec2 size, Vec2 pos, Color color,
-                   const std::string& sprite = "") {
-  auto* img = Node(name, parent, size, pos)->AddComponent<engine::Image>();
-  img->color = color;
-  img->sprite = sprite;
-  return img;
-}
 
 engine::Text* Label(GameObject* parent, const std::string& text, Vec2 size, Vec2 pos, int fontSize, Color color = kInk,
                     const std::string& name = "Text") {
@@ -77,14 +65,6 @@ GameObject* Btn(const std::string& name, GameObject* parent, const std::string& 
   if (onClick) b->onClick.AddListener(std::move(onClick));
   if (!text.empty()) Label(img->gameObject(), text, {size.x - 10, size.y - 6}, {0, 0}, font, {1, 1, 1, 1});
   return img->gameObject();
-}
-
-template <class T>
-std::function<void()> Call(T* c, void (T::*fn)()) {
-  engine::Ref<T> ref(c);
-  return [ref, fn] {
-    if (auto* p = ref.Get()) (p->*fn)();
-  };
 }
 
 // A full-screen root: its own canvas above the scene, a dim backdrop that takes the pointer and
