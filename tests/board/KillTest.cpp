@@ -98,7 +98,8 @@ struct Lane {
   std::unique_ptr<HeadlessWorld> hw;
   pid_t child = -1;
   int fd = -1;
-  Clock::time_point killAt;
+  Clock::time_point launchedAt, killAt;
+  bool loadTimed = false;
   bool killOnceSaving = false;  // armed by the first save, so slow machines still kill mid-play
   int kills = 0;
   bool everSaved = false;
@@ -112,8 +113,14 @@ TEST(KillTest, EveryLaunchAfterAKillLoadsTheLastCompletedSave) {
   constexpr int kKills = 200;
   std::mt19937 rng(20261227);
   // Half of the kills early, where the load and the backup write run; the other half at a random
-  // moment after the session's first save.
-  std::uniform_int_distribution<int> early(0, 250), any(0, 600);
+  // moment after the session's first save. The early window follows the loads timed so far (a
+  // few milliseconds in an optimised build, seconds in a sanitizer build on a busy machine):
+  // one and a half times their mean, 250 ms until the first is timed.
+  std::uniform_real_distribution<double> early(0, 1.5);
+  std::uniform_int_distribution<int> any(0, 600);
+  double loadMsSum = 0;
+  int loadsTimed = 0;
+  auto loadMs = [&] { return loadsTimed ? loadMsSum / loadsTimed : 250.0 / 1.5; };
   std::vector<Lane> lanes(kLanes);
   for (auto& lane : lanes) lane.hw = std::make_unique<HeadlessWorld>();
   const std::string key = engine::Settings::GetString("save_key");
@@ -151,14 +158,22 @@ TEST(KillTest, EveryLaunchAfterAKillLoadsTheLastCompletedSave) {
         lane.fd = fds[0];
         lane.output.clear();
         lane.killOnceSaving = (rng() & 1) != 0;
-        lane.killAt = Clock::now() + (lane.killOnceSaving ? std::chrono::milliseconds(60000)
-                                                          : std::chrono::milliseconds(early(rng)));
+        lane.launchedAt = Clock::now();
+        lane.loadTimed = false;
+        lane.killAt = lane.launchedAt + (lane.killOnceSaving
+                                             ? std::chrono::milliseconds(60000)
+                                             : std::chrono::milliseconds(static_cast<int>(early(rng) * loadMs())));
         ++launched;
       }
       if (lane.child >= 0) {
         char buf[4096];
         ssize_t n;
         while ((n = ::read(lane.fd, buf, sizeof buf)) > 0) lane.output.append(buf, static_cast<size_t>(n));
+        if (!lane.loadTimed && lane.output.find('L') != std::string::npos) {
+          lane.loadTimed = true;
+          loadMsSum += std::chrono::duration<double, std::milli>(Clock::now() - lane.launchedAt).count();
+          ++loadsTimed;
+        }
         if (lane.killOnceSaving && lane.output.find('S') != std::string::npos) {
           lane.killOnceSaving = false;
           lane.killAt = Clock::now() + std::chrono::milliseconds(any(rng));
@@ -198,7 +213,8 @@ TEST(KillTest, EveryLaunchAfterAKillLoadsTheLastCompletedSave) {
   // The kills must hit the load as well as the play.
   EXPECT_GT(done - loads, kKills / 10) << "too few kills during the load";
   EXPECT_GT(killedPlaying, kKills / 10) << "too few kills while playing";
-  std::printf("kills %d: %d before the load ended, %d while playing\n", done, done - loads, killedPlaying);
+  std::printf("kills %d: %d before the load ended, %d while playing; a load took %.0f ms\n", done, done - loads,
+              killedPlaying, loadMs());
 }
 
 }  // namespace

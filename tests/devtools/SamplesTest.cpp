@@ -93,7 +93,10 @@ TEST_F(Samples, EscapePostsTheProgressScoreWithinTheThrottle) {
   }
   EXPECT_EQ(keys->score, 703);  // every press raises it
   hw.Advance(25);
-  auto posts = backend.RequestsTo("/api/sdk/ranking/updatescore");
+  // The post leaves about 20 s in and is on its way: wait until it has landed and nothing is out.
+  const char* path = "/api/sdk/ranking/updatescore";
+  ASSERT_TRUE(Pump([&] { return backend.CountTo(path) >= 1 && web().InFlight() == 0; }, 30));
+  auto posts = backend.RequestsTo(path);
   ASSERT_EQ(posts.size(), 1u);  // the 20 s window lets one score out, the latest
   EXPECT_NE(posts[0].body.find("\"score\":702"), std::string::npos) << posts[0].body;
   EXPECT_NE(posts[0].body.find(appId), std::string::npos);

@@ -42,7 +42,7 @@ class TesterByConfig : public ShellPanelTest, public ::testing::WithParamInterfa
     DomainHelper::LoadBuiltIn();
     VeskClient::geoLookupUrl.clear();
   }
-  bool Pump(const std::function<bool()>& done, double realSeconds = 5) {
+  bool Pump(const std::function<bool()>& done, double realSeconds = 30) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(realSeconds * 1000));
     while (!done()) {
       if (std::chrono::steady_clock::now() > until) return false;

@@ -16,7 +16,7 @@ TEST(WebShutdownTest, EndingTheWorldDoesNotWaitForAPendingNameLookup) {
   rq.url = "http://held.never-answers.test:9/x";
   rq.timeoutSeconds = 30;
   engine::Web::Of(hw->world()).Send(rq, [&](const engine::WebResponse&) { called = true; });
-  ASSERT_TRUE(HeldLookups::WaitEntered(5)) << "the look-up never started";
+  ASSERT_TRUE(HeldLookups::WaitEntered(30)) << "the look-up never started";
   hw.reset();
   const int returnedAtShutdown = HeldLookups::Returned();
   HeldLookups::Release();

@@ -13,7 +13,7 @@ class WebTest : public HeadlessTest {
  protected:
   LoopbackBackend backend;
   engine::Web& web() { return engine::Web::Of(world()); }
-  bool Pump(const std::function<bool()>& done, double realSeconds = 5) {
+  bool Pump(const std::function<bool()>& done, double realSeconds = 30) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(realSeconds * 1000));
     while (!done()) {
       if (std::chrono::steady_clock::now() > until) return false;

@@ -91,7 +91,7 @@ class SdkTest : public HeadlessTest {
   engine::Web& web() { return engine::Web::Of(world()); }
 
   // Steps frames (1/60 s of the manual clocks each) until `done` holds or `realSeconds` pass.
-  bool Pump(const std::function<bool()>& done, double realSeconds = 5) {
+  bool Pump(const std::function<bool()>& done, double realSeconds = 30) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(realSeconds * 1000));
     while (!done()) {
       if (std::chrono::steady_clock::now() > until) return false;
@@ -113,7 +113,7 @@ class SdkTest : public HeadlessTest {
     }
   }
   // Steps until the backend has seen `n` requests to `path`.
-  bool PumpRequests(const std::string& path, int n, double realSeconds = 5) {
+  bool PumpRequests(const std::string& path, int n, double realSeconds = 30) {
     return Pump([&] { return backend.CountTo(path) >= n; }, realSeconds);
   }
 };

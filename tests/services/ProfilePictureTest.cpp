@@ -35,9 +35,9 @@ class ProfilePicture : public CloudTest {
     auto bytes = engine::Files::Read(File());
     return bytes ? engine::Texture2D::Decode(*bytes) : nullptr;
   }
-  // Steps frames until `done` or a few real seconds have passed (web completions).
+  // Steps frames until `done` or 30 real seconds have passed (web completions).
   bool Pump(const std::function<bool()>& done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
       if (std::chrono::steady_clock::now() > until) return false;
       hw.Step();

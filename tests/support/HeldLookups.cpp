@@ -70,7 +70,7 @@ extern "C" int getaddrinfo(const char* node, const char* service, const struct a
     if (node && !S().released && EndsWith(node, S().suffix)) {
       ++S().entered;
       S().cv.notify_all();
-      S().cv.wait_for(lock, std::chrono::seconds(10), [] { return S().released; });
+      S().cv.wait_for(lock, std::chrono::seconds(120), [] { return S().released; });
       ++S().returned;
       S().cv.notify_all();
       return EAI_AGAIN;

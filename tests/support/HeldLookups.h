@@ -3,7 +3,7 @@
 
 // A name server that never answers, without any network: while a suffix is held, this test
 // program's own getaddrinfo keeps look-ups of names ending in it waiting until Release() (or
-// 10 s), then fails them; every other name goes to the system's resolver.
+// 120 s), then fails them; every other name goes to the system's resolver.
 struct HeldLookups {
   static void Hold(const std::string& suffix);
   // Lets the waiting look-ups fail and waits (at most 10 s) until they have returned.
