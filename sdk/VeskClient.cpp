@@ -724,10 +724,11 @@ void VeskClient::ProcessLoginInfo(const std::optional<LoginResponse>& reply) {
     isTest = reply->isTest;
     IsAllowTracking = reply->allowTracking;
     IsNewUser = reply->isNew;
-    if (reply->createdAt > 0) {
-      if (reply->createdAt > kMaxTicks) throw std::out_of_range("createdAt is out of range");
+    // A creation time out of range reads as absent: the login itself succeeded.
+    if (reply->createdAt > kMaxTicks)
+      LogWarning("Vesk login: createdAt is out of range; ignored");
+    else if (reply->createdAt > 0)
       installDate = TicksToUnixSeconds(reply->createdAt);
-    }
     if (reply->logBatchSize > 0) Constants::SetLogBatchSize(reply->logBatchSize);
     if (reply->delayTimeSendScore > 0) Constants::SetDelayTimeSendScore(reply->delayTimeSendScore);
     if (reply->delaySendTimePlay > 0) Constants::SetDelaySendTimePlay(reply->delaySendTimePlay);
