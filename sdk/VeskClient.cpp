@@ -161,6 +161,7 @@ std::string VeskClient::GetAdjustId() {
 }
 
 void VeskClient::InvokeGetAdjustId() {
+  // Without a session the property waits for the login and goes once it succeeds.
   auto sendId = [](const std::string& id) {
     VeskUser::SetUserProperties(std::vector<Property>{Property(PropertyPreset::veskid, id)});
   };
@@ -170,7 +171,7 @@ void VeskClient::InvokeGetAdjustId() {
   };
   std::string id = !veskId.empty() ? veskId : GetAdjustId();
   if (!id.empty()) {
-    if (IsLoggedIn()) sendId(id);
+    sendId(id);
     return;
   }
   if (GetAdjustIdFunc2) {
@@ -179,7 +180,7 @@ void VeskClient::InvokeGetAdjustId() {
       auto* c = self.Get();
       if (!c) return;
       c->veskId = received;
-      if (!received.empty() && c->IsLoggedIn())
+      if (!received.empty())
         sendId(received);
       else
         retry();
