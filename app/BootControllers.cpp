@@ -1,5 +1,6 @@
 #include "app/BootControllers.h"
 
+#include <optional>
 #include <string>
 
 #include "ads/ATTPermissionRequest.h"
@@ -19,12 +20,14 @@
 #include "foundation/GlobalTimer.h"
 #include "foundation/MessageManager.h"
 #include "liveops/LiveopsController.h"
+#include "platform/Analytics.h"
 #include "platform/UrlOpener.h"
 #include "progression/DailyMissionsController.h"
 #include "progression/DailyTasksManager.h"
 #include "progression/DecorationDataController.h"
 #include "progression/MainThreadDispatcher.h"
 #include "sdk/AdInhouseController.h"
+#include "sdk/VeskInfoReporters.h"
 #include "services/APIController.h"
 #include "services/AccountTransactionController.h"
 #include "services/AppleSignInController.h"
@@ -77,6 +80,12 @@ void AddLongLivedControllers(engine::GameObject& root) {
   Child<DailyTasksManager>(root, "DailyTasksManager");
   Child<DailyMissionsController>(root, "DailyMissionsController");
   Child<APIController>(root, "APIController");
+  // The attribution library's device id reaches the backend through the SDK's hook.
+  VeskHostLibraries::attribution = [] {
+    return std::optional<VeskHostLibraries::Attribution>(VeskHostLibraries::Attribution{
+        [] { return platform::Attribution::DeviceId(); }, "", "sandbox", platform::Attribution::kSdkVersion});
+  };
+  Child<VeskAdjustInfo>(root, "VeskAdjustInfo");
   Child<AccountTransactionController>(root, "AccountTransactionController");
   Child<FacebookController>(root, "FacebookController");
   Child<AppleSignInController>(root, "AppleSignInController");

@@ -51,6 +51,9 @@ class DataController : public Singleton<DataController>, public ITimer {
   // `newGameOnFailure`, else the record is left as it is. `rewriteMain` copies the backup into the
   // main file.
   bool ResetGameDataFromBackUp(bool newGameOnFailure = true, bool rewriteMain = true);
+  // The validity test of the load road for a record from elsewhere (the cloud copy), given as
+  // its JSON text: the record, or null with the reason. Damage is refused here, never mended.
+  std::shared_ptr<GameData> ReadValidRecord(const std::string& json, std::string* reason) const;
   // Builds a new game and writes it.
   void ResetData();
   // Writes the main file; false (logged, record unchanged) when the write failed. With

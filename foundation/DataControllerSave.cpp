@@ -359,3 +359,26 @@ engine::Routine DataController::OnResetLevel(int level) {
     Log::Warning("level reset: no scene loader to reload the game");
   }
 }
+
+std::shared_ptr<GameData> DataController::ReadValidRecord(const std::string& json, std::string* reason) const {
+  auto fail = [&](const std::string& why) -> std::shared_ptr<GameData> {
+    if (reason) *reason = why;
+    return nullptr;
+  };
+  std::string error, damage;
+  std::shared_ptr<GameData> data;
+  try {
+    // Through the file decoder, so that the record meets every check a save file meets.
+    data = SaveFile::Decode(SaveFile::Scramble(json, KEY), KEY, &error, &damage);
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+  if (!data) return fail(error);
+  if (!damage.empty()) return fail("damaged value: " + damage);
+  GameData probe = *data;
+  std::string currencies = InspectCurrencies(probe);
+  if (!currencies.empty()) return fail(currencies);
+  if (data->Level == 0) return fail("level 0");
+  if (data->IIDOnBoard.empty()) return fail("no item on the board");
+  return data;
+}

@@ -1,9 +1,11 @@
 #include "platform/Analytics.h"
 
 #include <fstream>
+#include <random>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/Prefs.h"
 #include "engine/World.h"
 
 namespace platform {
@@ -72,5 +74,17 @@ void Attribution::TrackAdRevenue(const AdRevenue& record) {
 }
 
 std::string Attribution::FilePath() { return InPersistent(kFileName); }
+
+std::string Attribution::DeviceId() {
+  const char* key = "attribution_device_id";
+  std::string id = engine::Prefs::GetString(key);
+  if (!id.empty()) return id;
+  std::random_device rd;
+  std::uniform_int_distribution<int> hex(0, 15);
+  for (int i = 0; i < 32; ++i) id += "0123456789abcdef"[hex(rd)];
+  engine::Prefs::SetString(key, id);
+  engine::Prefs::Save();
+  return id;
+}
 
 }  // namespace platform

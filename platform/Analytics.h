@@ -35,6 +35,9 @@ class Attribution {
   static void TrackAdRevenue(const AdRevenue& record);
   static std::string FilePath();
   static constexpr const char* kFileName = "attribution_events.jsonl";
+  // The service's id of this device: made once, then kept in the preferences.
+  static std::string DeviceId();
+  static constexpr const char* kSdkVersion = "local-1";
 };
 
 }  // namespace platform

@@ -161,6 +161,7 @@ std::string VeskClient::GetAdjustId() {
 }
 
 void VeskClient::InvokeGetAdjustId() {
+  // Without a session the property waits for the login and goes once it succeeds.
   auto sendId = [](const std::string& id) {
     VeskUser::SetUserProperties(std::vector<Property>{Property(PropertyPreset::veskid, id)});
   };
@@ -170,7 +171,7 @@ void VeskClient::InvokeGetAdjustId() {
   };
   std::string id = !veskId.empty() ? veskId : GetAdjustId();
   if (!id.empty()) {
-    if (IsLoggedIn()) sendId(id);
+    sendId(id);
     return;
   }
   if (GetAdjustIdFunc2) {
@@ -179,7 +180,7 @@ void VeskClient::InvokeGetAdjustId() {
       auto* c = self.Get();
       if (!c) return;
       c->veskId = received;
-      if (!received.empty() && c->IsLoggedIn())
+      if (!received.empty())
         sendId(received);
       else
         retry();
@@ -724,10 +725,11 @@ void VeskClient::ProcessLoginInfo(const std::optional<LoginResponse>& reply) {
     isTest = reply->isTest;
     IsAllowTracking = reply->allowTracking;
     IsNewUser = reply->isNew;
-    if (reply->createdAt > 0) {
-      if (reply->createdAt > kMaxTicks) throw std::out_of_range("createdAt is out of range");
+    // A creation time out of range reads as absent: the login itself succeeded.
+    if (reply->createdAt > kMaxTicks)
+      LogWarning("Vesk login: createdAt is out of range; ignored");
+    else if (reply->createdAt > 0)
       installDate = TicksToUnixSeconds(reply->createdAt);
-    }
     if (reply->logBatchSize > 0) Constants::SetLogBatchSize(reply->logBatchSize);
     if (reply->delayTimeSendScore > 0) Constants::SetDelayTimeSendScore(reply->delayTimeSendScore);
     if (reply->delaySendTimePlay > 0) Constants::SetDelaySendTimePlay(reply->delaySendTimePlay);

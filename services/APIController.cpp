@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <random>
 
 #include "engine/Clock.h"
@@ -338,7 +339,9 @@ void APIController::PostScore(int score) {
   auto* dc = TryInstance<DataController>();
   if (!dc || !dc->gameData) return;
   int& points = dc->gameData->LiveopsData.LBPoint;
-  points = std::max(points, lastServerScore) + score;
+  // Saturated: a score near the top of int never wraps.
+  points = static_cast<int>(std::clamp<long long>(static_cast<long long>(std::max(points, lastServerScore)) + score,
+                                                  INT_MIN, INT_MAX));
   dc->SaveData(false);
   auto& board = LeaderboardRunningData;
   if (!IsLoadedLBData || !EventRunningData || EventRunningData->id.empty() || board.userDatas.empty()) return;

@@ -1,6 +1,7 @@
 // Cloud sign-in and the cloud copy of the save.
 #include <cstdio>
 #include <filesystem>
+#include <unordered_set>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -40,15 +41,24 @@ void KeepCopy(const GameData& data, const char* name) {
   if (SaveFile::Write(path, data, dc->KEY)) Log::Info("cloud copy: the replaced save is kept in " + std::string(name));
 }
 
+// A cloud node as a record, through the load road's validity test: a node that would not pass as
+// the save file is not played either.
 std::shared_ptr<GameData> ParseNode(const std::string& json, std::string* error) {
-  auto data = std::make_shared<GameData>();
-  try {
-    if (!record_json::FromJson(json, *data, error)) return nullptr;
-  } catch (const std::exception& e) {
-    if (error) *error = e.what();
+  auto* dc = TryInstance<DataController>();
+  if (!dc) {
+    if (error) *error = "no data owner";
     return nullptr;
   }
-  return data;
+  return dc->ReadValidRecord(json, error);
+}
+
+// Purchases granted in the local record that the cloud copy does not hold: taking that copy
+// would take them away.
+size_t MissingPurchases(const GameData& local, const GameData& remote) {
+  std::unordered_set<std::string> held(remote.ListIAPTransaction.begin(), remote.ListIAPTransaction.end());
+  size_t missing = 0;
+  for (const auto& id : local.ListIAPTransaction) missing += held.count(id) == 0;
+  return missing;
 }
 
 // The save time of the copy this device last uploaded or took for a cloud user: a cloud copy with
@@ -76,9 +86,16 @@ bool IsOwnCopy(const std::string& userId, const GameData& remote) {
 
 // Operations on the controller's private cloud-session state.
 struct CloudSync {
-  static void UseRemote(FirebaseServiceController& fs, std::shared_ptr<GameData> remote) {
+  // False (logged, nothing changed) when the copy lacks purchases granted here.
+  static bool UseRemote(FirebaseServiceController& fs, std::shared_ptr<GameData> remote) {
     auto* dc = TryInstance<DataController>();
-    if (!dc) return;
+    if (!dc) return false;
+    if (dc->gameData) {
+      if (size_t missing = MissingPurchases(*dc->gameData, *remote)) {
+        Log::Error("cloud copy: not taken, it lacks " + std::to_string(missing) + " purchase(s) granted on this device");
+        return false;
+      }
+    }
     Log::Info("Use remote");
     if (dc->gameData) KeepCopy(*dc->gameData, FirebaseServiceController::kLocalCopyKept);
     const double remoteSaveTime = remote->SaveTime;
@@ -88,6 +105,7 @@ struct CloudSync {
     dc->SaveData(false);
     // The cloud still holds the copy taken, saved at its old time: mark it as this device's.
     if (auto user = fs.auth ? fs.auth->CurrentUser() : std::nullopt) MarkSynced(user->userId, remoteSaveTime);
+    return true;
   }
   static void UploadLocal(const GameData* remote) {
     Log::Info("Use local");
@@ -126,12 +144,16 @@ struct CloudSync {
         std::string error;
         auto remote = ParseNode(r.json, &error);
         if (!remote) {
-          Log::Error("cloud copy: the cloud copy cannot be read; nothing is uploaded: " + error);
+          Log::Error("cloud copy: the cloud copy cannot be used; nothing is uploaded: " + error);
           return;
         }
         auto choice = FirebaseServiceController::Compare(*dc->gameData, *remote, IsOwnCopy(userId, *remote));
         if (choice == FirebaseServiceController::CloudChoice::UseRemote ||
             choice == FirebaseServiceController::CloudChoice::Conflict) {
+          if (MissingPurchases(*dc->gameData, *remote)) {
+            Log::Error("cloud copy: the cloud copy lacks purchases granted on this device; nothing is uploaded");
+            return;
+          }
           Log::Warning("cloud copy: the cloud holds a save from elsewhere; uploads wait for the player's choice");
           self->uploadsHeld_ = true;
           self->pendingRemote_ = std::move(remote);
@@ -323,14 +345,24 @@ void FirebaseServiceController::SaveDataToDatabase(SyncSuccess success, TextCall
     auto remote = ParseNode(r.json, &error);
     if (!remote) {
       // Neither copy is touched: the player may try again once the cloud copy is mended.
-      Log::Error("cloud copy: the cloud copy cannot be read: " + error);
+      Log::Error("cloud copy: the cloud copy cannot be used: " + error);
       Call(fail, "The cloud copy cannot be read: " + error);
       return;
     }
     Log::Info(std::to_string(remote->DoneTasks.size()) + " " + std::to_string(dc->gameData->DoneTasks.size()));
-    switch (Compare(*dc->gameData, *remote, IsOwnCopy(uid, *remote))) {
+    auto choice = Compare(*dc->gameData, *remote, IsOwnCopy(uid, *remote));
+    if ((choice == CloudChoice::UseRemote || choice == CloudChoice::Conflict) &&
+        MissingPurchases(*dc->gameData, *remote)) {
+      Log::Error(std::string("cloud copy: ") + FirebaseServiceController::kCloudLacksPurchases);
+      Call(fail, FirebaseServiceController::kCloudLacksPurchases);
+      return;
+    }
+    switch (choice) {
       case CloudChoice::UseRemote:
-        CloudSync::UseRemote(*fs, std::move(remote));
+        if (!CloudSync::UseRemote(*fs, std::move(remote))) {
+          Call(fail, FirebaseServiceController::kCloudLacksPurchases);
+          return;
+        }
         break;
       case CloudChoice::UploadLocal:
         CloudSync::UploadLocal(remote.get());
@@ -365,18 +397,22 @@ bool FirebaseServiceController::UploadsHeld() {
   return self && self->uploadsHeld_;
 }
 
-void FirebaseServiceController::ResolveConflict(bool keepLocal) {
+bool FirebaseServiceController::ResolveConflict(bool keepLocal) {
   auto* self = Self();
-  if (!self || !self->pendingRemote_) return;
+  if (!self || !self->pendingRemote_) return false;
   auto remote = std::move(self->pendingRemote_);
   self->pendingRemote_.reset();
+  if (keepLocal) {
+    self->checkedUser_ = self->pendingUser_;
+    self->uploadsHeld_ = false;
+    CloudSync::UploadLocal(remote.get());
+    return true;
+  }
+  // A purchase made here while the choice was open: neither copy changes, uploads stay held.
+  if (!CloudSync::UseRemote(*self, std::move(remote))) return false;
   self->checkedUser_ = self->pendingUser_;
   self->uploadsHeld_ = false;
-  if (keepLocal) {
-    CloudSync::UploadLocal(remote.get());
-  } else {
-    CloudSync::UseRemote(*self, std::move(remote));
-  }
+  return true;
 }
 
 void FirebaseServiceController::PostData(bool force) {

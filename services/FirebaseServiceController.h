@@ -134,8 +134,11 @@ class FirebaseServiceController : public Singleton<FirebaseServiceController> {
   static void PostData(bool force = false);
   // Removes the cloud copy, then wipes the device's data, signs out everywhere and restarts.
   static void DeleteAccount();
-  // The player's choice in a conflict: keep this device's save (uploaded) or the cloud's.
-  static void ResolveConflict(bool keepLocal);
+  // The player's choice in a conflict: keep this device's save (uploaded) or the cloud's. False
+  // when the cloud's was refused (it lacks purchases granted here): nothing changed.
+  static bool ResolveConflict(bool keepLocal);
+  static constexpr const char* kCloudLacksPurchases =
+      "The cloud copy lacks purchases made on this device: this device's save is kept";
   static bool HasConflict();
   static bool UploadsHeld();
 

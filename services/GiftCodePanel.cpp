@@ -1,6 +1,7 @@
 #include "services/GiftCodePanel.h"
 
 #include <charconv>
+#include <climits>
 
 #include "board/IngameItemData.h"
 #include "engine/Clock.h"
@@ -72,12 +73,18 @@ void GiftCodePanel::OnClickRedeem() {
     return;
   }
   engine::Ref<GiftCodePanel> ref(this);
+  const std::string popup = rewardPanel;
   // Move on to the waiting view first: a reply may come at once.
   if (auto* sm = stateMachine.Get()) sm->Next();
   api->RedeemGiftCode(
       field->text(),
-      [ref](const Pack& pack) {
-        if (auto* p = ref.Get()) p->OnRedeemSuccess(pack);
+      [ref, popup](const Pack& pack) {
+        if (auto* p = ref.Get()) {
+          p->OnRedeemSuccess(pack);
+          return;
+        }
+        // The panel was closed while the code was redeemed: the gift is paid all the same.
+        RewardPanelController::Spawn(GrantGift(pack), true, popup);
       },
       [ref](const std::string& message) {
         if (auto* p = ref.Get()) p->OnRedeemFailed(message);
@@ -89,23 +96,40 @@ void GiftCodePanel::OnRedeemFailed(const std::string& message) {
   if (auto* t = failMessage.Get()) t->text = message;
 }
 
-void GiftCodePanel::OnRedeemSuccess(const Pack& pack) {
+namespace {
+
+int AddSaturated(int balance, int amount) {
+  long long sum = static_cast<long long>(balance) + amount;
+  return sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
+}
+
+}  // namespace
+
+Pack GiftCodePanel::GrantGift(const Pack& pack) {
+  Pack paid = pack;
+  paid.Items.clear();
   auto* dc = TryInstance<DataController>();
-  if (!dc || !dc->gameData) return;
+  if (!dc || !dc->gameData) return paid;
+  int itemsLeft = kMaxGiftItems;
   for (const auto& kv : pack.Items) {
     int amount = 0;
     if (!ParseInt(kv.Value, amount) || amount <= 0) {
       Log::Warning("gift: entry " + kv.Key + " has no positive amount; skipped");
       continue;
     }
-    if (kv.Key == "Coin") {
-      dc->SetGold(dc->Gold() + amount);
-      FirebaseServiceController::LogEarn("coin", amount, "coin_earn_gift");
-      continue;
-    }
-    if (kv.Key == "Gem") {
-      dc->SetGem(dc->Gem() + amount);
-      FirebaseServiceController::LogEarn("gem", amount, "gem_earn_gift");
+    if (kv.Key == "Coin" || kv.Key == "Gem") {
+      if (amount > kMaxGiftCurrency) {
+        Log::Warning("gift: entry " + kv.Key + " of " + kv.Value + " is bounded to " + std::to_string(kMaxGiftCurrency));
+        amount = kMaxGiftCurrency;
+      }
+      if (kv.Key == "Coin") {
+        dc->SetGold(AddSaturated(dc->Gold(), amount));
+        FirebaseServiceController::LogEarn("coin", amount, "coin_earn_gift");
+      } else {
+        dc->SetGem(AddSaturated(dc->Gem(), amount));
+        FirebaseServiceController::LogEarn("gem", amount, "gem_earn_gift");
+      }
+      paid.Items.emplace_back(kv.Key, std::to_string(amount));
       continue;
     }
     int type = 0, level = 0;
@@ -113,26 +137,44 @@ void GiftCodePanel::OnRedeemSuccess(const Pack& pack) {
       Log::Warning("gift: entry " + kv.Key + " is not an item id; skipped");
       continue;
     }
+    if (amount > itemsLeft) {
+      Log::Warning("gift: entry " + kv.Key + " of " + kv.Value + " is bounded to " + std::to_string(itemsLeft) +
+                   " (at most " + std::to_string(kMaxGiftItems) + " items a gift)");
+      amount = itemsLeft;
+    }
+    if (amount <= 0) continue;
+    itemsLeft -= amount;
     for (int i = 0; i < amount; ++i) {
       if (type == 206) {
         int n = ItemAmount(&ResourceHelper::GemItem, level);
-        dc->SetGem(dc->Gem() + n);
+        dc->SetGem(AddSaturated(dc->Gem(), n));
         FirebaseServiceController::LogEarn("gem", n, "gem_earn_gift");
       } else if (type == 204) {
         int n = ItemAmount(&ResourceHelper::GoldItem, level);
-        dc->SetGold(dc->Gold() + n);
+        dc->SetGold(AddSaturated(dc->Gold(), n));
         FirebaseServiceController::LogEarn("coin", n, "coin_earn_gift");
       } else if (type == 202) {
         int n = ItemAmount(&ResourceHelper::EnergyItem, level);
-        dc->AddEnergy(n, false);
+        dc->SetEnergy(AddSaturated(dc->Energy(), n));
         FirebaseServiceController::LogEarn("energy", n, "energy_earn_gift");
+      } else if (type == 210) {
+        // Unlimited energy is granted here; the reward popup is told so and grants nothing.
+        dc->ActiveInfinityEnergy(ItemAmount(&ResourceHelper::UnlimitedEnergyItem, level));
       } else {
         dc->AddItemInQueue(std::make_shared<IngameItemData>(kv.Key, ::Point(999, 999)), false);
       }
     }
+    paid.Items.emplace_back(kv.Key, std::to_string(amount));
   }
   dc->SaveData(true);
-  RewardPanelController::Spawn(pack, false, rewardPanel);
+  return paid;
+}
+
+void GiftCodePanel::OnRedeemSuccess(const Pack& pack) {
+  auto* dc = TryInstance<DataController>();
+  if (!dc || !dc->gameData) return;
+  Pack paid = GrantGift(pack);
+  RewardPanelController::Spawn(paid, true, rewardPanel);
   OnClickClose();
 }
 

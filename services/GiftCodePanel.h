@@ -32,6 +32,12 @@ class GiftCodePanel : public engine::Component {
   void OnRedeemFailed(const std::string& message);
   // A code may be sent when it has more than 3 characters.
   static bool CanRedeem(const std::string& code);
+  // Largest coin or gem amount of one entry, and most item units of one gift.
+  static constexpr int kMaxGiftCurrency = 1000000;
+  static constexpr int kMaxGiftItems = 100;
+  // Pays a gift into the save and saves with an upload, whether or not a panel is open. Amounts
+  // are bounded (logged) and added with saturation. Returns what was paid, for the reward popup.
+  static Pack GrantGift(const Pack& pack);
 
  private:
   bool closing_ = false;

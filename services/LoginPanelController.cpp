@@ -120,8 +120,10 @@ void LoginPanelController::OnClickKeepLocal() {
 }
 
 void LoginPanelController::OnClickKeepCloud() {
-  FirebaseServiceController::ResolveConflict(false);
-  ShowWelcomeBackState();
+  if (FirebaseServiceController::ResolveConflict(false))
+    ShowWelcomeBackState();
+  else
+    ShowFailReason(FirebaseServiceController::kCloudLacksPurchases);
 }
 
 void LoginPanelController::OnClickClose() {

@@ -23,12 +23,34 @@ TEST_F(AttributionId, AnIdFirstKnownAtSixtySecondsIsStoredAtTheSixtySecondAttemp
   EXPECT_EQ(core->retryAdjustCount, 1);
 }
 
-TEST_F(AttributionId, WithoutASessionAKnownIdIsNeverSent) {
-  auto* core = QuietCore(this, MakeCore(), hw);
-  core->SetFunctionGetAdjustId(std::function<std::string()>([] { return "adj-2"; }));
-  RunSeconds(200);
-  EXPECT_EQ(Sent(), 0);
-  EXPECT_EQ(core->retryAdjustCount, 0) << "no retry without a session";
+// An id known before the login waits for it and is stored once the login succeeds.
+TEST_F(AttributionId, AnIdKnownBeforeTheLoginIsSentOnceTheLoginSucceeds) {
+  struct Case {
+    const char* name;
+    bool async;
+  } cases[] = {{"direct query", false}, {"answering query", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    backend.ClearRequests();
+    engine::Prefs::SetString("CountryCode", "NL");
+    auto* core = QuietCore(this, MakeCore(), hw);
+    if (c.async)
+      core->SetFunctionGetAdjustId(std::function<void(std::function<void(const std::string&)>)>(
+          [](std::function<void(const std::string&)> cb) { cb("adj-2"); }));
+    else
+      core->SetFunctionGetAdjustId(std::function<std::string()>([] { return "adj-2"; }));
+    RunSeconds(40);
+    EXPECT_EQ(Sent(), 0) << "no session yet";
+    core->Init();
+    ASSERT_TRUE(Pump([&] { return core->IsLoggedIn(); }));
+    ASSERT_TRUE(PumpRequests("/api/user/set", 1));
+    EXPECT_EQ(engine::OrderedJson::parse(backend.RequestsTo("/api/user/set")[0].body)["veskid"], "adj-2");
+    RunSeconds(200);
+    EXPECT_EQ(Sent(), 1) << "stored once";
+    EXPECT_EQ(core->retryAdjustCount, 0);
+    world().DestroyImmediate(core->gameObject());
+    hw.Step();
+  }
 }
 
 TEST_F(AttributionId, TheAnsweringQueryRetriesFiveTimesThenStops) {

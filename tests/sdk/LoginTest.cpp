@@ -112,6 +112,46 @@ TEST_F(SdkTest, ThrowingLoginHandlerDoesNotUndoTheLogin) {
   EXPECT_EQ(backend.CountTo("/api/auth/sdk/login"), 1) << "no retry: the throw is dropped";
 }
 
+// A creation time the clock cannot hold reads as absent: the login finishes, once.
+TEST_F(SdkTest, ALoginReplyWithACreationTimeOutOfRangeStillLogsIn) {
+  struct Case {
+    const char* name;
+    int64_t createdAt;
+    bool installDateSet;
+  } cases[] = {
+      {"past year 9999", INT64_MAX, false},
+      {"just past the last tick", 3155378976000000000LL, false},
+      {"absent", 0, false},
+      {"in range", 637000000000000000LL, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Prefs::SetString("CountryCode", "NL");
+    backend.ClearRequests();
+    LoginResponse r;
+    r.accessToken = "tok";
+    r.utcTime = UnixSecondsToTicks(kServerStartUnix);
+    r.userId = "u-9";
+    r.createdAt = c.createdAt;
+    backend.Reply("POST", "/api/auth/sdk/login", {200, vesk_msgpack::Pack(r), "application/x-msgpack"});
+    auto* core = MakeCore();
+    int successes = 0;
+    VeskClient::ClearEventHandlers();
+    VeskClient::OnLoginSuccess.Add([&] { ++successes; });
+    core->Init();
+    ASSERT_TRUE(Pump([&] { return successes > 0; }));
+    EXPECT_TRUE(core->IsLoggedIn());
+    EXPECT_EQ(core->UserId, "u-9");
+    EXPECT_EQ(core->installDate.has_value(), c.installDateSet);
+    ASSERT_TRUE(PumpRequests("/api/app/setSDKVersion", 1)) << "the login's last step ran";
+    RunSeconds(25);
+    EXPECT_EQ(backend.CountTo("/api/auth/sdk/login"), 1) << "no new login is scheduled";
+    EXPECT_EQ(successes, 1);
+    VeskClient::ClearEventHandlers();
+    world().DestroyImmediate(core->gameObject());
+  }
+}
+
 TEST_F(SdkTest, EmptyTokenOrUnreadableReplyRetriesAfterTenSeconds) {
   for (const CannedReply& bad : {LoginReply(""), CannedReply{200, "\xc1", "application/x-msgpack"}}) {
     engine::Prefs::SetString("CountryCode", "NL");

@@ -1,4 +1,8 @@
 #include <atomic>
+#include <climits>
+
+#include "engine/Files.h"
+#include "foundation/SaveFile.h"
 
 #include "foundation/DataController.h"
 #include "foundation/GlobalTimer.h"
@@ -106,6 +110,32 @@ TEST_F(BackendRankingTest, RunningEventLeaderboardWithAMalformedRowAndTheThrottl
   auto scores = backend.RequestsTo("/api/sdk/ranking/updatescore");
   ASSERT_EQ(scores.size(), 1u);
   EXPECT_EQ(scores[0].body, R"({"eventId":"ev 1","score":50})") << "the latest score";
+}
+
+// A server score near the top of int: the points saturate, on the board, in the save and on the wire.
+TEST_F(BackendRankingTest, PointsAddedToAScoreNearTheTopSaturate) {
+  backend.Reply("GET", "/api/sdk/ranking/events",
+                {200, R"([{"id":"ev 1","scoreType":"TR01","endTime":639200000000000000,"milestones":"[5,10]",
+                          "rewards":[{"topRange":"1|10","reward":"gold"}]}])"});
+  backend.Reply("GET", "/api/sdk/ranking/finishes", {200, "[]"});
+  backend.Reply("POST", "/api/sdk/ranking/leaderboard/ev 1", {200, R"(["a|Ann|3|50","c|Me|5|2147483645|0"])"});
+  backend.Reply("POST", "/api/sdk/ranking/updatescore", {200, ""});
+  Load(11);
+  ASSERT_TRUE(PumpClock([&] { return api->IsLoadedLBData; }));
+  // A ranking token of the board adds its points.
+  api->PostScore(5);
+  EXPECT_EQ(dc->gameData->LiveopsData.LBPoint, INT_MAX);
+  EXPECT_EQ(api->LeaderboardRunningData.score, INT_MAX);
+  EXPECT_EQ(api->LeaderboardRunningData.top, 1);
+  api->PostScore(INT_MAX);
+  EXPECT_EQ(dc->gameData->LiveopsData.LBPoint, INT_MAX);
+  auto onDisk = SaveFile::Decode(*engine::Files::Read(dc->dataPath), dc->KEY);
+  ASSERT_NE(onDisk, nullptr);
+  EXPECT_EQ(onDisk->LiveopsData.LBPoint, INT_MAX);
+  RunSeconds(21);
+  auto scores = backend.RequestsTo("/api/sdk/ranking/updatescore");
+  ASSERT_EQ(scores.size(), 1u);
+  EXPECT_EQ(scores[0].body, R"({"eventId":"ev 1","score":2147483647})");
 }
 
 TEST_F(BackendRankingTest, GiftCodeGivesThePackAndProfileChangesReachTheBackend) {

@@ -1,5 +1,7 @@
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "foundation/RecordJson.h"
 #include "platform/IdentityTokens.h"
 #include "services/AccountTransactionController.h"
@@ -208,6 +210,101 @@ TEST_F(CloudCopy, SyncFailuresReachThePanelAndChangeNothing) {
                                                   [&](const std::string& m) { failed = m; });
     EXPECT_EQ(failed, c.message);
   }
+}
+
+// A cloud copy ahead of the local save is taken only when it would pass as the save file, and
+// never over purchases granted here.
+TEST_F(CloudCopy, ACloudCopyThatFailsTheSaveTestOrLacksPurchasesIsRefused) {
+  using json = nlohmann::ordered_json;
+  struct Case {
+    const char* name;
+    std::function<void(json&)> damage;
+    bool taken;
+  } cases[] = {
+      {"whole, ledger held", [](json&) {}, true},
+      {"negative gems", [](json& j) {
+         for (auto& row : j["collectibles"])
+           if (row["id"] == DataController::ID_GEM) row["amount"] = -50;
+       }, false},
+      {"no gold row", [](json& j) {
+         auto& rows = j["collectibles"];
+         for (size_t i = 0; i < rows.size(); ++i)
+           if (rows[i]["id"] == DataController::ID_GOLD) rows.erase(i--);
+       }, false},
+      {"wrong-typed level", [](json& j) { j["Level"] = "nine"; }, false},
+      {"level 0", [](json& j) { j["Level"] = 0; }, false},
+      {"empty board", [](json& j) { j["IIDOnBoard"] = json::array(); }, false},
+      {"no ledger field", [](json& j) { j.erase("ListIAPTransaction"); }, false},
+      {"ledger without a purchase of here", [](json& j) { j["ListIAPTransaction"] = json::array({"t-1"}); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    Prefs::DeleteAll();
+    std::filesystem::remove_all(platform::LocalCloudDatabase::Folder());
+    SetLocalTasks(8);
+    Data().ListIAPTransaction = {"t-1", "t-2"};
+    dc->SaveData(false);
+    auto node = json::parse(RecordJson(12, Data().SaveTime - 60, 777));
+    c.damage(node);
+    const std::string before = node.dump();
+    PutNode(GoogleUid(), before);
+    const std::string localBefore = SaveFile::ToJson(Data());
+
+    auto* panel = OpenPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->OnClickLoginGoogle();
+    if (c.taken) {
+      EXPECT_EQ(panel->CurrentState(), "WelcomeBackState");
+      EXPECT_EQ(Data().DoneTasks.size(), 12u);
+      EXPECT_EQ(dc->Gem(), 777);
+      continue;
+    }
+    EXPECT_EQ(panel->CurrentState(), "FailState");
+    EXPECT_EQ(SaveFile::ToJson(Data()), localBefore);
+    EXPECT_EQ(*Node(GoogleUid()), before);
+    auto onDisk = SaveFile::Decode(*engine::Files::Read(dc->dataPath), dc->KEY);
+    ASSERT_NE(onDisk, nullptr);
+    EXPECT_EQ(onDisk->DoneTasks.size(), 8u);
+    // The next start plays the local save.
+    Restart();
+    EXPECT_EQ(Data().DoneTasks.size(), 8u);
+    EXPECT_EQ(Data().ListIAPTransaction.size(), 2u);
+
+    // A restored session neither takes the node nor uploads over it, and holds nothing.
+    platform::GoogleSignIn::Get().SignIn(nullptr);
+    Prefs::SetInt("LoginGoogle", 1);
+    FirebaseServiceController::LogInGoogleSilently();
+    ASSERT_TRUE(Auth().CurrentUser());
+    FirebaseServiceController::PostData(false);
+    EXPECT_EQ(*Node(GoogleUid()), before);
+    EXPECT_FALSE(FirebaseServiceController::HasConflict());
+    EXPECT_EQ(Data().DoneTasks.size(), 8u);
+    FirebaseServiceController::SignOutAuth();
+    platform::GoogleSignIn::Get().SignOut();
+  }
+}
+
+// A purchase granted while the conflict choice is open: the cloud's copy is refused.
+TEST_F(CloudCopy, KeepingTheCloudCopyNeverTakesAPurchaseMadeMeanwhile) {
+  SetLocalTasks(8);
+  dc->SaveData(false);
+  const std::string cloud = RecordJson(8, Data().SaveTime + 600, 777);
+  PutNode(GoogleUid(), cloud);
+  auto* panel = OpenPanel();
+  panel->OnClickLoginGoogle();
+  ASSERT_EQ(panel->CurrentState(), "ConflictState");
+  Data().ListIAPTransaction.push_back("t-new");
+  dc->SaveData(false);
+  const std::string localBefore = SaveFile::ToJson(Data());
+  panel->OnClickKeepCloud();
+  EXPECT_EQ(panel->CurrentState(), "FailState");
+  EXPECT_EQ(SaveFile::ToJson(Data()), localBefore);
+  EXPECT_EQ(*Node(GoogleUid()), cloud);
+  EXPECT_TRUE(FirebaseServiceController::UploadsHeld());
+  dc->SaveData(true);
+  hw.Advance(20);
+  EXPECT_EQ(*Node(GoogleUid()), cloud);
 }
 
 TEST_F(CloudCopy, TheCloudSignInChecksTheCredential) {
