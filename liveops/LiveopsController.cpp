@@ -17,6 +17,7 @@
 #include "foundation/MessageManager.h"
 #include "foundation/ToolHelper.h"
 #include "foundation/TryInstance.h"
+#include "liveops/Event1001Controller.h"
 #include "liveops/EventIntroPanelController.h"
 #include "liveops/EventRushPanelController.h"
 #include "liveops/LeaderboardPanelController.h"
@@ -90,6 +91,10 @@ void LiveopsController::Init() {
     EventAchievementConfig = *a;
   if (auto s = LiveopsTables::ParseShop(LiveopsTables::GetText("shop_1001_config"))) event1001ShopZoneConfigs = *s;
   InitAvatar();
+  // A dice roll saved before its walk ended is paid before the zone check (unless a board is
+  // still walking it).
+  if (auto* board = TryInstance<Event1001Controller>(); !board || !board->IsRolling)
+    Event1001Controller::FinishPendingRoll();
   UpdateShopConfig();
   CheckEvent();
   if (IsInEvent1001)
