@@ -60,6 +60,9 @@ int PlayerLevel() {
 
 APIController* Api() { return TryInstance<APIController>(); }
 
+// A clock read this much (seconds) before the last check is a correction, not a jump back.
+constexpr double kClockBackTolerance = 600;
+
 int64_t ServerDiff() {
   auto* api = Api();
   return api ? api->DiffTime : 0;
@@ -162,8 +165,9 @@ void LiveopsController::CheckEvent() {
   if (auto* dc = Data()) {
     auto& l = dc->LiveopsData();
     // The clock-back guard reads the UTC clock: a repeated local hour or a zone change moves
-    // local stamps back without the clock having gone back.
-    const bool clockBack = l.TimeStampUtc > 0 && utcNow < l.TimeStampUtc;
+    // local stamps back without the clock having gone back. A correction of a few minutes (as
+    // network time makes) is no jump back; the stamp keeps the latest time seen.
+    const bool clockBack = l.TimeStampUtc > 0 && utcNow < l.TimeStampUtc - kClockBackTolerance;
     if (!IsCheatShowCollect && (clockBack || now > l.CollectEndTime)) ResetEventCollect();
     if (!IsCheatShowAchievement && (clockBack || now > l.AchievementEndTime)) ResetEventAchievement();
 
@@ -175,7 +179,7 @@ void LiveopsController::CheckEvent() {
         ReSetEvent1001();
     }
     l.TimeStamp = now;
-    l.TimeStampUtc = utcNow;
+    l.TimeStampUtc = clockBack ? utcNow : std::max(l.TimeStampUtc, utcNow);
   }
 
   auto inLocal = [&](const DateTime& a, const DateTime& b) { return LocalStamp(a) <= now && now <= LocalStamp(b); };
