@@ -189,9 +189,18 @@ void LiveopsController::CheckEvent() {
                          (liveopsConfig.Achievement && level > 9 && inLocal(AchievementStartTime, AchievementEndTime));
 
   const double server = ServerStampNow();
-  auto inUtc = [&](const DateTime& a, const DateTime& b) { return UtcStamp(a) <= server && UtcStamp(b) >= server; };
-  IsInLBEvent = liveopsConfig.Ranking && level > 10 && api && api->HasEventRanking && inUtc(LBStartTime, LBEndTime);
-  IsInRushEvent = liveopsConfig.Rush && level > 10 && api && api->HasEventRush && inUtc(RushStartTime, RushEndTime);
+  // A window the backend reported starts at its reply, read on the device's clock, so its start
+  // is compared with that clock; the ends (the backend's) and the calendar's windows with the
+  // server's.
+  auto inUtc = [&](const DateTime& a, const DateTime& b, bool reported) {
+    return UtcStamp(a) <= (reported ? utcNow : server) && UtcStamp(b) >= server;
+  };
+  const bool lbReported = LBStartTime != defaultLBStart_ || LBEndTime != defaultLBEnd_;
+  const bool rushReported = RushStartTime != defaultRushStart_ || RushEndTime != defaultRushEnd_;
+  IsInLBEvent = liveopsConfig.Ranking && level > 10 && api && api->HasEventRanking &&
+                inUtc(LBStartTime, LBEndTime, lbReported);
+  IsInRushEvent = liveopsConfig.Rush && level > 10 && api && api->HasEventRush &&
+                  inUtc(RushStartTime, RushEndTime, rushReported);
 
   if (!IsInCollectEvent) {
     CollectMergePercent = CollectSpawnPercent = 0;
@@ -257,15 +266,18 @@ bool LiveopsController::IsEndEvent1001() const {
   return dc && dc->LiveopsData().Event1001.Zone > 5;
 }
 
+// A reported window's start is on the device's clock (see CheckEvent).
 bool LiveopsController::IsPreLeaderboard() const {
   if (!liveopsConfig.Ranking || PlayerLevel() <= 10) return false;
-  const double d = UtcStamp(LBStartTime) - UtcStampNow() - static_cast<double>(ServerDiff());
+  const bool reported = LBStartTime != defaultLBStart_ || LBEndTime != defaultLBEnd_;
+  const double d = UtcStamp(LBStartTime) - UtcStampNow() - (reported ? 0.0 : static_cast<double>(ServerDiff()));
   return d > 0 && d < 86400;
 }
 
 bool LiveopsController::IsPreRush() const {
   if (!liveopsConfig.Rush || PlayerLevel() <= 10) return false;
-  const double d = UtcStamp(RushStartTime) - UtcStampNow() - static_cast<double>(ServerDiff());
+  const bool reported = RushStartTime != defaultRushStart_ || RushEndTime != defaultRushEnd_;
+  const double d = UtcStamp(RushStartTime) - UtcStampNow() - (reported ? 0.0 : static_cast<double>(ServerDiff()));
   return d > 0 && d < 86400;
 }
 
