@@ -92,6 +92,8 @@ void Event1001Controller::OnDestroy() {
 bool Event1001Controller::IsNull() { return IsDestroying() || !gameObject(); }
 
 void Event1001Controller::Start() {
+  // A roll left unfinished by an earlier board (the scene was left mid-walk) is paid first.
+  FinishPendingRoll();
   if (auto* a = AudioController::Instance()) a->PlayMusic(engine::Audio::Clip("music_event1001"), true);
   UpdateBoard();
   if (auto* b = boardEvent1001Controller.Get())
@@ -157,6 +159,82 @@ void Event1001Controller::Spend(EEvent1001Dice kind, int amount) {
   CheckHasNextDice();
 }
 
+void Event1001Controller::BeginPending(int move) {
+  auto* d = Data();
+  if (!d) return;
+  d->PendingRoll = Event1001PendingRoll{move, d->Step, d->Level, 0, IsTutorial};
+}
+
+std::pair<std::string, int> Event1001Controller::ChestReward(bool tutorial, int r) {
+  if (tutorial) return {"Energy", 20};
+  if (r < 30) return {"Energy", 10};
+  if (r < 60) return {"Coin", 500};
+  if (r < 90) return {"Gem", 3};
+  return {"1001_1_1", 5};
+}
+
+bool Event1001Controller::FinishPendingRoll() {
+  auto* d = Data();
+  if (!d || d->PendingRoll.Move <= 0) {
+    if (d) d->PendingRoll = {};
+    return false;
+  }
+  const Event1001PendingRoll p = d->PendingRoll;
+  d->PendingRoll = {};
+  const float bonus = static_cast<float>(p.Level) * 0.1f + 1.0f;
+  const int end = p.From + p.Move;
+  const int paid = std::clamp(p.Paid, 0, p.Move);
+  // The paid hops keep their points; the level is counted again from the roll's start, since a
+  // lap hop raises it before its bonus is paid.
+  d->Level = p.Level;
+  for (int i = p.From + 1; i <= p.From + paid; ++i)
+    if (i % 24 == 0) d->Level += 1;
+  for (int i = p.From + paid + 1; i <= end; ++i) {
+    if (i % 24 != 0) {
+      d->Point += static_cast<int>(bonus * static_cast<float>(PointPerStep));
+    } else {
+      d->Level += 1;
+      d->Point += static_cast<int>(static_cast<float>(d->Level * 10)) + PointPerLevel;
+    }
+  }
+  d->Step = end;
+  auto draw = [](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi - 1)(ToolHelper::Random()); };
+  const auto board = Event1001Config::LoadBoard();
+  const int landing = d->CurrentCell();
+  std::string paidText = "nothing";
+  if (landing < static_cast<int>(board.size())) {
+    const Cell1001Config& cfg = board[landing];
+    switch (cfg.Type) {
+      case 1: {
+        int n = static_cast<int>(bonus * static_cast<float>(cfg.Amount));
+        d->Point += n;
+        paidText = std::to_string(n) + " points";
+        break;
+      }
+      case 2: {
+        auto [id, amount] = ChestReward(p.Tutorial, draw(0, 100));
+        Event1001Rewards::GrantChest(id, amount);
+        paidText = "a chest of " + std::to_string(amount) + " " + id;
+        break;
+      }
+      case 3:
+        d->AddDice(EEvent1001Dice::White, cfg.Amount);
+        paidText = std::to_string(cfg.Amount) + " white dice";
+        break;
+      case 4: {
+        int kind = draw(2, 5);
+        d->AddDice(static_cast<EEvent1001Dice>(kind), 1);
+        paidText = "die " + std::to_string(kind);
+        break;
+      }
+      default: break;
+    }
+  }
+  engine::Log::Info("dice board: the unfinished roll of " + std::to_string(p.Move) + " cells is paid (" +
+                    std::to_string(p.Move - paid) + " hops and " + paidText + ")");
+  return true;
+}
+
 void Event1001Controller::SetBlock(bool on) { Show(goBlock, on); }
 
 void Event1001Controller::OnClickRoll() {
@@ -213,6 +291,7 @@ void Event1001Controller::OnClickRoll() {
         CheatRoll1 = 0;
       }
       Spend(EEvent1001Dice::White, CostRollWhite);
+      BeginPending(roll);
       lastFace1 = roll, lastFace2 = 0, lastMove = roll;
       throwOne(roll, force, moveBy(roll));
       ++logRoll;
@@ -230,6 +309,7 @@ void Event1001Controller::OnClickRoll() {
         CheatRoll1 = 0;
       }
       Spend(EEvent1001Dice::Yellow, 1);
+      BeginPending(2 * roll);
       Show(goWall, true);
       lastFace1 = lastFace2 = roll, lastMove = 2 * roll;
       throwTwo(roll, roll, force + 2, moveBy(2 * roll));
@@ -251,6 +331,7 @@ void Event1001Controller::OnClickRoll() {
         CheatRoll1 = CheatRoll2 = 0;
       }
       Spend(EEvent1001Dice::Red, 1);
+      BeginPending(roll);
       Show(goWall, true);
       lastFace1 = roll - f2, lastFace2 = f2, lastMove = roll;
       throwTwo(roll - f2, f2, force + 2, moveBy(roll));
@@ -263,6 +344,7 @@ void Event1001Controller::OnClickRoll() {
           roll = e - at - 1;
           break;
         }
+      BeginPending(roll);
       lastFace1 = roll, lastFace2 = 0, lastMove = roll;
       throwOne(roll, force, moveBy(roll));
       break;
@@ -296,6 +378,9 @@ engine::Routine Event1001Controller::IPlayerMove(int rollValue) {
   d->Step = end;
   bool lapDone = false;
   const float bonus = bonusRatio;
+  auto hopPaid = [d] {
+    if (d->PendingRoll.Move > 0) ++d->PendingRoll.Paid;
+  };
   for (int i = start + 1; i <= end; ++i) {
     int cell = i % 24;
     auto* board = boardEvent1001Controller.Get();
@@ -317,6 +402,7 @@ engine::Routine Event1001Controller::IPlayerMove(int rollValue) {
           .Append(engine::Tweens::Scale(cellGo, 1.0f, 0.15f));
     if (cell != 0) {
       AddPoints(static_cast<int>(bonus * static_cast<float>(PointPerStep)));
+      hopPaid();
       co_await engine::WaitForSeconds(0.05);
     } else {
       lapDone = true;
@@ -332,6 +418,7 @@ engine::Routine Event1001Controller::IPlayerMove(int rollValue) {
         UpdateTextLevel();
       co_await engine::WaitForSeconds(0.5);
       AddPoints(static_cast<int>(static_cast<float>(d->Level * 10)) + PointPerLevel);
+      hopPaid();
       co_await engine::WaitForSeconds(1.0);
       co_await engine::WaitForSeconds(0.05);
     }
@@ -339,6 +426,8 @@ engine::Routine Event1001Controller::IPlayerMove(int rollValue) {
   const int landing = d->CurrentCell();
   const Cell1001Config cfg =
       landing < static_cast<int>(boardConfig.size()) ? boardConfig[landing] : Cell1001Config{};
+  // The landing is paid now: the roll is no longer pending.
+  d->PendingRoll = {};
   switch (cfg.Type) {
     case 1:
       d->Point += cfg.Amount;
@@ -389,20 +478,8 @@ void Event1001Controller::OnOpenChest() {
   auto* dc = TryInstance<DataController>();
   if (!d || !dc) return;
   int r = RandomInt(0, 100);
-  std::string id;
-  int amount = 0;
-  if (IsTutorial) {
-    IsTutorial = false;
-    id = "Energy", amount = 20;
-  } else if (r < 30) {
-    id = "Energy", amount = 10;
-  } else if (r < 60) {
-    id = "Coin", amount = 500;
-  } else if (r < 90) {
-    id = "Gem", amount = 3;
-  } else {
-    id = "1001_1_1", amount = 5;
-  }
+  auto [id, amount] = ChestReward(IsTutorial, r);
+  IsTutorial = false;
   Event1001Rewards::GrantChest(id, amount);
   dc->SaveData(false);
   Pack pack;

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Routine.h"
@@ -116,6 +117,11 @@ class Event1001Controller : public Singleton<Event1001Controller>, public IMessa
   bool IsNull() override;
 
   static Event1001Data* Data();
+  // Pays a saved roll whose walk did not end (a quit or a kill during the roll): the remaining
+  // hops, laps and the landing cell's reward, without the screen. True when one was pending.
+  static bool FinishPendingRoll();
+  // The chest's reward (id, amount) for the draw r in 0..99.
+  static std::pair<std::string, int> ChestReward(bool tutorial, int r);
 
  private:
   // The designer loop first picks the dice kind to spend (CheckGDMode).
@@ -124,6 +130,8 @@ class Event1001Controller : public Singleton<Event1001Controller>, public IMessa
   void LogDraw(int move, int weight);
   engine::Routine ArrowHint();
   void Spend(EEvent1001Dice kind, int amount);
+  // Records the roll's move with its spend (both reach the save together).
+  void BeginPending(int move);
   void AddPoints(int amount);
   void ShowReward(const std::string& id, int amount);
   engine::Routine CloseRewardLater(float seconds);

@@ -8,6 +8,17 @@
 // Dice kinds of the dice board.
 enum class EEvent1001Dice : int { White = 1, Yellow = 2, Red = 3, Green = 4 };
 
+// A roll whose walk has not ended, saved with its spend so that a quit or a kill before the
+// landing still pays the move at the next start.
+struct Event1001PendingRoll {
+  int Move = 0;   // cells the roll moves; 0 = no roll pending
+  int From = 0;   // Step when the roll began
+  int Level = 0;  // Level when the roll began (the move's bonus)
+  int Paid = 0;   // hops already paid
+  bool Tutorial = false;  // a tutorial roll: its chest pays the tutorial reward
+  PV_FIELDS(Move, From, Level, Paid, Tutorial)
+};
+
 // The dice-board state inside the live-ops save.
 struct Event1001Data {
   int Zone = 0;        // 0 not started, 1..5 running, 6 over
@@ -25,8 +36,9 @@ struct Event1001Data {
   // Furniture bought in the point shop and not yet built in the restaurant (the hub builds
   // each and removes it).
   std::vector<int> ListPendingDecoration;
+  Event1001PendingRoll PendingRoll;
   PV_FIELDS(Zone, EndTime, Level, Step, Point, ListDice, BuyDiceByGem, ListShopZoneData, IsShowInfo, FreeDiceZone,
-            TutorialDiceZone, ListPendingDecoration)
+            TutorialDiceZone, ListPendingDecoration, PendingRoll)
 
   // Adds (or, negative, spends) dice of a kind; the kind's entry is made when missing. No save.
   void AddDice(EEvent1001Dice type, int amount);

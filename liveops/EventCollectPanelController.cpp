@@ -151,7 +151,7 @@ engine::Routine EventCollectPanelController::ClaimSequence(int level, int point,
   claiming = false;
   Pack pack;
   pack.Items = lastClaim;
-  RewardPanelController::Spawn(pack, false);
+  RewardPanelController::Spawn(pack, true);  // granted with the claim
   if (level < n) {
     TweenWidth(pointsBar, Fill(point, t[level].Point) * kPointsWidth, 1);
   } else {

@@ -63,7 +63,8 @@ Pack GrantEventRewards(const std::vector<KeyValue>& rewards, const std::string& 
           case 202: energy(ResourceHelper::GetAmount(rh.EnergyItem, row->ItemLevel)); break;
           case 204: gold(ResourceHelper::GetAmount(rh.GoldItem, row->ItemLevel)); break;
           case 206: gem(ResourceHelper::GetAmount(rh.GemItem, row->ItemLevel)); break;
-          case 210: break;  // the reward popup activates it when it closes
+          // Granted with the claim: the popup is told so and only shows it.
+          case 210: dc->ActiveInfinityEnergy(ResourceHelper::GetAmount(rh.UnlimitedEnergyItem, row->ItemLevel)); break;
           default: {
             auto item = std::make_shared<IngameItemData>(kv.Key, Point(999, 999));
             item->ITEM_STATUS = ITEM_STATUS::NONE;
@@ -78,7 +79,7 @@ Pack GrantEventRewards(const std::vector<KeyValue>& rewards, const std::string& 
 
 Pack GrantEventRewardsAndShow(const std::vector<KeyValue>& rewards, const std::string& source) {
   Pack pack = GrantEventRewards(rewards, source);
-  RewardPanelController::Spawn(pack, false);
+  RewardPanelController::Spawn(pack, true);
   return pack;
 }
 

@@ -6,9 +6,9 @@
 #include "shop/Pack.h"
 
 // The event reward grant shared by the live-ops events: currencies to their balances, energy,
-// coin and gem items by their amount tables, other items into the reward queue (unlimited
-// energy is left to the reward popup's close). Earns are logged as "<currency>_earn_<source>".
-// Does not save and opens no popup; returns the pack for the popup.
+// coin and gem items by their amount tables, unlimited energy activated, other items into the
+// reward queue. Earns are logged as "<currency>_earn_<source>". Does not save and opens no
+// popup; returns the pack for the popup, which is opened as already granted.
 Pack GrantEventRewards(const std::vector<KeyValue>& rewards, const std::string& source);
 
 // Grants, then opens the reward popup with the pack.

@@ -214,7 +214,7 @@ void EventRushEndPanelController::OnClickClaim() {
       hub->CheckEvent();
     Pack pack;
     pack.Items = rewards;
-    RewardPanelController::Spawn(pack, false);
+    RewardPanelController::Spawn(pack, true);  // granted with the claim
   } else if (!hasReward) {
     if (callBack) callBack();
   }

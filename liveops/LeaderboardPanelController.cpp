@@ -387,7 +387,7 @@ void LeaderboardEndPanelController::Grant() {
     if (dc) dc->SaveData(false);
     Pack pack;
     pack.Items = rewards;
-    RewardPanelController::Spawn(pack, false);
+    RewardPanelController::Spawn(pack, true);  // granted with the claim
   } else {
     if (dc) dc->SaveData(false);
     if (callBack) callBack();

@@ -17,6 +17,7 @@
 #include "foundation/MessageManager.h"
 #include "foundation/ToolHelper.h"
 #include "foundation/TryInstance.h"
+#include "liveops/Event1001Controller.h"
 #include "liveops/EventIntroPanelController.h"
 #include "liveops/EventRushPanelController.h"
 #include "liveops/LeaderboardPanelController.h"
@@ -59,6 +60,9 @@ int PlayerLevel() {
 
 APIController* Api() { return TryInstance<APIController>(); }
 
+// A clock read this much (seconds) before the last check is a correction, not a jump back.
+constexpr double kClockBackTolerance = 600;
+
 int64_t ServerDiff() {
   auto* api = Api();
   return api ? api->DiffTime : 0;
@@ -90,6 +94,10 @@ void LiveopsController::Init() {
     EventAchievementConfig = *a;
   if (auto s = LiveopsTables::ParseShop(LiveopsTables::GetText("shop_1001_config"))) event1001ShopZoneConfigs = *s;
   InitAvatar();
+  // A dice roll saved before its walk ended is paid before the zone check (unless a board is
+  // still walking it).
+  if (auto* board = TryInstance<Event1001Controller>(); !board || !board->IsRolling)
+    Event1001Controller::FinishPendingRoll();
   UpdateShopConfig();
   CheckEvent();
   if (IsInEvent1001)
@@ -157,8 +165,9 @@ void LiveopsController::CheckEvent() {
   if (auto* dc = Data()) {
     auto& l = dc->LiveopsData();
     // The clock-back guard reads the UTC clock: a repeated local hour or a zone change moves
-    // local stamps back without the clock having gone back.
-    const bool clockBack = l.TimeStampUtc > 0 && utcNow < l.TimeStampUtc;
+    // local stamps back without the clock having gone back. A correction of a few minutes (as
+    // network time makes) is no jump back; the stamp keeps the latest time seen.
+    const bool clockBack = l.TimeStampUtc > 0 && utcNow < l.TimeStampUtc - kClockBackTolerance;
     if (!IsCheatShowCollect && (clockBack || now > l.CollectEndTime)) ResetEventCollect();
     if (!IsCheatShowAchievement && (clockBack || now > l.AchievementEndTime)) ResetEventAchievement();
 
@@ -170,7 +179,7 @@ void LiveopsController::CheckEvent() {
         ReSetEvent1001();
     }
     l.TimeStamp = now;
-    l.TimeStampUtc = utcNow;
+    l.TimeStampUtc = clockBack ? utcNow : std::max(l.TimeStampUtc, utcNow);
   }
 
   auto inLocal = [&](const DateTime& a, const DateTime& b) { return LocalStamp(a) <= now && now <= LocalStamp(b); };
@@ -180,9 +189,18 @@ void LiveopsController::CheckEvent() {
                          (liveopsConfig.Achievement && level > 9 && inLocal(AchievementStartTime, AchievementEndTime));
 
   const double server = ServerStampNow();
-  auto inUtc = [&](const DateTime& a, const DateTime& b) { return UtcStamp(a) <= server && UtcStamp(b) >= server; };
-  IsInLBEvent = liveopsConfig.Ranking && level > 10 && api && api->HasEventRanking && inUtc(LBStartTime, LBEndTime);
-  IsInRushEvent = liveopsConfig.Rush && level > 10 && api && api->HasEventRush && inUtc(RushStartTime, RushEndTime);
+  // A window the backend reported starts at its reply, read on the device's clock, so its start
+  // is compared with that clock; the ends (the backend's) and the calendar's windows with the
+  // server's.
+  auto inUtc = [&](const DateTime& a, const DateTime& b, bool reported) {
+    return UtcStamp(a) <= (reported ? utcNow : server) && UtcStamp(b) >= server;
+  };
+  const bool lbReported = LBStartTime != defaultLBStart_ || LBEndTime != defaultLBEnd_;
+  const bool rushReported = RushStartTime != defaultRushStart_ || RushEndTime != defaultRushEnd_;
+  IsInLBEvent = liveopsConfig.Ranking && level > 10 && api && api->HasEventRanking &&
+                inUtc(LBStartTime, LBEndTime, lbReported);
+  IsInRushEvent = liveopsConfig.Rush && level > 10 && api && api->HasEventRush &&
+                  inUtc(RushStartTime, RushEndTime, rushReported);
 
   if (!IsInCollectEvent) {
     CollectMergePercent = CollectSpawnPercent = 0;
@@ -248,15 +266,18 @@ bool LiveopsController::IsEndEvent1001() const {
   return dc && dc->LiveopsData().Event1001.Zone > 5;
 }
 
+// A reported window's start is on the device's clock (see CheckEvent).
 bool LiveopsController::IsPreLeaderboard() const {
   if (!liveopsConfig.Ranking || PlayerLevel() <= 10) return false;
-  const double d = UtcStamp(LBStartTime) - UtcStampNow() - static_cast<double>(ServerDiff());
+  const bool reported = LBStartTime != defaultLBStart_ || LBEndTime != defaultLBEnd_;
+  const double d = UtcStamp(LBStartTime) - UtcStampNow() - (reported ? 0.0 : static_cast<double>(ServerDiff()));
   return d > 0 && d < 86400;
 }
 
 bool LiveopsController::IsPreRush() const {
   if (!liveopsConfig.Rush || PlayerLevel() <= 10) return false;
-  const double d = UtcStamp(RushStartTime) - UtcStampNow() - static_cast<double>(ServerDiff());
+  const bool reported = RushStartTime != defaultRushStart_ || RushEndTime != defaultRushEnd_;
+  const double d = UtcStamp(RushStartTime) - UtcStampNow() - (reported ? 0.0 : static_cast<double>(ServerDiff()));
   return d > 0 && d < 86400;
 }
 

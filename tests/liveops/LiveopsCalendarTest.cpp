@@ -118,6 +118,34 @@ TEST_F(LiveopsTest, ClockSetBackResetsCollectAndAchievementProgress) {
   EXPECT_EQ(Live().AchievementPoint, 0);
 }
 
+// The clock read back at the next start: a correction of a few minutes keeps the week's
+// progress; a real jump back (one, or small ones adding up to one) still wipes it.
+TEST_F(LiveopsTest, AClockCorrectionOfAFewMinutesKeepsTheWeeksProgressAcrossARestart) {
+  struct Case {
+    double back;  // seconds the clock reads earlier at each restart
+    int restarts;
+    bool kept;
+  } cases[] = {{0.5, 1, true}, {90, 1, true}, {300, 1, true}, {3600, 1, false}, {400, 3, false}};
+  int hour = 9;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.back) + " s x" + std::to_string(c.restarts));
+    CheckAt(2026, 6, 16, hour++, 0, 10);  // Tuesday: both progresses are kept inside their windows
+    Live().CollectPoint = 40;
+    Live().CollectThreshold = 2;
+    Live().AchievementPoint = 70;
+    lc->CheckEvent();
+    ASSERT_TRUE(dc->SaveData(false));
+    for (int i = 0; i < c.restarts; ++i) {
+      hw.Restart(-c.back);
+      Build();  // the load runs the hub's check
+      ASSERT_TRUE(dc->SaveData(false));
+    }
+    EXPECT_EQ(Live().CollectPoint, c.kept ? 40 : 0);
+    EXPECT_EQ(Live().CollectThreshold, c.kept ? 2 : 0);
+    EXPECT_EQ(Live().AchievementPoint, c.kept ? 70 : 0);
+  }
+}
+
 TEST_F(LiveopsTest, RepeatedLocalHourOrAWestwardTripKeepsProgress) {
   // Summer time UTC+2; at 03:00 local the clocks go back to 02:00 (UTC+1).
   hw.wall().SetOffset(2 * 3600);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "liveops/EventAchievementPanelController.h"
 #include "liveops/EventCollectPanelController.h"
 #include "liveops/EventIntroPanelController.h"
@@ -110,16 +112,17 @@ TEST_F(LiveopsEvents, CollectPanelOutsideTheEventClaimsNothing) {
 TEST_F(LiveopsEvents, EventRewardGrantByKind) {
   struct Case {
     KeyValue reward;
-    int gold, gem, energy, queued;
+    int gold, gem, energy, queued, unlimited;
   } cases[] = {
-      {{"Coin", "30"}, 30, 0, 0, 0},   {{"Gem", "4"}, 0, 4, 0, 0},       {{"Energy", "20"}, 0, 0, 20, 0},
-      {{"202_4_3", "2"}, 0, 0, 30, 0}, {{"204_4_2", "1"}, 3, 0, 0, 0},   {{"206_4_2", "2"}, 0, 6, 0, 0},
-      {{"210_4_1", "1"}, 0, 0, 0, 0},  {{"300_1_1", "2"}, 0, 0, 0, 2},   {{"no_such_item", "1"}, 0, 0, 0, 0},
-      {{"Coin", "x"}, 0, 0, 0, 0},
+      {{"Coin", "30"}, 30, 0, 0, 0, 0},   {{"Gem", "4"}, 0, 4, 0, 0, 0},     {{"Energy", "20"}, 0, 0, 20, 0, 0},
+      {{"202_4_3", "2"}, 0, 0, 30, 0, 0}, {{"204_4_2", "1"}, 3, 0, 0, 0, 0}, {{"206_4_2", "2"}, 0, 6, 0, 0, 0},
+      {{"210_4_1", "1"}, 0, 0, 0, 0, 300}, {{"210_4_2", "2"}, 0, 0, 0, 0, 1200}, {{"300_1_1", "2"}, 0, 0, 0, 2, 0},
+      {{"no_such_item", "1"}, 0, 0, 0, 0, 0}, {{"Coin", "x"}, 0, 0, 0, 0, 0},
   };
   dc->SetEnergy(0);
   for (const auto& c : cases) {
     const int gold = dc->Gold(), gem = dc->Gem(), energy = dc->Energy();
+    const int unlimited = std::max(dc->InfinityEnergyDuration(), 0);
     const size_t queue = Data().ListItemInQueue.size();
     Pack p = GrantEventRewards({c.reward}, "event_collect");
     SCOPED_TRACE(c.reward.Key);
@@ -128,6 +131,7 @@ TEST_F(LiveopsEvents, EventRewardGrantByKind) {
     EXPECT_EQ(dc->Gem() - gem, c.gem);
     EXPECT_EQ(dc->Energy() - energy, c.energy);
     EXPECT_EQ(Data().ListItemInQueue.size() - queue, static_cast<size_t>(c.queued));
+    EXPECT_EQ(std::max(dc->InfinityEnergyDuration(), 0) - unlimited, c.unlimited) << "unlimited energy with the grant";
   }
   auto earns = AnalyticsEventsNamed("earn_virtual_currency");
   ASSERT_FALSE(earns.empty());

@@ -10,6 +10,7 @@
 #include "liveops/LiveopsController.h"
 #include "liveops/LiveopsData.h"
 #include "liveops/LiveopsTemplates.h"
+#include "sdk/VeskTypes.h"
 #include "services/APIController.h"
 #include "services/FirebaseServiceController.h"
 #include "shell/ShellScenes.h"
@@ -177,6 +178,32 @@ TEST_F(RankingBackendTest, RushFinisherInThirdPlaceScoresAndClaimsLocally) {
   hw.Step(1);
   EXPECT_EQ(world().FindObjectsOfType<EventRushPanelController>().size(), 1u) << "a claimed race opens no panel";
 }
+
+// A device clock 15 minutes ahead of the server: the event the backend reports as running is
+// shown (and not teased), whichever of the server-time and running-event replies comes first.
+class ClockAheadTest : public RankingBackendTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ClockAheadTest, TheReportedEventRunsOnADeviceClockAheadOfTheServer) {
+  const bool ranking = GetParam();
+  const double device = engine::Wall::UnixNow();
+  backend.Reply("GET", "/api/time/utctime", {200, std::to_string(UnixSecondsToTicks(device - 900)), "text/plain"});
+  const std::string race =
+      R"([{"id":"ev 1","scoreType":"RU02","endTime":639200000000000000,"milestones":"[1,2,3,4,5]",
+          "rewards":[{"topRange":"1|1","reward":"{\"Gem\":80}"}]}])";
+  backend.Reply("GET", "/api/sdk/ranking/events", {200, ranking ? std::string(kRunningRanking) : race});
+  backend.Reply("GET", "/api/sdk/ranking/finishes", {200, "[]"});
+  backend.Reply("POST", "/api/sdk/ranking/leaderboard/ev 1", {200, R"(["a|Ann|3|50","c|Me|5|20|0"])"});
+  Load(11);
+  ASSERT_TRUE(Pump([&] { return api->IsLoadedLBData && api->DiffTime != 0; }));
+  EXPECT_LE(api->DiffTime, -899);
+  lc->CheckEvent();
+  EXPECT_EQ(lc->IsInLBEvent, ranking);
+  EXPECT_EQ(lc->IsInRushEvent, !ranking);
+  EXPECT_FALSE(ranking ? lc->IsPreLeaderboard() : lc->IsPreRush()) << "a running event is no teaser";
+}
+
+INSTANTIATE_TEST_SUITE_P(RankingAndRace, ClockAheadTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Ranking" : "Race"); });
 
 // ---- the ranking panel (no backend needed) ----
 

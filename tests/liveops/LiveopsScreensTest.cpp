@@ -12,6 +12,7 @@
 #include "liveops/EventTaskButtons.h"
 #include "progression/DailyTasksManager.h"
 #include "progression/NewTaskUIController.h"
+#include "shell/RewardPanelController.h"
 #include "shell/ShellScenes.h"
 #include "tests/liveops/LiveopsFixture.h"
 
@@ -79,5 +80,71 @@ TEST_F(LiveopsScreens, AchievementCardAndPanelOnFriday) {
   panel->elements.front().Get()->OnBtnClaimClick();
   EXPECT_EQ(Live().AchievementPoint, 20);
 }
+
+// The shipped ladders' unlimited-energy thresholds (collect 7 "210_4_2", achievement 5
+// "210_4_3") are paid with the claim: a game that ends before the popup closes keeps them, and
+// a popup that closes does not pay them again.
+struct UnlimitedCase {
+  const char* name;
+  bool collect;
+  bool restartBeforeClose;
+};
+
+class UnlimitedThreshold : public LiveopsScreens, public ::testing::WithParamInterface<UnlimitedCase> {};
+
+TEST_P(UnlimitedThreshold, IsGrantedWithTheClaim) {
+  const UnlimitedCase& c = GetParam();
+  const int seconds = c.collect ? 600 : 900;  // level 2 and level 3 of the item
+  if (c.collect) {
+    CheckAt(2026, 6, 15, 12, 0, 10);
+    Live().CollectThreshold = 6;
+    Live().CollectPoint = 100;
+  } else {
+    CheckAt(2026, 6, 19, 12, 0, 10);
+    ASSERT_NE(lc->GetAchievementSave(1), nullptr);  // the week's missions, as play makes them
+    Live().AchievementThreshold = 4;
+    Live().AchievementPoint = 320;
+  }
+  ASSERT_EQ(Data().InfinityEnergyTimeStamp, -1);
+  auto* strip = OpenBoard();
+  ASSERT_NE(strip, nullptr);
+  engine::GameObject* card = c.collect ? strip->EventCollectTask.Get()->gameObject()
+                                       : strip->EventAchievementTask.Get()->gameObject();
+  if (!c.collect) strip->FocusEventAchievement();
+  hw.Advance(1.0);
+  ASSERT_TRUE(engine::EventSystem::current().Click(card));
+  hw.Advance(0.5);
+  if (!c.collect) {
+    auto* panel = world().FindObjectOfType<EventAchievementPanelController>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->markers.size(), 5u);
+    auto* marker = panel->markers[4].Get();
+    ASSERT_TRUE(marker->btnClaim.Get()->ActiveInHierarchy());
+    ASSERT_TRUE(engine::EventSystem::current().Click(marker->btnClaim.Get()));
+    hw.Step(1);
+  }
+  EXPECT_EQ(c.collect ? Live().CollectThreshold : Live().AchievementThreshold, c.collect ? 7 : 5);
+  EXPECT_EQ(Data().InfinityEnergyDuration, seconds) << "granted with the claim";
+  if (c.restartBeforeClose) {
+    Restart();  // the game ends with the popup still up
+  } else {
+    hw.Advance(4);
+    auto popups = world().FindObjectsOfType<RewardPanelController>();
+    ASSERT_EQ(popups.size(), 1u);
+    popups.front()->OnClickClose();
+    hw.Advance(3);
+    EXPECT_TRUE(world().FindObjectsOfType<RewardPanelController>().empty());
+  }
+  EXPECT_EQ(c.collect ? Live().CollectThreshold : Live().AchievementThreshold, c.collect ? 7 : 5);
+  EXPECT_EQ(Data().InfinityEnergyDuration, seconds) << "granted once";
+  EXPECT_GT(Data().InfinityEnergyTimeStamp, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, UnlimitedThreshold,
+                         ::testing::Values(UnlimitedCase{"CollectRestart", true, true},
+                                           UnlimitedCase{"CollectPopupClosed", true, false},
+                                           UnlimitedCase{"AchievementRestart", false, true},
+                                           UnlimitedCase{"AchievementPopupClosed", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

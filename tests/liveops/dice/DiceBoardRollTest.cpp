@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/Resources.h"
 
 #include "liveops/Event1001Config.h"
@@ -310,6 +312,123 @@ TEST_F(DiceBoardTest, APressWhileRollingIsIgnored) {
   ctl->OnClickRoll();
   EXPECT_EQ(Dice().GetDiceAmount(EEvent1001Dice::White), 20);
   WaitRoll();
+}
+
+// ---------------------------------------------------------------- a roll cut short by the app's end
+
+// The app is left (quit, pause or focus loss, each of which saves) at a moment of the roll,
+// then killed: the next start pays what the roll still owed.
+void Quit(engine::World& w) { w.SendApplicationQuit(); }
+void Pause(engine::World& w) { w.SendApplicationPause(true); }
+void FocusLoss(engine::World& w) { w.SendApplicationFocus(false); }
+
+class RollCutShortTest : public DiceBoardTest {
+ protected:
+  engine::EventSystem& events() { return world().GetService<engine::EventSystem>(); }
+  void TapRoll() {
+    auto at = engine::EventSystem::ScreenPointOf(ctl->goBtnRoll.Get());
+    events().PointerDown(at);
+    hw.Advance(0.2);
+    events().PointerUp(at);
+    ASSERT_TRUE(ctl->IsRolling);
+  }
+  // Runs the roll until `at` holds; the roll must still be going.
+  void RunUntil(const std::function<bool(const Event1001Data&)>& at) {
+    for (double t = 0; t < 30 && !at(Dice()); t += 1.0 / 60) hw.Step(1);
+    ASSERT_TRUE(at(Dice())) << "the moment never came";
+    ASSERT_TRUE(ctl->IsRolling) << "the roll ended first";
+  }
+};
+
+struct LeaveCase {
+  const char* name;
+  void (*leave)(engine::World&);
+  std::function<bool(const Event1001Data&)> at;  // the moment the app is left
+};
+
+class RollCutShortAtTest : public RollCutShortTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(RollCutShortAtTest, TheNextStartPaysTheWholeMoveOnce) {
+  // From cell 20 the draw takes cell 2 (a roll of 6 with a lap on cell 0); cell 2 pays 40 points.
+  // Uncut: 5 hops x 5 + lap bonus 110 + 40 = 175 points, level 1, step 26.
+  const LeaveCase& c = GetParam();
+  board = Board(Weights({{2, 7}}), {{2, {1, 40}}});
+  Enter(20);
+  Dice().AddDice(EEvent1001Dice::White, 10);
+  draws = {1 /*face*/, 3 /*weight draw*/};
+  TapRoll();
+  RunUntil(c.at);
+  c.leave(world());
+  Restart();  // killed after the save the leave made
+  EXPECT_EQ(Dice().Step, 26);
+  EXPECT_EQ(Dice().Level, 1);
+  EXPECT_EQ(Dice().Point, 175);
+  EXPECT_EQ(Dice().GetDiceAmount(EEvent1001Dice::White), 0);
+  EXPECT_EQ(Dice().PendingRoll.Move, 0);
+  // Paid once: the board opens on the landing cell and another start changes nothing.
+  LoadBoard();
+  EXPECT_EQ(ctl->currentStep(), 2);
+  EXPECT_FALSE(ctl->IsRolling);
+  dc->SaveData(false);
+  LeaveBoard();
+  Restart();
+  EXPECT_EQ(Dice().Point, 175);
+  EXPECT_EQ(Dice().Level, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, RollCutShortAtTest,
+    ::testing::Values(
+        LeaveCase{"QuitWhileTheDieRolls", Quit, [](const Event1001Data& d) { return d.Step == 20; }},
+        LeaveCase{"PauseAsTheWalkStarts", Pause, [](const Event1001Data& d) { return d.Step == 26 && d.Point == 0; }},
+        LeaveCase{"FocusLossAfterTwoHops", FocusLoss, [](const Event1001Data& d) { return d.Point == 10; }},
+        // The lap hop has raised the level and not yet paid its bonus.
+        LeaveCase{"QuitInsideTheLapHop", Quit, [](const Event1001Data& d) { return d.Level == 1 && d.Point == 15; }},
+        LeaveCase{"PauseAfterTheLanding", Pause, [](const Event1001Data& d) { return d.Point == 175; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RollCutShortTest, TheLandingRewardOfEachCellKindIsPaidAtTheNextStart) {
+  struct Case {
+    const char* name;
+    int type;
+    int amount;
+    bool tutorial;
+  } cases[] = {{"white dice", 3, 15, false}, {"special die", 4, 0, false}, {"tutorial chest", 2, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The roll lands on cell 3 (the tutorial's 3, or the only weighted target).
+    board = Board(Weights({{3, 5}}), {{3, {c.type, c.amount}}});
+    Dice() = Event1001Data{};
+    Enter(0);
+    if (c.tutorial) {
+      Arrive();
+      ASSERT_TRUE(ctl->IsTutorial);
+    } else {
+      Dice().Step = 24;  // no tutorial: one lap done already
+      Dice().AddDice(EEvent1001Dice::White, 10);
+    }
+    const int energy = dc->Energy();
+    const int from = Dice().Step;
+    draws = {1, 2};
+    if (c.tutorial) {
+      // The first-visit overlay covers the screen: its own roll button rolls.
+      ASSERT_NE(ctl->goTutorial.Get(), nullptr);
+      ctl->goTutorial->GetComponent<Event1001Tutorial>()->OnClickRoll();
+      ASSERT_TRUE(ctl->IsRolling);
+    } else {
+      TapRoll();
+    }
+    EXPECT_EQ(Dice().GetDiceAmount(EEvent1001Dice::White), 0);
+    world().SendApplicationQuit();
+    Restart();
+    EXPECT_EQ(Dice().Step, from + 3);
+    EXPECT_EQ(Dice().PendingRoll.Move, 0);
+    int special = 0;
+    for (auto k : {EEvent1001Dice::Yellow, EEvent1001Dice::Red, EEvent1001Dice::Green}) special += Dice().GetDiceAmount(k);
+    EXPECT_EQ(Dice().GetDiceAmount(EEvent1001Dice::White), c.type == 3 ? 15 : 0);
+    EXPECT_EQ(special, c.type == 4 ? 1 : 0);
+    EXPECT_EQ(dc->Energy() - energy, c.tutorial ? 20 : 0);
+  }
 }
 
 }  // namespace
