@@ -361,7 +361,8 @@ void BaseItemController::DoMoveToCenter(bool ShowEffect) {
   int serial = ++moveTweenSerial_;
   engine::Ref<BaseItemController> self(this);
   engine::Ref<GameObject> cellRef(cell);
-  engine::Tweens::MoveLocal(go, {0, 0, 0}, 0.5f).SetTarget(this).OnComplete([self, cellRef, serial, ShowEffect] {
+  // Real time: an item in flight lands even while a tutorial step holds the game still.
+  engine::Tweens::MoveLocal(go, {0, 0, 0}, 0.5f).SetTarget(this).SetUnscaled().OnComplete([self, cellRef, serial, ShowEffect] {
     if (!self || serial != self->moveTweenSerial_) return;
     if (GameObject* c = cellRef.Get()) c->SetSiblingIndex(self->siblingIndex);
     self->canTap = true;

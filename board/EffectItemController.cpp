@@ -249,6 +249,7 @@ void EffectItemController::DOSpawnAnimation() {
   seq.Append(engine::Tweens::Scale(go, Vec3{1.2f, 1.2f, 1}, 0.3f));
   seq.Append(engine::Tweens::Scale(go, Vec3::One(), 0.15f));
   seq.SetTarget(go);
+  seq.SetUnscaled();  // a new item shows while a tutorial step holds the game still
 }
 
 void EffectItemController::SpawnAnimatedIcon(const std::string& ID) {

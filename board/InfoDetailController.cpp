@@ -208,6 +208,7 @@ void InfoDetailController::ResetData() {
     const int t = row.ItemType;
     if ((t == 2 || t == 3 || t == 5 || t == 6 || t == 7) && iid->CurrentItemCandrop > 0) add("txt_info_can_drop");
     if (t == 2 && iid->CurrentItemCandrop == 0) add("txt_info_recharge");
+    if (row.RefillsWhenEmpty()) add("txt_info_refill");
     auto speedUp = [&](int period, double stamp) {
       Cost = std::max(1, WholePrice(period - (now - stamp), row.SpeedUpCost, period));
       SetText(txtSpeedUpCost, std::to_string(Cost));

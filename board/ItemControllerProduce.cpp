@@ -5,7 +5,9 @@
 #include "board/GamePlayController.h"
 #include "board/ItemController.h"
 #include "board/ItemInQueueController.h"
+#include "board/ItemSourceController.h"
 #include "engine/GameObject.h"
+#include "engine/Localization.h"
 #include "engine/Log.h"
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
@@ -85,5 +87,17 @@ void ItemController::DropItemWhenClick() {
   if (auto* live = TryInstance<LiveopsController>()) live->OnAddAchievementDataValue(1, 1);
   MessageManager::Instance()->SendMessage(Message::Make(PimMessageType::OnItemSpawned, dropId, status));
   SendBoardMessage(PimMessageType::OnItemOnBoardChange);
+  // Found empty, a limited producer fills up again at once, so the board never holds a dead
+  // producer and a restart finds what the session left; the player is told.
+  if (row.RefillsWhenEmpty() && d.CurrentItemCandrop == 0 && ItemSourceController &&
+      (ItemSourceController->SetCurrentItemCandrop(), d.CurrentItemCandrop > 0)) {
+    d.Stack = 1;
+    if (auto* ui = TryInstance<UIController>()) {
+      std::string text = engine::Localization::Text("noti_producer_refilled");
+      if (auto at = text.find("{0}"); at != std::string::npos)
+        text.replace(at, 3, engine::Localization::Text("name_" + row.ID));
+      ui->ShowNotification(text);
+    }
+  }
   CheckCanDropItem();
 }

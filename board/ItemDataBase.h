@@ -43,6 +43,8 @@ struct ItemDataBase {
   std::string ComposedID() const { return MakeItemID(ItemTypeID, ItemType, ItemLevel); }
   // The producer root that keys the scripted first drops ("21_2").
   std::string ProducerRoot() const { return std::to_string(ItemTypeID) + "_" + std::to_string(ItemType); }
+  // A limited producer without a last form (types 3 and 5): found empty, it is refilled.
+  bool RefillsWhenEmpty() const { return (ItemType == 3 || ItemType == 5) && DropItemLastID.empty(); }
 
   static std::string MakeItemID(int itemTypeId, int itemType, int itemLevel) {
     return std::to_string(itemTypeId) + "_" + std::to_string(itemType) + "_" + std::to_string(itemLevel);

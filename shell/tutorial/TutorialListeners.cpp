@@ -96,7 +96,10 @@ engine::Routine MergeEventListenerTutorial::Run() {
   }
   Subscribe(true);
   for (size_t i = activeHolders.size(); i-- > 0;)
-    if (IHolder* cell = activeHolders[i].Get()) lift_.Lift(cell->GetTransform());
+    if (IHolder* cell = activeHolders[i].Get()) {
+      lift_.Lift(cell->GetTransform());
+      PointTutorialAt(gameObject(), cell->GetTransform());
+    }
   IHolder* from = activeHolders[0].Get();
   IHolder* to = activeHolders[1].Get();
   gesture_ = StartRoutine(HandDragLoop(handTutorial, from->GetPosition(), to->GetPosition()));
@@ -156,6 +159,7 @@ engine::Routine MergeSpawnEventListener::Run() {
   }
   PlaceOn(focusFrame.Get(), cell->GetPosition());
   PlaceOn(iteractBtn.Get(), cell->GetPosition());
+  PointTutorialAt(gameObject(), cell->GetTransform());
   currentCount = 0;
   counting_ = true;
 }
@@ -207,6 +211,8 @@ engine::Routine DropInventoryTutorial::Run() {
   Subscribe(true);
   if (cell) lift_.Lift(cell->GetTransform());
   lift_.Lift(button);
+  if (cell) PointTutorialAt(gameObject(), cell->GetTransform());
+  PointTutorialAt(gameObject(), button);
   // Without a "1_1_2" the hand has nothing to show; a drop of any item still ends the step.
   if (cell) {
     engine::Vec3 to = button->WorldPosition();
@@ -265,6 +271,7 @@ engine::Routine ItemFocusBase::Run() {
   }
   PlaceOn(focusFrame.Get(), cell->GetPosition());
   PlaceOn(iteractBtn.Get(), cell->GetPosition());
+  PointTutorialAt(gameObject(), cell->GetTransform());
 }
 
 void ItemFocusBase::OnClickItem() {

@@ -60,6 +60,25 @@ ItemInQueueController* QueueWidget() {
   return go ? go->GetComponent<ItemInQueueController>() : nullptr;
 }
 
+// An item flying in from a producer or the queue is marked only where it lands.
+engine::Routine WaitForLanding(IItemRef item) {
+  for (double waited = 0; waited < 3; waited += engine::Time::unscaledDeltaTime()) {
+    IItem* i = item.Get();
+    engine::GameObject* go = i ? i->GetTransform() : nullptr;
+    if (!go || go->localPosition.Length() < 0.01f) co_return;
+    co_await engine::NextFrame();
+  }
+}
+
+// The cell an item sits in (its landing spot while it flies), else the item itself.
+engine::GameObject* MarkSpot(IItem* item) {
+  if (!item) return nullptr;
+  GamePlayController* board = GamePlayController::instance.Get();
+  IngameItemDataPtr rec = item->GetIngameItemData();
+  if (IHolder* cell = board && rec ? board->GetItemHolder(rec->Point) : nullptr) return cell->GetTransform();
+  return item->GetTransform();
+}
+
 int PlayerLevel() {
   auto* dc = TryInstance<DataController>();
   return dc ? dc->Level() : 0;
@@ -76,9 +95,10 @@ engine::Routine TapHereTutorial::Run() {
   it = board ? board->GetItemControllerByItemID(TargetId(), ITEM_STATUS::NONE) : nullptr;
   // Real time: the marker sits on a step that pauses the game.
   co_await engine::WaitForSecondsRealtime(0.5);
+  co_await WaitForLanding(it);
   TakeTutorialScreen();
   IItem* item = it.Get();
-  MarkAll(tfResetPosition, item ? item->GetTransform() : nullptr);
+  MarkAll(tfResetPosition, MarkSpot(item));
   if (!item) OnMissing();
 }
 
@@ -118,13 +138,14 @@ engine::Routine BreakDoubleBubbleTutorial::Run() {
   GamePlayController* board = GamePlayController::instance.Get();
   it = board ? board->GetItemControllerByItemID(ItemID, ITEM_STATUS::DOUBLE_BUBBLE) : nullptr;
   co_await engine::WaitForSecondsRealtime(0.5);
+  co_await WaitForLanding(it);
   IItem* item = it.Get();
   if (!item) {
     DestroyTutorial(gameObject());
     co_return;
   }
   TakeTutorialScreen();
-  MarkAll(tfResetPosition, item->GetTransform());
+  MarkAll(tfResetPosition, MarkSpot(item));
 }
 
 void BreakDoubleBubbleTutorial::OnSelectBubleClick() {

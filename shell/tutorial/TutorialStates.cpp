@@ -3,7 +3,12 @@
 #include "engine/GameObject.h"
 #include "engine/Localization.h"
 #include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "foundation/MessageManager.h"
+#include "shell/tutorial/TutorialDialogs.h"
 #include "shell/VertexRevealAnimation.h"
 
 // ---------------------------------------------------------------- root
@@ -18,6 +23,80 @@ void TutorialRoot::OnDestroy() {
   engine::World& w = GetWorld();
   if (holder_ && !w.TearingDown() && w.timeScale() == 0) w.SetTimeScale(1);
   holder_ = nullptr;
+}
+
+void TutorialRoot::PointAt(engine::GameObject* step, engine::GameObject* target) {
+  if (!step || !target) return;
+  for (auto& p : pointed_)
+    if (p.step.Get() == step && p.target.Get() == target) return;
+  pointed_.push_back({step, target});
+  KeepDialogsClear();
+}
+
+void TutorialRoot::LateUpdate() { KeepDialogsClear(); }
+
+namespace {
+// The screen rectangle of a thing a step points at; a world object counts as a cell-sized box.
+engine::Rect TargetRect(engine::GameObject* go) {
+  engine::Rect r = engine::EventSystem::ScreenRectOf(go);
+  if (r.width > 0 && r.height > 0) return r;
+  const engine::Vec2 c = engine::EventSystem::ScreenPointOf(go);
+  return {c.x - 40, c.y - 40, 80, 80};
+}
+
+bool Shown(engine::GameObject* go) { return go && go->ActiveInHierarchy() && !go->IsDestroying(); }
+}  // namespace
+
+void TutorialRoot::KeepDialogsClear() {
+  engine::GameObject* root = gameObject();
+  std::vector<TutorialDialogView*> views = root->GetComponentsInChildren<TutorialDialogView>();
+  if (views.empty()) return;
+  const engine::Vec2 screen{static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height())};
+  // What the current steps point at: the pointed things, and the steps' own tap buttons and
+  // frames (a dimmer over the whole screen points at nothing).
+  std::vector<engine::Rect> targets;
+  std::erase_if(pointed_, [](const Pointed& p) { return !p.step || !p.target; });
+  for (auto& p : pointed_)
+    if (Shown(p.step.Get()) && Shown(p.target.Get())) targets.push_back(TargetRect(p.target.Get()));
+  auto isView = [&](engine::GameObject* go) {
+    for (engine::GameObject* g = go; g && g != root; g = g->Parent())
+      if (g->GetComponent<TutorialDialogView>()) return true;
+    return false;
+  };
+  std::vector<engine::Button*> buttons = root->GetComponentsInChildren<engine::Button>();
+  for (engine::Button* b : buttons) {
+    engine::GameObject* go = b->gameObject();
+    if (!Shown(go) || isView(go)) continue;
+    engine::Rect r = engine::EventSystem::ScreenRectOf(go);
+    if (r.width <= 0 || r.height <= 0 || r.width * r.height > screen.x * screen.y / 4) continue;
+    targets.push_back(r);
+  }
+  if (targets.empty()) return;
+  for (TutorialDialogView* view : views) {
+    engine::GameObject* panel = view->dialogPanel.Get();
+    auto* rt = view->gameObject()->GetComponent<engine::RectTransform>();
+    if (!Shown(panel) || !rt) continue;
+    auto covers = [&](const engine::Rect& at) {
+      for (const engine::Rect& t : targets)
+        if (at.Overlaps(t)) return true;
+      return false;
+    };
+    const engine::Rect now = engine::EventSystem::ScreenRectOf(panel);
+    if (!covers(now)) continue;
+    // The other half: the view's place mirrored about the middle of the screen.
+    const engine::Vec2 at = rt->anchoredPosition();
+    const float shift = screen.y / 2 - now.center().y;
+    engine::Rect there = now;
+    there.y += 2 * shift;
+    if (covers(there)) continue;
+    const float scale = now.height > 0 && rt->sizeDelta.y > 0 ? now.height / rt->sizeDelta.y : 1;
+    rt->SetAnchoredPosition({at.x, at.y + 2 * shift / scale});
+    GetWorld().TouchTree();
+  }
+}
+
+void PointTutorialAt(engine::GameObject* step, engine::GameObject* target) {
+  if (auto* root = TutorialRoot::Of(step)) root->PointAt(step, target);
 }
 
 TutorialRoot* TutorialRoot::Of(const engine::GameObject* step) {

@@ -23,13 +23,27 @@ class TutorialRoot : public engine::Component {
   void ReleaseAnyPause() { holder_ = nullptr; }
   bool HoldsPause() const { return holder_ != nullptr; }
   void OnDestroy() override;
+  void LateUpdate() override;
+
+  // A thing on screen that `step` points at (a board cell, a button): while the step is
+  // active, no shown dialog covers it. The step's own tap buttons and frames count without this.
+  void PointAt(engine::GameObject* step, engine::GameObject* target);
+  // Moves every shown dialog that covers a pointed thing to the other half of the screen.
+  void KeepDialogsClear();
 
   // The tutorial root above a step object (the parent of its state machine), or null.
   static TutorialRoot* Of(const engine::GameObject* step);
 
  private:
+  struct Pointed {
+    engine::Ref<engine::GameObject> step, target;
+  };
   const engine::Component* holder_ = nullptr;  // compared only, never used
+  std::vector<Pointed> pointed_;
 };
+
+// Notes what a step points at with its tutorial root (see TutorialRoot::PointAt).
+void PointTutorialAt(engine::GameObject* step, engine::GameObject* target);
 
 // The pause and leave rules shared by the one- and two-speaker steps.
 class DialogStepBase : public engine::State {

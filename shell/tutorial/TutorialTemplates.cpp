@@ -360,7 +360,15 @@ void Queue11100000(GameObject& go) {
     auto* q = s->AddComponent<QueueItemTutorial>();
     QueueSpot(s, Call(q, &QueueItemTutorial::OnClickQueueItem2));
   }
-  Say(Step(t, "FridgeSay"), "tut_11100000_tap_fridge", {.delayPause = 0.8f});
+  {
+    // The first tap on the fridge selects it and goes on to the drops; a tap elsewhere goes on too.
+    GameObject* s = Step(t, "FridgeSay");
+    auto* g = Say(s, "tut_11100000_tap_fridge", {.delayPause = 0.8f});
+    auto* f = s->AddComponent<MergeItemFocusTutorial>();
+    f->itemId = "1_2_4";
+    f->focusFrame = Frame(s);
+    f->iteractBtn = Hotspot(s, "TapFocus", {84, 84}, CallThenFinish(static_cast<ItemFocusBase*>(f), &ItemFocusBase::OnClickItem, g));
+  }
   {
     GameObject* s = Step(t, "TapFridge");
     auto* p = s->AddComponent<MergeSpawnEventListener>();

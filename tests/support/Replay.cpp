@@ -10,10 +10,14 @@
 #include <sstream>
 
 #include "app/App.h"
+#include "board/BaseItemController.h"
+#include "board/EffectItemController.h"
 #include "board/GamePlayController.h"
 #include "engine/Files.h"
 #include "engine/GameObject.h"
+#include "engine/Localization.h"
 #include "engine/Scene.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Screen.h"
 #include "foundation/DataController.h"
@@ -25,6 +29,8 @@
 #include "progression/NewTaskUIController.h"
 #include "progression/NewTaskUIItemController.h"
 #include "shell/SceneController.h"
+#include "shell/UIController.h"
+#include "shell/tutorial/TutorialDialogs.h"
 #include "shell/tutorial/TutorialStates.h"
 #include "tests/support/BoardInvariant.h"
 
@@ -69,6 +75,15 @@ engine::GameObject* FindActive(engine::GameObject* go, const std::string& name) 
   for (auto& c : go->Children())
     if (auto* hit = FindActive(c.get(), name)) return hit;
   return nullptr;
+}
+
+// The texts of the tutorial dialogs on screen (shown and not on their way out).
+std::vector<std::string> ShownDialogTexts(engine::World& world) {
+  std::vector<std::string> out;
+  for (auto* view : world.FindObjectsOfType<TutorialDialogView>())
+    if (engine::GameObject* panel = view->dialogPanel.Get(); panel && panel->ActiveInHierarchy() && !view->Hiding())
+      out.push_back(view->dialog ? view->dialog->text : std::string());
+  return out;
 }
 
 GamePlayController* Board() {
@@ -187,11 +202,11 @@ void Replay::Boot() {
   RegisterGameContent(world);
   world.LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
   if (auto* boot = world.GetSceneByName(kBootSceneName)) boot->persistent = true;
-  if (tutorialsOff_)
-    world.AddFrameHook(engine::World::Phase::LateUpdate, [&world] {
-      for (auto* root : world.FindObjectsOfType<TutorialRoot>(true))
-        if (!root->gameObject()->IsDestroying()) world.Destroy(root->gameObject());
-    });
+  world.AddFrameHook(engine::World::Phase::LateUpdate, [this, &world] {
+    if (!tutorialsOff_) return;
+    for (auto* root : world.FindObjectsOfType<TutorialRoot>(true))
+      if (!root->gameObject()->IsDestroying()) world.Destroy(root->gameObject());
+  });
 }
 
 void Replay::CheckBoard(const std::string& where) {
@@ -203,11 +218,11 @@ bool Replay::Step(const std::vector<std::string>& w, std::string& error) {
   auto& ev = world.GetService<engine::EventSystem>();
   const std::string& op = w[0];
   if (op == "tutorials") {
-    if (w.size() != 2 || w[1] != "off") {
-      error = "tutorials off";
+    if (w.size() != 2 || (w[1] != "off" && w[1] != "on")) {
+      error = "tutorials off|on";
       return false;
     }
-    tutorialsOff_ = true;
+    tutorialsOff_ = w[1] == "off";
     return true;
   }
   auto ints = [&](size_t from, size_t n, std::vector<int>& out) {
@@ -387,6 +402,22 @@ bool Replay::Step(const std::vector<std::string>& w, std::string& error) {
     hw_.SetLocalTime(y, mo, d, h, mi, se);
     return true;
   }
+  if (op == "show") {
+    // For writing scripts: what the board holds (id@row,column/status), the dialogs and steps.
+    std::ostringstream out;
+    out << "show\n  board:";
+    if (auto* b = Board())
+      for (const auto& r : *b->IIDOnBoard)
+        out << " " << r->ID << "@" << r->Point.X << "," << r->Point.Y << "/" << static_cast<int>(r->ITEM_STATUS);
+    out << "\n  dialogs:";
+    for (const auto& t : ShownDialogTexts(world)) out << " \"" << t << "\"";
+    out << "\n  tutorial steps:";
+    for (auto* st : world.FindObjectsOfType<engine::State>())
+      if (TutorialRoot::Of(st->gameObject())) out << " " << st->gameObject()->name;
+    out << "\n  time scale " << world.timeScale() << "\n";
+    std::cout << out.str();
+    return true;
+  }
   if (op == "expect") {
     auto* dc = DataController::Instance();
     if (w.size() < 3 || !dc) {
@@ -439,6 +470,67 @@ bool Replay::Step(const std::vector<std::string>& w, std::string& error) {
         if (shown->skin != n[1])
           return error = "the hub shows furniture " + w[2] + " with skin " + std::to_string(shown->skin) + ", expected " + w[3], false;
       }
+      return true;
+    }
+    if (key == "paused") {
+      // The game's clock stands still (a tutorial step holds it).
+      if (w.size() != 3 || (w[2] != "yes" && w[2] != "no")) return error = "expect paused yes|no", false;
+      const bool paused = world.timeScale() == 0;
+      if (paused != (w[2] == "yes")) return error = std::string("the game is ") + (paused ? "" : "not ") + "paused", false;
+      return true;
+    }
+    if (key == "dialog") {
+      // The tutorial dialog on screen shows the text of KEY ("none": no dialog is shown).
+      if (w.size() != 3) return error = "expect dialog KEY|none", false;
+      std::vector<std::string> shown = ShownDialogTexts(world);
+      if (w[2] == "none") {
+        if (!shown.empty()) return error = "a dialog shows \"" + shown.front() + "\"", false;
+        return true;
+      }
+      const std::string want = engine::Localization::Text(w[2]);
+      for (const auto& t : shown)
+        if (t == want) return true;
+      return error = "no dialog shows \"" + want + "\"" + (shown.empty() ? " (none is shown)" : "; shown: \"" + shown.front() + "\""), false;
+    }
+    if (key == "uncovered") {
+      // No shown tutorial dialog lies over the board cell.
+      if (w.size() != 4 || !ints(2, 2, n)) return error = "expect uncovered X Y", false;
+      IHolder* cell = board ? board->GetItemHolder(Point(n[0], n[1])) : nullptr;
+      if (!cell) return error = "no board cell " + Point(n[0], n[1]).ToString(), false;
+      const engine::Rect at = engine::EventSystem::ScreenRectOf(cell->GetTransform());
+      for (auto* view : world.FindObjectsOfType<TutorialDialogView>())
+        if (engine::GameObject* panel = view->dialogPanel.Get(); panel && panel->ActiveInHierarchy() && !view->Hiding())
+          if (engine::EventSystem::ScreenRectOf(panel).Overlaps(at))
+            return error = "a dialog (\"" + (view->dialog ? view->dialog->text : std::string()) + "\") covers " +
+                           Point(n[0], n[1]).ToString(), false;
+      return true;
+    }
+    if (key == "toast") {
+      // The merge scene's notification shows the text of KEY (its {0} left out of the match).
+      if (w.size() != 3) return error = "expect toast KEY", false;
+      auto* ui = UIController::HasInstance() ? UIController::Instance() : nullptr;
+      engine::GameObject* toast = ui ? ui->goNotification.Get() : nullptr;
+      engine::Text* t = toast ? toast->GetComponentInChildren<engine::Text>(true) : nullptr;
+      if (!toast || !toast->ActiveInHierarchy() || !t) return error = "no notification is shown", false;
+      std::string want = engine::Localization::Text(w[2]);
+      want = want.substr(want.find("{0}") == std::string::npos ? 0 : want.find("{0}") + 3);
+      if (t->text.find(want) == std::string::npos)
+        return error = "the notification shows \"" + t->text + "\", not \"" + engine::Localization::Text(w[2]) + "\"", false;
+      return true;
+    }
+    if (key == "landed") {
+      // The item of the cell has come to rest in it: drawn at full size and ready for a drag.
+      if (w.size() != 4 || !ints(2, 2, n)) return error = "expect landed X Y", false;
+      IHolder* cell = board ? board->GetItemHolder(Point(n[0], n[1])) : nullptr;
+      auto* item = cell ? dynamic_cast<BaseItemController*>(cell->GetIItem()) : nullptr;
+      if (!item) return error = "no item in " + Point(n[0], n[1]).ToString(), false;
+      engine::GameObject* go = item->gameObject();
+      engine::GameObject* look = item->EffectItemController ? item->EffectItemController->gameObject() : go;
+      std::string why;
+      if (go->localPosition.Length() > 0.05f) why = "is still in flight";
+      else if (go->localScale.x < 0.95f || look->localScale.x < 0.95f) why = "is not drawn at full size";
+      else if (!item->CanMove()) why = "does not take a drag";
+      if (!why.empty()) return error = "the item in " + Point(n[0], n[1]).ToString() + " " + why, false;
       return true;
     }
     if (key == "item" || key == "empty") {

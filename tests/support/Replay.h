@@ -13,6 +13,7 @@
 // A script is text, one step a line; '#' starts a comment. Steps:
 //   tutorials off                 (before boot) every tutorial is taken away as soon as it appears,
 //                                 for sessions about the rest of the game; its id is still marked
+//   tutorials on                  from here on tutorials show again (a session that plays up to one)
 //   boot                          start the game as the app does and wait for the first screen
 //   tap X Y                       tap the board cell of row X, column Y
 //   drag X1 Y1 X2 Y2 [STEPS]      drag from one cell to another (pointer moves, default 6)
@@ -26,9 +27,15 @@
 //   restart [+SECONDS]            end the process and start it again (the wall clock moves on by
 //                                 SECONDS while it is down), then boot
 //   pending REASON                the replay waits for a part of the game: skipped from here
+//   show                          prints the board's records, the dialogs and the tutorial steps
 //   expect KEY ARGS... VALUE      energy|gold|gems|exp|level|day N; item X Y ID; empty X Y;
 //                                 scene NAME; board N (records on the board); inventory N; queue N;
-//                                 furniture ID SKIN (on record, and shown by the hub when it is open)
+//                                 furniture ID SKIN (on record, and shown by the hub when it is open);
+//                                 paused yes|no (a tutorial holds the game's clock); dialog KEY|none
+//                                 (the tutorial dialog on screen shows KEY's text); uncovered X Y
+//                                 (no tutorial dialog lies over that board cell); landed X Y (the
+//                                 cell's item has come to rest there, full size, ready for a drag);
+//                                 toast KEY (the board's notification shows KEY's text)
 //
 // The golden save is golden/<script name>.json beside the script. Values that come from the
 // wall clock are masked and instance ids are numbered in order of appearance, so two runs of
