@@ -12,7 +12,8 @@
 
 namespace {
 
-std::string ScriptDir() { return std::string(PLUMVALE_SOURCE_DIR) + "/tests/replays"; }
+// Beside the shipped data folder in the source tree.
+std::string ScriptDir() { return std::string(PLUMVALE_DATA_DIR) + "/../tests/replays"; }
 
 std::vector<std::string> Scripts() {
   std::vector<std::string> out;
