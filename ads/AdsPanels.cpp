@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "shell/ShellScenes.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ GameObject* Popup(GameObject& root, Vec2 size, int sortingOrder) {
   canvas->sortingOrder = sortingOrder;
   auto* scaler = root.AddComponent<engine::CanvasScaler>();
   scaler->referenceResolution = {540, 960};
-  scaler->matchWidthOrHeight = 0.5f;
+  ShellScenes::FitCanvas(root);
   root.AddComponent<engine::Image>()->color = {0, 0, 0, 0.55f};
   auto* window = Box("Popup", &root, size, {0, 0}, kWindow);
   auto* anim = window->AddComponent<engine::Animator>();

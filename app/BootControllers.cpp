@@ -73,7 +73,7 @@ void AddAudio(engine::GameObject& root) {
 void AddLongLivedControllers(engine::GameObject& root) {
   Child<MessageManager>(root, "MessageManager");
   Child<GlobalTimer>(root, "GlobalTimer");
-  Child<SceneController>(root, "SceneController");
+  auto* loader = Child<SceneController>(root, "SceneController");
   Child<DataController>(root, "DataController");
   Child<DecorationDataController>(root, "DecorationDataController");
   Child<MainThreadDispatcher>(root, "MainThreadDispatcher");
@@ -102,7 +102,8 @@ void AddLongLivedControllers(engine::GameObject& root) {
   gdpr->maxAdsController = max;
   gdpr->openAdsController = open;
   gdpr->attPermissionRequest = ads->gameObject()->AddComponent<ATTPermissionRequest>();
-  gdpr->sceneController = SceneController::Instance();
+  // The loader made above; it registers only when the boot scene wakes.
+  gdpr->sceneController = loader;
   Child<IAPSilentProcesser>(root, "IAPSilentProcesser");
   Child<IAPTransactionStatus>(root, "IAPTransactionStatus");
   Child<LiveopsController>(root, "LiveopsController");

@@ -11,6 +11,7 @@
 #include "progression/DecorationScene.h"
 #include "services/ServicesPanels.h"
 #include "shell/SceneController.h"
+#include "shell/ResolutionLimiter.h"
 #include "shell/ShellScenes.h"
 #include "shop/ShopLayout.h"
 #include "shell/tutorial/TutorialTemplates.h"
@@ -30,6 +31,7 @@ void BuildBootScene(engine::Scene&) {
   auto* root = world.CreateObject("Boot");
   AddLongLivedControllers(*root);
   root->AddComponent<BootMarker>();
+  root->AddComponent<ResolutionLimiter>();
   // The title with the loader's bar; it stays for later moves from a plain scene.
   if (auto* loader = root->GetComponentInChildren<SceneController>(true)) ShellScenes::BuildLoadCanvas(*loader);
 }

@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "shell/DisplayItem.h"
 #include "shell/RewardPanelController.h"
+#include "shell/ShellScenes.h"
 
 using engine::GameObject;
 
@@ -65,7 +66,7 @@ void PopupRoot(GameObject& go, int sortingOrder) {
   go.AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
   auto* scaler = go.AddComponent<engine::CanvasScaler>();
   scaler->referenceResolution = {540, 960};
-  scaler->matchWidthOrHeight = 0.5f;
+  ShellScenes::FitCanvas(go);
   engine::AnimatorState gone;
   gone.name = "Disappear";
   gone.clip = engine::AnimationClip::Empty("Disappear", 0.5f, false);

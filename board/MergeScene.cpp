@@ -22,6 +22,7 @@
 #include "shop/OfferButtons.h"
 #include "shop/RelaxCorner.h"
 #include "shell/UIController.h"
+#include "shell/ShellScenes.h"
 
 namespace {
 void BuildMergeScene(engine::Scene&) {
@@ -34,7 +35,7 @@ void BuildMergeScene(engine::Scene&) {
   canvas->AddComponent<engine::Canvas>();
   auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
   scaler->referenceResolution = {540, 960};
-  scaler->matchWidthOrHeight = 0.5f;
+  ShellScenes::FitCanvas(*canvas);
   auto* board = BoardTemplates::BuildBoard<GamePlayController>(canvas);
   // Seven columns fill the reference width with a small margin.
   const float fit = 520.0f / (BoardController::MaxY * BoardTemplates::kCellSize);

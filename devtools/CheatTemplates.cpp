@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "shell/ShellScenes.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -87,7 +88,7 @@ GameObject* PanelRoot(GameObject& root, Vec2 size) {
   canvas->sortingOrder = 900;
   auto* scaler = root.AddComponent<engine::CanvasScaler>();
   scaler->referenceResolution = {540, 960};
-  scaler->matchWidthOrHeight = 0.5f;
+  ShellScenes::FitCanvas(root);
   Fill(&root, {0, 0, 0, 0.45f});
   GameObject* panel = Node(&root, "Panel", size, {0, 0});
   Fill(panel, kPanel);

@@ -11,6 +11,7 @@
 #include "engine/Prefs.h"
 #include "engine/World.h"
 #include "foundation/DataController.h"
+#include "foundation/ResourceHelper.h"
 #include "foundation/GlobalTimer.h"
 #include "foundation/MessageManager.h"
 #include "foundation/ToolHelper.h"
@@ -89,6 +90,10 @@ void DataController::OnOwnerRegistration() {
   engine::Prefs::SetInt("should_show_top_notification", 1);
   engine::Prefs::SetInt("should_play_hello", 1);
   engine::Prefs::SetInt("should_open_starter", 1);
+  // The scene resources ask the owner about main tasks (the chests' "open me" hint).
+  ResourceHelper::IsDoneTaskHook = [](const std::string& taskId) {
+    return HasInstance() && Instance()->IsDoneTask(taskId);
+  };
 }
 
 void DataController::OnOwnerStart() {

@@ -269,13 +269,19 @@ void CharacterAI::OnDisplayCharacterOnTaskPos() {
 void IdleState::OnEnable() { StartRoutine(Wait()); }
 
 engine::Routine IdleState::Wait() {
-  co_await engine::WaitForSeconds(HubRoll::Range(idleMin, idleMax - 1));
-  Next();
+  for (;;) {
+    co_await engine::WaitForSeconds(HubRoll::WalkRange(idleMin, idleMax - 1));
+    Next();
+    // A walk to the spot the walker stands on ends at once and comes straight back here while
+    // this state is still on: idle again rather than stand still for good.
+    auto* machine = Machine();
+    if (!machine || machine->CurrentState() != gameObject() || !gameObject()->ActiveInHierarchy()) co_return;
+  }
 }
 
 void RandomDestinationState::OnEnable() {
   if (destinations.empty() || !destinationSetter) return;
-  const int i = HubRoll::Range(0, static_cast<int>(destinations.size()) - 1);
+  const int i = HubRoll::WalkRange(0, static_cast<int>(destinations.size()) - 1);
   destinationSetter->target = destinations[static_cast<size_t>(i)];
   Next();
 }

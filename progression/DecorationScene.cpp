@@ -30,6 +30,7 @@
 #include "progression/DecorationItem.h"
 #include "progression/DecorationItemEvent.h"
 #include "progression/DecorationSkinPanel.h"
+#include "progression/FunitureAnim.h"
 #include "progression/MainMenuState.h"
 #include "progression/MenuDecorationState.h"
 #include "progression/SkeletonAnimatorController.h"
@@ -39,6 +40,10 @@
 #include "progression/VirtualCameraPinchScale.h"
 #include "sdk/VeskAdsViews.h"
 #include "shop/OfferButtons.h"
+#include "shell/AutoSizeObjects.h"
+#include "shell/RenderAids.h"
+#include "shell/SafeArea.h"
+#include "shell/ShellScenes.h"
 #include "shell/TopBarController.h"
 #include "shell/TopBarLayout.h"
 #include "shell/UIController.h"
@@ -73,6 +78,59 @@ void AddLookStates(engine::Animator* anim) {
   anim->SetDefaultState("Idle");
 }
 
+// The animation events of a code-animated look: its animator's states start the parts'
+// sequences (the appear on "Appear", the disappear on "Disappear", and for a piece that keeps
+// moving, the focus hop every 3 s once it stands in "Idle").
+class BigFunitureEvent : public engine::StateMachineBehaviour {
+ public:
+  enum class Call { On, Off, FocusLoop };
+  explicit BigFunitureEvent(Call call) : call_(call) {}
+  void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&) override {
+    auto* big = animator.gameObject()->GetComponent<BigFuniture>();
+    if (!big) return;
+    if (call_ == Call::On) big->PlayAnimOn();
+    if (call_ == Call::Off) big->PlayAnimOff();
+    // The loop restarts itself: once per look.
+    if (call_ == Call::FocusLoop && !looping_) {
+      looping_ = true;
+      big->PlayAnimFocusLoop();
+    }
+  }
+
+ private:
+  Call call_;
+  bool looping_ = false;
+};
+
+// A built look drawn by one sprite part whose appear and disappear are played by code (the
+// clips leave the scale to the part's tweens).
+void AddBigFuniture(GameObject& go, engine::Animator* anim, bool keepsMoving) {
+  auto* big = go.AddComponent<BigFuniture>();
+  big->animator = anim;
+  big->funitureAnims.emplace_back(go.AddComponent<FunitureAnim>());
+  anim->AddState("Idle", 1, true);
+  if (keepsMoving) anim->FindState("Idle")->behaviours.push_back(std::make_shared<BigFunitureEvent>(BigFunitureEvent::Call::FocusLoop));
+  engine::AnimatorState appear;
+  appear.name = "Appear";
+  appear.clip = engine::AnimationClip::Empty("Appear", 1.05f);
+  appear.next = "Idle";
+  appear.behaviours.push_back(std::make_shared<BigFunitureEvent>(BigFunitureEvent::Call::On));
+  anim->AddState(appear);
+  engine::AnimatorState gone;
+  gone.name = "Disappear";
+  gone.clip = engine::AnimationClip::Empty("Disappear", 0.8f);
+  gone.behaviours.push_back(std::make_shared<BigFunitureEvent>(BigFunitureEvent::Call::Off));
+  anim->AddState(gone);
+  anim->SetDefaultState("Idle");
+}
+
+// The big pieces standing on the floor; the stove and the round table keep moving.
+bool IsBigPiece(const DecorationScene::Piece& p) {
+  const bool surface = p.id == 101 || p.id == 102 || p.id == 116;
+  return !surface && p.sortingOrder >= 0 && std::min(p.size.x, p.size.y) >= 1.3f;
+}
+bool KeepsMoving(int id) { return id == 106 || id == 112; }
+
 void BuildLook(GameObject& go, int id, int skin) {
   const auto* piece = FindPiece(id);
   const Vec2 size = piece ? piece->size : Vec2{1.5f, 1.5f};
@@ -88,7 +146,11 @@ void BuildLook(GameObject& go, int id, int skin) {
   auto* box = go.AddComponent<engine::BoxCollider2D>();
   box->size = size;
   go.AddComponent<engine::FingerSelectable>();
-  AddLookStates(go.AddComponent<engine::Animator>());
+  auto* anim = go.AddComponent<engine::Animator>();
+  if (skin > 0 && piece && IsBigPiece(*piece))
+    AddBigFuniture(go, anim, KeepsMoving(id));
+  else
+    AddLookStates(anim);
 }
 
 void BuildEventLook(GameObject& go, int id, int skin) {
@@ -99,7 +161,12 @@ void BuildEventLook(GameObject& go, int id, int skin) {
   if (skin == 0) r->color = {1, 1, 1, 0.4f};
   go.AddComponent<engine::BoxCollider2D>()->size = {1.3f, 1.3f};
   go.AddComponent<engine::FingerSelectable>();
-  AddLookStates(go.AddComponent<engine::Animator>());
+  auto* anim = go.AddComponent<engine::Animator>();
+  // Every bought event piece is big: it appears by code and hops when renovated.
+  if (skin > 0)
+    AddBigFuniture(go, anim, false);
+  else
+    AddLookStates(anim);
 }
 
 void BuildFingerHold(GameObject& go) {
@@ -168,6 +235,7 @@ void BuildBlockCanvas(GameObject& go) {
   auto* canvas = go.AddComponent<engine::Canvas>();
   canvas->sortingOrder = 900;
   go.AddComponent<engine::CanvasScaler>()->referenceResolution = {540, 960};
+  ShellScenes::FitCanvas(go);
   auto* shade = go.GetWorld().CreateObject("Shade", &go);
   shade->AddComponent<engine::RectTransform>()->Stretch();
   shade->AddComponent<engine::Image>()->color = {0, 0, 0, 0.01f};
@@ -312,6 +380,7 @@ void BuildCharacter(GameObject* root) {
   happy.next = "Idle";
   anim->AddState(happy);
   anim->SetDefaultState("Idle");
+  body->AddComponent<MeshVisibleHandle>();
   auto* skeleton = go->AddComponent<SkeletonAnimatorController>();
   skeleton->skeletonAnimator = anim;
   auto* ai = go->AddComponent<CharacterAI>();
@@ -351,6 +420,57 @@ void BuildCharacter(GameObject* root) {
   gift->SetActive(false);
 }
 
+// A customer who wanders the first room: idles, picks one of its spots, walks there.
+void BuildWalker(GameObject* root) {
+  auto& w = root->GetWorld();
+  GameObject* gridGo = root->Find("WalkGrid");
+  auto* grid = gridGo ? gridGo->GetComponent<engine::GridGraph>() : nullptr;
+  GameObject* spots = w.CreateObject("WalkerSpots", root);
+  std::vector<engine::Ref<GameObject>> destinations;
+  for (Vec2 at : {Vec2{-3, -3.2f}, Vec2{2.5f, -3.4f}, Vec2{0, 0.2f}, Vec2{-0.5f, -4.6f}}) {
+    GameObject* spot = w.CreateObject("Spot", spots);
+    engine::Vec3 p{at.x, at.y, 0};
+    // On a walkable node, so that the walk can end on it.
+    if (grid)
+      if (auto node = grid->GetNearest(p)) p = {node->position.x, node->position.y, 0};
+    spot->localPosition = p;
+    destinations.emplace_back(spot);
+  }
+  GameObject* go = w.CreateObject("Walker", root);
+  go->localPosition = destinations.front()->localPosition;
+  auto* follower = go->AddComponent<engine::PathFollower>();
+  follower->maxSpeed = 1.6f;
+  auto* setter = go->AddComponent<engine::DestinationSetter>();
+  setter->target = destinations.front();
+  GameObject* body = w.CreateObject("Skeleton", go);
+  body->localPosition = {0, 0.45f, 0};
+  auto* r = body->AddComponent<engine::SpriteRenderer>();
+  r->sprite = "customer_walker";
+  r->size = {0.9f, 0.9f};
+  r->sortingOrder = 8;
+  auto* anim = body->AddComponent<engine::Animator>();
+  anim->AddState("Idle", 1, true);
+  anim->SetDefaultState("Idle");
+  body->AddComponent<MeshVisibleHandle>();
+  auto* skeleton = go->AddComponent<SkeletonAnimatorController>();
+  skeleton->skeletonAnimator = anim;
+
+  GameObject* states = w.CreateObject("States", go);
+  states->SetActive(false);
+  states->AddComponent<engine::StateMachine>();
+  GameObject* idle = w.CreateObject("Idle", states);
+  idle->AddComponent<IdleState>();
+  auto* pick = w.CreateObject("RandomDestination", states)->AddComponent<RandomDestinationState>();
+  pick->destinations = destinations;
+  pick->destinationSetter = setter;
+  auto* moving = w.CreateObject("Moving", states)->AddComponent<MovingState>();
+  moving->characterAnimator = skeleton;
+  moving->destinationSetter = setter;
+  moving->movementBody = follower;
+  moving->nextState = idle;
+  states->SetActive(true);
+}
+
 void BuildCamera(GameObject* root) {
   auto& w = root->GetWorld();
   // The view opens on the room whose furniture the player's level builds.
@@ -362,6 +482,8 @@ void BuildCamera(GameObject* root) {
   camGo->localPosition = {home.x, home.y, -10};
   auto* cam = camGo->AddComponent<engine::Camera>();
   cam->orthographicSize = kCameraSize;
+  // Pieces of one sorting order: the one further back (higher up) is drawn first.
+  camGo->AddComponent<CameraSortingAxis>()->renderAxis = {0, 1, 0};
   cam->backgroundColor = {0.93f, 0.86f, 0.76f, 1};
 
   GameObject* target = w.CreateObject("CameraTarget", root);
@@ -433,7 +555,7 @@ GameObject* CameraCanvas(GameObject* root, const std::string& name, int order) {
   canvas->sortingOrder = order;
   auto* scaler = go->AddComponent<engine::CanvasScaler>();
   scaler->referenceResolution = {540, 960};
-  scaler->matchWidthOrHeight = 0.5f;
+  ShellScenes::FitCanvas(*go);
   auto* assign = go->AddComponent<CanvasCameraAssign>();
   assign->planeDistance = 5;
   return go;
@@ -503,6 +625,7 @@ void BuildEventButtons(GameObject* stateGo, MainMenuState* state) {
 void BuildDecorationMode(GameObject* mainCanvas) {
   GameObject* stateGo = Box(mainCanvas, MenuDecorationState::kName, {540, 960}, {0, 0});
   stateGo->GetComponent<engine::RectTransform>()->Stretch();
+  stateGo->AddComponent<SafeArea>();
   auto* mode = stateGo->AddComponent<MenuDecorationState>();
   engine::Ref<MenuDecorationState> self(mode);
   GameObject* bottom = Box(stateGo, "BottomRegion", {540, 120}, {0, 165});
@@ -523,6 +646,7 @@ void BuildDecorationMode(GameObject* mainCanvas) {
 void BuildSkinPanel(GameObject* mainCanvas) {
   GameObject* stateGo = Box(mainCanvas, DecorationSkinPanel::kName, {540, 960}, {0, 0});
   stateGo->GetComponent<engine::RectTransform>()->Stretch();
+  stateGo->AddComponent<SafeArea>();
   auto* panel = stateGo->AddComponent<DecorationSkinPanel>();
   engine::Ref<DecorationSkinPanel> self(panel);
   GameObject* bottom = Box(stateGo, "BottomRegion", {540, 300}, {0, 185});
@@ -554,6 +678,7 @@ void BuildHubUi(GameObject* root, UIController* ui) {
   GameObject* mainCanvas = CameraCanvas(root, "MainCanvas", 100);
   GameObject* stateGo = Box(mainCanvas, MainMenuState::kName, {540, 960}, {0, 0});
   stateGo->GetComponent<engine::RectTransform>()->Stretch();
+  stateGo->AddComponent<SafeArea>();
   auto* state = stateGo->AddComponent<MainMenuState>();
   auto* machine = mainCanvas->AddComponent<engine::StateMachine>();
   machine->defaultState = MainMenuState::kName;
@@ -626,6 +751,12 @@ void BuildHubUi(GameObject* root, UIController* ui) {
   Box(hint, "Arrow", {40, 40}, {-40, 30})->AddComponent<engine::Image>()->sprite = "arrow_tutorial";
   hint->SetActive(false);
   state->goTutPlay = hint;
+  // Tall screens have height to spare: the play button and its pointer grow a little.
+  auto* sizes = stateGo->AddComponent<AutoSizeObjects>();
+  sizes->ListObjects.emplace_back(play);
+  sizes->SizeAlongRaito = {{"2.0", "1.1"}, {"2.2", "1.1"}};
+  sizes->ListOverLayObjects.emplace_back(hint);
+  sizes->OverLaySizeAlongRaito = sizes->SizeAlongRaito;
 
   // Level-reward bursts start where the character stands.
   if (auto* character = root->GetComponentInChildren<CharacterAI>())
@@ -657,6 +788,7 @@ void BuildDecorationScene(engine::Scene&) {
   BuildCamera(root);
   BuildRestaurant(root);
   BuildCharacter(root);
+  BuildWalker(root);
   BuildHubUi(root, ui);
 }
 

@@ -16,6 +16,7 @@
 #include "progression/PanelLevelController.h"
 #include "progression/TaskPanelController.h"
 #include "shell/DisplayItem.h"
+#include "shell/ShellScenes.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -70,7 +71,7 @@ void PanelRoot(GameObject& go, int sortingOrder) {
   go.AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
   auto* scaler = go.AddComponent<engine::CanvasScaler>();
   scaler->referenceResolution = {540, 960};
-  scaler->matchWidthOrHeight = 0.5f;
+  ShellScenes::FitCanvas(go);
   GameObject* dim = go.GetWorld().CreateObject("Dim", &go);
   dim->AddComponent<engine::RectTransform>()->Stretch();
   Fill(dim, {0, 0, 0, 0.55f}, true);

@@ -16,6 +16,7 @@
 #include "engine/ui/Widgets.h"
 #include "services/GiftCodePanel.h"
 #include "services/LoginPanelController.h"
+#include "shell/ShellScenes.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ GameObject* Popup(GameObject& root, Vec2 size, int sortingOrder) {
   canvas->sortingOrder = sortingOrder;
   auto* scaler = root.AddComponent<engine::CanvasScaler>();
   scaler->referenceResolution = {540, 960};
-  scaler->matchWidthOrHeight = 0.5f;
+  ShellScenes::FitCanvas(root);
   root.AddComponent<engine::Image>()->color = {0, 0, 0, 0.55f};
   return Box("Popup", &root, size, {0, 0}, {1, 0.95f, 0.86f, 1})->gameObject();
 }

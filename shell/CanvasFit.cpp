@@ -36,7 +36,7 @@ void ForceCanvasRatio::Fit() {
     saved_ = true;
   }
   if (Aspect() > 0.5625f) {
-    scaler->referenceResolution = {1090, 1950};
+    scaler->referenceResolution = wideReference;
     scaler->matchWidthOrHeight = 1;
   } else {
     scaler->referenceResolution = reference_;

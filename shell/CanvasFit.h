@@ -6,6 +6,8 @@
 // scaler's own settings. Follows screen resizes.
 class ForceCanvasRatio : public engine::Component {
  public:
+  // The reference used when wide; a canvas laid out at half the 1080 x 1920 size halves it.
+  engine::Vec2 wideReference{1090, 1950};
   void Start() override;
   void Update() override;
 

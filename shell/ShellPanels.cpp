@@ -19,6 +19,7 @@
 #include "shell/PlayerProfilePanelController.h"
 #include "shell/RateUsController.h"
 #include "shell/SettingPanelController.h"
+#include "shell/ShellScenes.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ GameObject* Popup(GameObject& root, Vec2 size, int sortingOrder) {
   canvas->sortingOrder = sortingOrder;
   auto* scaler = root.AddComponent<engine::CanvasScaler>();
   scaler->referenceResolution = {540, 960};
-  scaler->matchWidthOrHeight = 0.5f;
+  ShellScenes::FitCanvas(root);
   root.AddComponent<engine::Image>()->color = {0, 0, 0, 0.55f};
   auto* popup = Box("Popup", &root, size, {0, 0}, {1, 0.95f, 0.86f, 1})->gameObject();
   auto* anim = popup->AddComponent<engine::Animator>();

@@ -8,7 +8,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "shell/CanvasFit.h"
 #include "shell/CurveMove.h"
+#include "shell/RenderAids.h"
 #include "shell/DisplayItem.h"
 #include "shell/FlyEffects.h"
 #include "shell/LoadingSceneController.h"
@@ -28,7 +30,11 @@ engine::GameObject* Panel(const char* name, engine::GameObject* parent, engine::
 }
 
 void BuildLoadingScene(engine::Scene&) {
-  auto* canvas = ShellScenes::MakeCanvas("LoadingCanvas", 900);
+  auto* canvas = engine::World::Current().CreateObject("LoadingCanvas");
+  canvas->AddComponent<engine::Canvas>()->sortingOrder = 900;
+  canvas->AddComponent<engine::CanvasScaler>()->referenceResolution = {540, 960};
+  // The curtain covers the screen with its label in the middle: any match fits it.
+  canvas->AddComponent<CanvasDynamicAdjust>();
   auto* curtain = Panel("Curtain", canvas, {0.45f, 0.2f, 0.35f, 1});
   // Without art the animation has nothing to draw: it sits on an object of its own.
   auto* skeleton = engine::World::Current().CreateObject("Skeleton", curtain);
@@ -86,9 +92,8 @@ engine::Text* AddText(engine::GameObject* parent, const char* name, const char* 
 void BuildRewardPanel(engine::GameObject& go) {
   auto& world = engine::World::Current();
   go.AddComponent<engine::Canvas>()->sortingOrder = 500;
-  auto* scaler = go.AddComponent<engine::CanvasScaler>();
-  scaler->referenceResolution = {540, 960};
-  scaler->matchWidthOrHeight = 0.5f;
+  go.AddComponent<engine::CanvasScaler>()->referenceResolution = {540, 960};
+  ShellScenes::FitCanvas(go);
   go.AddComponent<engine::Animator>()->AddState("Disappear", 0.3f);
   auto* panel = go.AddComponent<RewardPanelController>();
   Panel("Dim", &go, {0, 0, 0, 0.6f});
@@ -143,16 +148,21 @@ void ShellScenes::Register(engine::Catalogue& catalogue) {
 engine::GameObject* ShellScenes::MakeCanvas(const char* name, int sortingOrder, engine::GameObject* parent) {
   auto* go = engine::World::Current().CreateObject(name, parent);
   go->AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
-  auto* scaler = go->AddComponent<engine::CanvasScaler>();
-  scaler->referenceResolution = {540, 960};
-  scaler->matchWidthOrHeight = 0.5f;
+  go->AddComponent<engine::CanvasScaler>()->referenceResolution = {540, 960};
+  FitCanvas(*go);
   return go;
+}
+
+void ShellScenes::FitCanvas(engine::GameObject& canvas) {
+  if (auto* scaler = canvas.GetComponent<engine::CanvasScaler>()) scaler->matchWidthOrHeight = 0;
+  // Our canvases are laid out at 540 x 960, half the size the wide reference is given for.
+  canvas.AddComponent<ForceCanvasRatio>()->wideReference = {545, 975};
 }
 
 engine::GameObject* ShellScenes::BuildLoadCanvas(SceneController& loader) {
   auto& world = engine::World::Current();
   auto* canvas = MakeCanvas("LoadCanvas", 1000, loader.gameObject());
-  Panel("Background", canvas, {0.96f, 0.78f, 0.55f, 1});
+  Panel("Background", canvas, {0.96f, 0.78f, 0.55f, 1})->AddComponent<AutoFitImage>();
   auto* title = world.CreateObject("Title", canvas);
   auto* rt = title->AddComponent<engine::RectTransform>();
   rt->sizeDelta = {460, 120};

@@ -12,6 +12,8 @@ struct ShellScenes {
   static void Register(engine::Catalogue& catalogue);
   // A screen canvas root (540 x 960 reference) with a sorting order.
   static engine::GameObject* MakeCanvas(const char* name, int sortingOrder, engine::GameObject* parent = nullptr);
+  // Fits a canvas root to the screen: the width on screens up to 9:16, the height on wider ones.
+  static void FitCanvas(engine::GameObject& canvas);
   // The loader's loading canvas with its progress bar, on the loader's own object.
   static engine::GameObject* BuildLoadCanvas(SceneController& loader);
 };

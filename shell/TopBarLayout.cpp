@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "shell/SafeArea.h"
 #include "shell/TopBarController.h"
 
 using engine::GameObject;
@@ -64,7 +65,14 @@ GameObject* Pill(GameObject* bar, const Places& at, const std::string& name, flo
 
 TopBarController* TopBarLayout::Build(GameObject* canvas, Style style) {
   const Places& at = style == Style::Wide ? kWide : kSplit;
-  GameObject* bar = Box(canvas, "TopBar", {540, at.height + 32}, {0, at.y});
+  // The bar hangs from the top of the screen's safe area.
+  GameObject* safe = canvas->GetWorld().CreateObject("SafeArea", canvas);
+  safe->AddComponent<engine::RectTransform>()->Stretch();
+  safe->AddComponent<SafeArea>();
+  GameObject* bar = Box(safe, "TopBar", {540, at.height + 32}, {0, 0});
+  auto* barRect = bar->GetComponent<engine::RectTransform>();
+  barRect->anchorMin = barRect->anchorMax = {0.5f, 1};
+  barRect->SetAnchoredPosition({0, at.y - 480});
   auto* top = bar->AddComponent<TopBarController>();
 
   // Level badge: the ring fills with the level's task progress; a tap opens the level panel.

@@ -20,6 +20,7 @@
 #include "shell/RewardPanelController.h"
 #include "shop/ShopAdCell.h"
 #include "shop/ShopRewards.h"
+#include "shell/ShellScenes.h"
 
 namespace {
 
@@ -256,7 +257,7 @@ void FreeGiftPanelController::Build(engine::GameObject& root) {
   canvas->sortingOrder = 420;
   auto* scaler = root.AddComponent<engine::CanvasScaler>();
   scaler->referenceResolution = {540, 960};
-  scaler->matchWidthOrHeight = 0.5f;
+  ShellScenes::FitCanvas(root);
   root.AddComponent<engine::Image>()->color = {0, 0, 0, 0.55f};
   root.AddComponent<engine::Animator>()->AddState("Disappear", 0.25f);
   auto* panel = root.AddComponent<FreeGiftPanelController>();

@@ -8,6 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/TryInstance.h"
+#include "shell/ShellScenes.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void IAPTransactionStatus::BuildOverlay() {
   canvas->sortingOrder = 2500;
   auto* scaler = root->AddComponent<engine::CanvasScaler>();
   scaler->referenceResolution = {540, 960};
-  scaler->matchWidthOrHeight = 0.5f;
+  ShellScenes::FitCanvas(*root);
   root->AddComponent<engine::Image>()->color = {0, 0, 0, 0.65f};  // blocks the screen while it shows
   transactionStatus = OverlayText(root, "Status", {480, 80}, {0, 80}, 40);
   buyStatus = OverlayText(root, "Detail", {480, 220}, {0, -80}, 24);

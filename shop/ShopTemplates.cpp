@@ -29,6 +29,7 @@
 #include "shop/ShopPanelController.h"
 #include "shop/StarterPackIcon.h"
 #include "shop/StorePriceLabel.h"
+#include "shell/ShellScenes.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void Root(GameObject& root, int sortingOrder, float dim = 0.55f) {
   canvas->sortingOrder = sortingOrder;
   auto* scaler = root.AddComponent<engine::CanvasScaler>();
   scaler->referenceResolution = {540, 960};
-  scaler->matchWidthOrHeight = 0.5f;
+  ShellScenes::FitCanvas(root);
   root.AddComponent<engine::Image>()->color = {0, 0, 0, dim};
   auto* anim = root.AddComponent<engine::Animator>();
   anim->AddState("Appear", 0.25f);

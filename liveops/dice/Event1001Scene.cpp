@@ -12,6 +12,7 @@
 #include "liveops/dice/Event1001ShopController.h"
 #include "liveops/dice/Event1001Widgets.h"
 #include "shell/UIController.h"
+#include "shell/ShellScenes.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -41,7 +42,7 @@ void BuildEvent1001Scene(engine::Scene&) {
   canvas->AddComponent<engine::Canvas>();
   auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
   scaler->referenceResolution = {540, 960};
-  scaler->matchWidthOrHeight = 0.5f;
+  ShellScenes::FitCanvas(*canvas);
   DiceUi::Panel(DiceUi::Child(canvas, "Background", {1080, 1920}), {0.55f, 0.78f, 0.62f, 1});
 
   auto* ctl = root->AddComponent<Event1001Controller>();

@@ -282,7 +282,7 @@ class HubLookScreens : public HeadlessTest {
   // The top bar's energy, coin and gem counters each show their icon as a colour picture.
   void ExpectCurrencyIcons(const Shot& shot, const std::string& screen) {
     for (const char* pill : {"Energy", "Gold", "Gem"}) {
-      engine::GameObject* icon = world().FindByPath(std::string("DecorationScene/TopCanvas/TopBar/") + pill + "/Icon");
+      engine::GameObject* icon = world().FindByPath(std::string("DecorationScene/TopCanvas/SafeArea/TopBar/") + pill + "/Icon");
       ASSERT_NE(icon, nullptr) << screen << ": no " << pill << " counter";
       size_t distinct = 0;
       int vivid = 0;

@@ -384,6 +384,20 @@ TEST_F(WalkerTest, ADestinationAlreadyReachedMovesOnWithoutWaitingAFrame) {
   EXPECT_EQ(machine->CurrentStateName(), "Idle");
 }
 
+TEST_F(WalkerTest, PickingTheSpotItStandsOnIdlesAgainAndWalksOnLater) {
+  for (auto* s : spots) pick->destinations.emplace_back(s);
+  HubRoll::Override = [](int lo, int) { return lo; };  // the first spot, where it stands; 3 s idle
+  machine->ChangeState(0);
+  hw.Advance(3.1);
+  EXPECT_EQ(machine->CurrentStateName(), "Idle");
+  HubRoll::Override = [](int lo, int hi) { return hi == 1 ? 1 : lo; };  // then the second spot
+  hw.Advance(3);
+  EXPECT_EQ(machine->CurrentStateName(), "Move");
+  EXPECT_EQ(setter->target.Get(), spots[1]);
+  hw.Advance(2);
+  EXPECT_NEAR(walker->WorldPosition().x, 3, 0.1);
+}
+
 TEST_F(WalkerTest, NoDestinationsPicksNothingAndStays) {
   machine->ChangeState(1);
   EXPECT_EQ(machine->CurrentStateName(), "Pick");
