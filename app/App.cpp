@@ -296,6 +296,9 @@ int RunApp(const AppOptions& options, const AppContent& content) {
   std::unique_ptr<engine::Renderer> painter;
   if (renderer) {
     painter = std::make_unique<engine::Renderer>(renderer);
+    // The window keeps its pixels (its surface, or the last presented buffer): frames draw only what changed.
+    painter->SetRetained(true);
+    painter->UseLookCache(config.persistentDataPath);
     debug.Init(window, renderer);
   }
 
@@ -310,6 +313,7 @@ int RunApp(const AppOptions& options, const AppContent& content) {
   bool typing = false;
   long long frame = 0;
   int code = 0;
+  Uint64 frameStart = SDL_GetPerformanceCounter();
   while (running) {
     if (options.frames >= 0 && frame >= options.frames) break;
     if (gStopRequested) break;
@@ -321,8 +325,14 @@ int RunApp(const AppOptions& options, const AppContent& content) {
     }
     if (window) {
       SDL_Event ev;
-      while (SDL_PollEvent(&ev))
+      while (SDL_PollEvent(&ev)) {
+        // Uncovered, resized or shown again: the window's pixels are drawn whole.
+        if (painter && ev.type == SDL_WINDOWEVENT && ev.window.event != SDL_WINDOWEVENT_FOCUS_GAINED &&
+            ev.window.event != SDL_WINDOWEVENT_FOCUS_LOST && ev.window.event != SDL_WINDOWEVENT_ENTER &&
+            ev.window.event != SDL_WINDOWEVENT_LEAVE && ev.window.event != SDL_WINDOWEVENT_MOVED)
+          painter->Invalidate();
         if (!HandleEvent(ev, world, renderer, debug)) running = false;
+      }
       if (!running) break;
       bool wantText = engine::InputField::Focused() != nullptr;
       if (wantText != typing) {
@@ -345,9 +355,19 @@ int RunApp(const AppOptions& options, const AppContent& content) {
       if (!full) SDL_SetWindowSize(window, rw, rh);
     }
     if (painter) {
-      painter->DrawFrame(world);
-      debug.Render();
-      SDL_RenderPresent(renderer);
+      // The debug windows draw over the frame: with them up, every frame is drawn whole.
+      bool overlay = debug.Active() && debug.visible && debug.WindowCount() > 0;
+      if (overlay) painter->Invalidate();
+      if (painter->DrawFrame(world) || overlay) {
+        debug.Render();
+        SDL_RenderPresent(renderer);
+      }
+      // A frame that ends early waits for the next sixtieth of a second (or for input), so a
+      // window without vertical sync does not spin.
+      const Uint64 now = SDL_GetPerformanceCounter(), freq = SDL_GetPerformanceFrequency();
+      const double spent = static_cast<double>(now - frameStart) / static_cast<double>(freq);
+      if (spent < 1.0 / 60) SDL_WaitEventTimeout(nullptr, static_cast<int>((1.0 / 60 - spent) * 1000));
+      frameStart = SDL_GetPerformanceCounter();
     }
   }
   // The screenshot is drawn by the software renderer, with or without a window.

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -26,6 +28,12 @@ std::string BenchDir() {
   std::string t = (std::filesystem::temp_directory_path() / "plumvale-boardbench-XXXXXX").string();
   if (!mkdtemp(t.data())) return "/tmp";
   return t;
+}
+
+double CpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
 double Median(std::vector<double> v) {
@@ -123,7 +131,7 @@ BENCHMARK(BM_MergeSceneFrameFullBoard)->Iterations(3)->Unit(benchmark::kMillisec
 
 // One action: a producer tap (select and produce) or a merge dragged with the pointer.
 void BM_ScriptedMergesAndTaps(benchmark::State& state) {
-  std::vector<double> actions;
+  std::vector<double> actions, after, afterCpu;
   for (auto _ : state) {
     state.PauseTiming();
     auto producer = std::make_shared<IngameItemData>("21_2_1", Point(4, 3));
@@ -166,6 +174,12 @@ void BM_ScriptedMergesAndTaps(benchmark::State& state) {
         ++taps;
       }
       actions.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+      // The frame after it: the tweens and routines it started, the save it asked for.
+      t0 = Clock::now();
+      double c0 = CpuMicros();
+      mw.Frame();
+      after.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+      afterCpu.push_back(CpuMicros() - c0);
       state.PauseTiming();
       mw.Frame(0.6);  // the new item glides into its cell
       state.ResumeTiming();
@@ -174,6 +188,10 @@ void BM_ScriptedMergesAndTaps(benchmark::State& state) {
     state.counters["taps"] = taps;
   }
   state.counters["median_action_us"] = Median(actions);
+  state.counters["median_frame_after_us"] = Median(after);
+  state.counters["median_frame_after_cpu_us"] = Median(afterCpu);
+  std::sort(after.begin(), after.end());
+  state.counters["max_frame_after_us"] = after.empty() ? 0 : after.back();
 }
 BENCHMARK(BM_ScriptedMergesAndTaps)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -15,7 +15,7 @@
 
 namespace engine {
 
-bool Files::failBeforeRename = false;
+std::atomic<bool> Files::failBeforeRename{false};
 
 std::optional<std::string> Files::Read(const std::string& path) { return Read(path, nullptr); }
 
@@ -51,6 +51,13 @@ std::optional<std::string> Files::Read(const std::string& path, std::string* err
 }
 
 bool Files::WriteAtomic(const std::string& path, const std::string& content) {
+  std::string error;
+  if (WriteAtomic(path, content, &error)) return true;
+  if (!error.empty()) Log::Error("write failed: " + error);
+  return false;
+}
+
+bool Files::WriteAtomic(const std::string& path, const std::string& content, std::string* error) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path target(path);
@@ -58,7 +65,7 @@ bool Files::WriteAtomic(const std::string& path, const std::string& content) {
   std::string tmp = path + ".tmp";
   FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) {
-    Log::Error("write failed: cannot open " + tmp + ": " + std::strerror(errno));
+    if (error) *error = "cannot open " + tmp + ": " + std::strerror(errno);
     return false;
   }
   bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
@@ -66,13 +73,16 @@ bool Files::WriteAtomic(const std::string& path, const std::string& content) {
   ok = ok && fsync(fileno(f)) == 0;
   ok = (std::fclose(f) == 0) && ok;
   if (!ok) {
-    Log::Error("write failed: " + tmp + ": " + std::strerror(errno));
+    if (error) *error = tmp + ": " + std::strerror(errno);
     std::remove(tmp.c_str());
     return false;
   }
-  if (failBeforeRename) return false;
+  if (failBeforeRename) {
+    if (error) error->clear();
+    return false;
+  }
   if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    Log::Error("write failed: cannot rename " + tmp + ": " + std::strerror(errno));
+    if (error) *error = "cannot rename " + tmp + ": " + std::strerror(errno);
     std::remove(tmp.c_str());
     return false;
   }

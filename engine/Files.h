@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,8 @@ struct Files {
   // Writes to a temporary file in the same folder, flushes it, then renames it over `path`.
   // Returns false (and logs) on any failure; the old file is then left as it was.
   static bool WriteAtomic(const std::string& path, const std::string& content);
+  // The same without logging: the reason of a failure goes to `error` (any thread may call it).
+  static bool WriteAtomic(const std::string& path, const std::string& content, std::string* error);
   static bool Exists(const std::string& path);
   // Something (a file, a folder, ...) stands at `path`.
   static bool ExistsAny(const std::string& path);
@@ -23,7 +26,7 @@ struct Files {
 
   // Test hook: when set, WriteAtomic stops after writing the temporary file, as if the process
   // died before the rename.
-  static bool failBeforeRename;
+  static std::atomic<bool> failBeforeRename;
 };
 
 // The persistent (writable) and shipped (read-only) data folders of the current world.

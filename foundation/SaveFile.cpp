@@ -1,5 +1,8 @@
 #include "foundation/SaveFile.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "foundation/RecordJson.h"
@@ -7,7 +10,7 @@
 
 std::string SaveFile::ToJson(const GameData& data) { return record_json::ToJson(data); }
 
-std::string SaveFile::Scramble(const std::string& text, const std::string& key) {
+std::string SaveFile::Scramble(std::string text, const std::string& key) {
   if (key.empty()) {
     engine::Log::Error("save key is not set; the save is not scrambled");
     return text;
@@ -15,21 +18,36 @@ std::string SaveFile::Scramble(const std::string& text, const std::string& key) 
   for (unsigned char c : key)
     if (c >= 0x80) return Utils::XOROperator(text, key);
   // An ASCII character is one 16-bit unit and stays ASCII under an ASCII key: XOR the bytes
-  // directly up to the first other character, then hand the rest over with the key turned to
-  // the same position.
+  // in place up to the first other character, eight at a time against the key repeated, then
+  // hand the rest over with the key turned to the same position.
   const size_t k = key.size();
-  std::string out(text.size(), '\0');
-  size_t i = 0;
-  for (; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x80) break;
-    out[i] = static_cast<char>(c ^ static_cast<unsigned char>(key[i % k]));
+  std::string wide;
+  wide.reserve(k + 8);
+  while (wide.size() < k + 8) wide += key;
+  const size_t n = text.size();
+  char* p = text.data();
+  size_t i = 0, j = 0;  // j == i % k
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word, mask;
+    std::memcpy(&word, p + i, 8);
+    if (word & 0x8080808080808080ULL) break;
+    std::memcpy(&mask, wide.data() + j, 8);
+    word ^= mask;
+    std::memcpy(p + i, &word, 8);
+    j += 8;
+    while (j >= k) j -= k;
   }
-  if (i == text.size()) return out;
-  out.resize(i);
-  size_t shift = i % k;
-  out += Utils::XOROperator(text.substr(i), key.substr(shift) + key.substr(0, shift));
-  return out;
+  for (; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(p[i]);
+    if (c >= 0x80) break;
+    p[i] = static_cast<char>(c ^ static_cast<unsigned char>(key[j]));
+    if (++j == k) j = 0;
+  }
+  if (i == n) return text;
+  std::string rest = Utils::XOROperator(text.substr(i), key.substr(j) + key.substr(0, j));
+  text.resize(i);
+  text += rest;
+  return text;
 }
 
 std::string SaveFile::Encode(const GameData& data, const std::string& key) { return Scramble(ToJson(data), key); }

@@ -17,7 +17,7 @@ struct SaveFile {
   static std::shared_ptr<GameData> Decode(const std::string& fileText, const std::string& key,
                                           std::string* error = nullptr, std::string* damage = nullptr);
   // Scrambles or unscrambles (the operation is its own inverse).
-  static std::string Scramble(const std::string& text, const std::string& key);
+  static std::string Scramble(std::string text, const std::string& key);
   // Writes the record atomically (temporary file, flush, rename); false, logged, on failure.
   static bool Write(const std::string& path, const GameData& data, const std::string& key);
 };

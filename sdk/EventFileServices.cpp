@@ -1,6 +1,9 @@
 #include "sdk/EventFileServices.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,14 +55,29 @@ std::string WriteFileService::WriteNew(const std::string& applicationFolder, con
     std::string folder = engine::Files::Join(SpillRoot(applicationFolder), Constants::EventFolder);
     if (!engine::Files::EnsureDirectory(folder)) throw std::runtime_error("cannot create " + folder);
     // Every page has a file of its own (a sent page's file is deleted alone): a name already
-    // taken moves on by a millisecond.
-    double stamp = engine::Wall::UnixNow();
-    std::string path = engine::Files::Join(folder, FileNameFor(stamp));
+    // taken moves on by a millisecond. Pages of one instant start after the last name given
+    // out in the folder, so a burst costs one look-up per page.
+    static std::mutex lastMutex;
+    static std::map<std::string, long long> lastMillis;
+    std::unique_lock<std::mutex> lock(lastMutex);
+    double now = engine::Wall::UnixNow();
+    double whole = std::floor(now);
+    long long ms = static_cast<long long>(whole) * 1000 +
+                   std::min(999LL, static_cast<long long>(std::floor((now - whole) * 1000.0 + 1e-6)));
+    auto last = lastMillis.find(folder);
+    bool moved = last != lastMillis.end() && ms <= last->second;
+    if (moved) ms = last->second + 1;
+    auto nameAt = [&](long long m) {
+      return engine::Files::Join(folder, FileNameFor(moved ? static_cast<double>(m) / 1000.0 + 0.0004 : now));
+    };
+    std::string path = nameAt(ms);
     for (int i = 0; engine::Files::Exists(path); ++i) {
       if (i > 100000) throw std::runtime_error("no free spill file name in " + folder);
-      stamp += 0.001;
-      path = engine::Files::Join(folder, FileNameFor(stamp));
+      moved = true;
+      path = nameAt(++ms);
     }
+    lastMillis[folder] = ms;
+    lock.unlock();
     currentFilePath = path;
     std::string text;
     for (const auto& item : items) text += engine::JsonUtility::ToJson(item) + "\n";

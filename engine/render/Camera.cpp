@@ -116,9 +116,28 @@ Vec2 PolygonCollider2D::ClosestPoint(Vec2 w) const {
 
 void VirtualCamera::OnEnable() { LateUpdate(); }
 
+namespace {
+// The rigs of the tree, found again only when the tree changes shape.
+struct VirtualCameraCache : WorldService {
+  explicit VirtualCameraCache(World& w) : world(w) {}
+  const std::vector<VirtualCamera*>& Rigs() {
+    if (!valid || version != world.TreeVersion()) {
+      rigs = world.FindObjectsOfType<VirtualCamera>();
+      version = world.TreeVersion();
+      valid = true;
+    }
+    return rigs;
+  }
+  World& world;
+  std::vector<VirtualCamera*> rigs;
+  unsigned long long version = 0;
+  bool valid = false;
+};
+}  // namespace
+
 void VirtualCamera::LateUpdate() {
   // Only the live rig of highest priority drives the camera.
-  for (auto* v : GetWorld().FindObjectsOfType<VirtualCamera>())
+  for (auto* v : GetWorld().GetService<VirtualCameraCache>().Rigs())
     if (v != this && v->IsActiveAndEnabled() && v->priority > priority) return;
   Camera* cam = Camera::main();
   if (!cam) return;

@@ -22,6 +22,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/EmojiArt.h"
+#include "engine/render/LookCache.h"
 #include "engine/render/LookTable.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/DrawList.h"
@@ -153,10 +154,18 @@ const char* Renderer::FontPath(bool bold) {
               : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
-Renderer::Renderer(SDL_Renderer* target) : target_(target) { EnsureTtf(); }
+Renderer::Renderer(SDL_Renderer* target) : target_(target) {
+  EnsureTtf();
+  SDL_RendererInfo info{};
+  software_ = target_ && SDL_GetRendererInfo(target_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 Renderer::~Renderer() {
-  for (auto& [k, t] : sprites_)
+  for (auto& [k, t] : sprites_) {
+    if (t.tex) SDL_DestroyTexture(t.tex);
+    if (t.surf) SDL_FreeSurface(t.surf);
+  }
+  for (auto& [k, t] : sized_)
     if (t.tex) SDL_DestroyTexture(t.tex);
   for (auto& [k, t] : texts_)
     if (t.tex) SDL_DestroyTexture(t.tex);
@@ -172,6 +181,7 @@ SDL_Texture* Renderer::Picture(const std::shared_ptr<const Texture2D>& picture) 
   if (it != pictures_.end()) {
     if (it->second.tex) SDL_DestroyTexture(it->second.tex);
     pictures_.erase(it);
+    lastValid_ = false;  // a new texture may take the old one's address
   }
   PictureTex pt;
   pt.source = picture;
@@ -200,6 +210,35 @@ TTF_Font* Renderer::Font(int px, bool bold) {
   return f;
 }
 
+SDL_Surface* Renderer::SpriteSurface(const std::string& name, bool gray) {
+  SDL_Surface* surf = nullptr;
+  if (Files::IsSafeRelativeName(name) && World::HasCurrent()) {
+    std::string path = Files::Join(Files::Join(World::Current().Config().dataPath, "art"), name + ".png");
+    if (Files::Exists(path)) {
+      surf = IMG_Load(path.c_str());
+      if (!surf) Log::Warning("art: cannot read " + path + ": " + IMG_GetError());
+    }
+  }
+  if (surf && surf->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surf);
+    surf = conv;
+  }
+  if (!surf && World::HasCurrent() && EmojiArt::Available()) {
+    if (lookCache_) surf = lookCache_->Find(name);
+    if (!surf) {
+      surf = EmojiArt::Make(name, *LookTable::ForDataPath(World::Current().Config().dataPath), Font(30, true));
+      if (surf && lookCache_) {
+        lookCache_->Add(name, surf);
+        lastLookAdded_ = frame_;
+      }
+    }
+  }
+  if (!surf) surf = GeneratedArt::Make(name, Font(52, true), Font(20, false));
+  if (surf && gray) Desaturate(surf);
+  return surf;
+}
+
 SDL_Texture* Renderer::Sprite(const std::string& name, bool gray, int* w, int* h) {
   if (World::HasCurrent())
     if (auto picture = PictureSprites::Find(World::Current(), name); picture && picture->width > 0 && picture->height > 0) {
@@ -210,36 +249,51 @@ SDL_Texture* Renderer::Sprite(const std::string& name, bool gray, int* w, int* h
   std::string key = gray ? name + "#gray" : name;
   auto it = sprites_.find(key);
   if (it == sprites_.end()) {
-    SDL_Surface* surf = nullptr;
-    if (Files::IsSafeRelativeName(name) && World::HasCurrent()) {
-      std::string path = Files::Join(Files::Join(World::Current().Config().dataPath, "art"), name + ".png");
-      if (Files::Exists(path)) {
-        surf = IMG_Load(path.c_str());
-        if (!surf) Log::Warning("art: cannot read " + path + ": " + IMG_GetError());
-      }
-    }
-    if (surf && surf->format->format != SDL_PIXELFORMAT_ARGB8888) {
-      SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
-      SDL_FreeSurface(surf);
-      surf = conv;
-    }
-    if (!surf && World::HasCurrent() && EmojiArt::Available())
-      surf = EmojiArt::Make(name, *LookTable::ForDataPath(World::Current().Config().dataPath), Font(30, true));
-    if (!surf) surf = GeneratedArt::Make(name, Font(52, true), Font(20, false));
     SpriteTex st;
-    if (surf) {
-      if (gray) Desaturate(surf);
-      st.tex = SDL_CreateTextureFromSurface(target_, surf);
+    if (SDL_Surface* surf = SpriteSurface(name, gray)) {
       st.w = surf->w;
       st.h = surf->h;
-      if (st.tex) SDL_SetTextureBlendMode(st.tex, SDL_BLENDMODE_BLEND);
-      SDL_FreeSurface(surf);
+      st.surf = surf;
     }
     it = sprites_.emplace(key, st).first;
   }
-  *w = it->second.w;
-  *h = it->second.h;
-  return it->second.tex;
+  SpriteTex& st = it->second;
+  if (!st.tex && st.surf) {
+    st.tex = SDL_CreateTextureFromSurface(target_, st.surf);
+    if (st.tex) SDL_SetTextureBlendMode(st.tex, SDL_BLENDMODE_BLEND);
+    // Only software targets scale from the surface.
+    if (!software_) {
+      SDL_FreeSurface(st.surf);
+      st.surf = nullptr;
+    }
+  }
+  *w = st.w;
+  *h = st.h;
+  return st.tex;
+}
+
+SDL_Texture* Renderer::SizedSprite(const std::string& name, bool gray, int w, int h) {
+  std::string key = std::to_string(w) + "x" + std::to_string(h) + (gray ? "g|" : "|") + name;
+  auto it = sized_.find(key);
+  if (it != sized_.end()) {
+    it->second.used = frame_;
+    return it->second.tex;
+  }
+  auto src = sprites_.find(gray ? name + "#gray" : name);
+  if (src == sprites_.end() || !src->second.surf) return nullptr;
+  SizedTex st;
+  st.used = frame_;
+  // The same nearest-pixel scaling the software renderer does on each copy, done once.
+  SDL_Surface* from = src->second.surf;
+  if (SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, from->format->format)) {
+    SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_Rect d{0, 0, w, h};
+    SDL_BlitScaled(from, nullptr, to, &d);
+    st.tex = SDL_CreateTextureFromSurface(target_, to);
+    if (st.tex) SDL_SetTextureBlendMode(st.tex, SDL_BLENDMODE_BLEND);
+    SDL_FreeSurface(to);
+  }
+  return sized_.emplace(key, st).first->second.tex;
 }
 
 Renderer::TextTex* Renderer::TextTexture(const std::string& text, int px, bool bold, int wrap) {
@@ -266,54 +320,266 @@ Renderer::TextTex* Renderer::TextTexture(const std::string& text, int px, bool b
   return &texts_.emplace(key, t).first->second;
 }
 
+void Renderer::UseLookCache(const std::string& folder) {
+  lookCache_ = World::HasCurrent() ? LookCache::Open(folder, World::Current().Config().dataPath) : nullptr;
+}
+
 void Renderer::Evict() {
-  std::erase_if(pictures_, [](auto& entry) {
+  // New looks are written once a second has passed without another.
+  if (lookCache_ && lookCache_->Unsaved() && frame_ - lastLookAdded_ > 60) lookCache_->Store();
+  std::erase_if(pictures_, [this](auto& entry) {
     if (!entry.second.source.expired()) return false;
+    if (entry.second.tex) SDL_DestroyTexture(entry.second.tex);
+    lastValid_ = false;  // it may have been drawn last frame
+    return true;
+  });
+  // Texts and scaled sprites not drawn for two seconds go (a countdown makes a new text each
+  // second). They were not drawn last frame, so the kept frame stays valid.
+  if (frame_ % 60 != 0) return;
+  std::erase_if(sized_, [this](auto& entry) {
+    if (frame_ - entry.second.used <= 120) return false;
     if (entry.second.tex) SDL_DestroyTexture(entry.second.tex);
     return true;
   });
-  if (texts_.size() < 512) return;
-  for (auto it = texts_.begin(); it != texts_.end();) {
-    if (frame_ - it->second.used > 120) {
-      SDL_DestroyTexture(it->second.tex);
-      it = texts_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  std::erase_if(texts_, [this](auto& entry) {
+    if (frame_ - entry.second.used <= 120) return false;
+    if (entry.second.tex) SDL_DestroyTexture(entry.second.tex);
+    return true;
+  });
 }
 
-void Renderer::DrawFrame(World& world) {
+bool Renderer::Cmd::SameDrawing(const Cmd& o) const {
+  return tex == o.tex && sx == o.sx && sy == o.sy && sw == o.sw && sh == o.sh && dx == o.dx && dy == o.dy &&
+         dw == o.dw && dh == o.dh && angle == o.angle && flip == o.flip && r == o.r && g == o.g && b == o.b &&
+         a == o.a && clipped == o.clipped && (!clipped || (cx == o.cx && cy == o.cy && cw == o.cw && ch == o.ch));
+}
+
+namespace {
+
+bool Overlaps(int ax0, int ay0, int ax1, int ay1, int bx0, int by0, int bx1, int by1) {
+  return ax0 < bx1 && bx0 < ax1 && ay0 < by1 && by0 < ay1;
+}
+
+}  // namespace
+
+bool Renderer::Dirty(std::vector<Box>& out) const {
+  out.clear();
+  auto add = [&](const Cmd& c) {
+    if (c.bx0 < c.bx1 && c.by0 < c.by1) out.push_back({c.bx0, c.by0, c.bx1, c.by1});
+  };
+  bool sameKeys = cmds_.size() == lastCmds_.size();
+  for (size_t i = 0; sameKeys && i < cmds_.size(); ++i)
+    sameKeys = cmds_[i].key == lastCmds_[i].key && cmds_[i].part == lastCmds_[i].part;
+  if (sameKeys) {
+    for (size_t i = 0; i < cmds_.size(); ++i)
+      if (!cmds_[i].SameDrawing(lastCmds_[i])) {
+        add(cmds_[i]);
+        add(lastCmds_[i]);
+      }
+  } else {
+    // Things came or went: what stayed must keep its order.
+    struct KeyHash {
+      size_t operator()(const std::pair<const void*, int>& k) const {
+        return std::hash<const void*>{}(k.first) ^ (static_cast<size_t>(k.second) * 0x9e3779b97f4a7c15ULL);
+      }
+    };
+    std::unordered_map<std::pair<const void*, int>, size_t, KeyHash> old;
+    old.reserve(lastCmds_.size());
+    for (size_t i = 0; i < lastCmds_.size(); ++i) old.emplace(std::make_pair(lastCmds_[i].key, lastCmds_[i].part), i);
+    std::vector<char> kept(lastCmds_.size(), 0);
+    long long lastIndex = -1;
+    for (const Cmd& c : cmds_) {
+      auto f = old.find({c.key, c.part});
+      if (f == old.end()) {
+        add(c);
+        continue;
+      }
+      if (static_cast<long long>(f->second) < lastIndex) return false;
+      lastIndex = static_cast<long long>(f->second);
+      kept[f->second] = 1;
+      if (!c.SameDrawing(lastCmds_[f->second])) {
+        add(c);
+        add(lastCmds_[f->second]);
+      }
+    }
+    for (size_t i = 0; i < lastCmds_.size(); ++i)
+      if (!kept[i]) add(lastCmds_[i]);
+  }
+  // Overlapping rectangles become one; many become their bounds.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < out.size() && !merged; ++i)
+      for (size_t j = i + 1; j < out.size(); ++j) {
+        Box& a = out[i];
+        const Box& b = out[j];
+        if (!Overlaps(a.x0 - 4, a.y0 - 4, a.x1 + 4, a.y1 + 4, b.x0, b.y0, b.x1, b.y1)) continue;
+        a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+        out.erase(out.begin() + static_cast<long>(j));
+        merged = true;
+        break;
+      }
+  }
+  if (out.size() > 16) {
+    Box all = out.front();
+    for (const Box& b : out) all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1), std::max(all.y1, b.y1)};
+    out.assign(1, all);
+  }
+  return true;
+}
+
+bool Renderer::DrawFrame(World& world) {
   ++frame_;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(target_, &w, &h);
   Camera* cam = Camera::main();
   Color bg = cam ? cam->backgroundColor : Color{0.98f, 0.93f, 0.84f, 1};
-  SDL_RenderSetClipRect(target_, nullptr);
-  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(target_, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255);
-  SDL_RenderClear(target_);
-  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+  const unsigned char bgb[3] = {ToByte(bg.r), ToByte(bg.g), ToByte(bg.b)};
   RunLayout(world);
-  for (const auto& it : BuildDrawList(world)) DrawItemNow(it, h);
+  cmds_.clear();
+  for (const auto& it : BuildDrawList(world)) Record(it, h);
+
+  std::vector<Box> dirty;
+  bool whole = !retained_ || !lastValid_ || w != lastW_ || h != lastH_ || std::memcmp(bgb, lastBg_, 3) != 0 ||
+               !Dirty(dirty);
+  // A hardware target's back buffer is not kept after a present: only an equal frame is skipped.
+  if (!whole && !software_ && !dirty.empty()) whole = true;
+  long long area = 0;
+  if (!whole) {
+    for (Box& b : dirty) {
+      b = {std::max(0, b.x0), std::max(0, b.y0), std::min(w, b.x1), std::min(h, b.y1)};
+      if (b.x0 < b.x1 && b.y0 < b.y1) area += static_cast<long long>(b.x1 - b.x0) * (b.y1 - b.y0);
+    }
+    // Most of the screen: drawing it whole costs less than the rectangles.
+    if (area * 10 > static_cast<long long>(w) * h * 6) whole = true;
+  }
+  bool drew = true;
   SDL_RenderSetClipRect(target_, nullptr);
+  if (whole) {
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(target_, bgb[0], bgb[1], bgb[2], 255);
+    SDL_RenderClear(target_);
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+    for (const Cmd& c : cmds_) Execute(c, nullptr);
+    lastDrawnShare_ = 1;
+  } else if (area == 0) {
+    drew = false;
+    lastDrawnShare_ = 0;
+  } else {
+    for (const Box& b : dirty) {
+      if (b.x0 >= b.x1 || b.y0 >= b.y1) continue;
+      SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+      SDL_RenderSetClipRect(target_, &r);
+      SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(target_, bgb[0], bgb[1], bgb[2], 255);
+      SDL_RenderFillRect(target_, &r);
+      SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+      for (const Cmd& c : cmds_)
+        if (Overlaps(c.bx0, c.by0, c.bx1, c.by1, b.x0, b.y0, b.x1, b.y1)) Execute(c, &b);
+    }
+    lastDrawnShare_ = w > 0 && h > 0 ? static_cast<float>(area) / (static_cast<float>(w) * static_cast<float>(h)) : 1;
+  }
+  SDL_RenderSetClipRect(target_, nullptr);
+  std::swap(cmds_, lastCmds_);
+  lastValid_ = true;
+  lastW_ = w;
+  lastH_ = h;
+  std::memcpy(lastBg_, bgb, 3);
   Evict();
+  return drew;
 }
 
-void Renderer::DrawItemNow(const DrawItem& it, int screenH) {
+void Renderer::Push(Cmd c, int screenW, int screenH) {
+  float x0 = c.dx, y0 = c.dy, x1 = c.dx + c.dw, y1 = c.dy + c.dh;
+  if (c.angle != 0) {
+    float cx = c.dx + c.dw / 2, cy = c.dy + c.dh / 2, r = std::sqrt(c.dw * c.dw + c.dh * c.dh) / 2;
+    x0 = cx - r, x1 = cx + r, y0 = cy - r, y1 = cy + r;
+  }
+  c.bx0 = static_cast<int>(std::floor(x0)) - 2;
+  c.by0 = static_cast<int>(std::floor(y0)) - 2;
+  c.bx1 = static_cast<int>(std::ceil(x1)) + 2;
+  c.by1 = static_cast<int>(std::ceil(y1)) + 2;
+  if (c.clipped) {
+    c.bx0 = std::max(c.bx0, c.cx);
+    c.by0 = std::max(c.by0, c.cy);
+    c.bx1 = std::min(c.bx1, c.cx + c.cw);
+    c.by1 = std::min(c.by1, c.cy + c.ch);
+  }
+  c.bx0 = std::max(c.bx0, 0);
+  c.by0 = std::max(c.by0, 0);
+  c.bx1 = std::min(c.bx1, screenW);
+  c.by1 = std::min(c.by1, screenH);
+  if (c.bx0 >= c.bx1 || c.by0 >= c.by1) return;  // nothing of it on screen
+  cmds_.push_back(c);
+}
+
+void Renderer::Execute(const Cmd& c, const Box* within) {
+  SDL_Rect clip{};
+  bool hasClip = c.clipped || within;
+  if (c.clipped) clip = {c.cx, c.cy, c.cw, c.ch};
+  if (within) {
+    SDL_Rect box{within->x0, within->y0, within->x1 - within->x0, within->y1 - within->y0};
+    if (c.clipped) {
+      if (!SDL_IntersectRect(&clip, &box, &clip)) return;
+    } else {
+      clip = box;
+    }
+  }
+  SDL_RenderSetClipRect(target_, hasClip ? &clip : nullptr);
+  SDL_FRect d{c.dx, c.dy, c.dw, c.dh};
+  if (!c.tex) {
+    SDL_SetRenderDrawColor(target_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(target_, &d);
+    return;
+  }
+  SDL_SetTextureColorMod(c.tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(c.tex, c.a);
+  SDL_Rect s{c.sx, c.sy, c.sw, c.sh};
+  if (c.sw < 0) {
+    SDL_RenderCopyExF(target_, c.tex, nullptr, &d, c.angle, nullptr, static_cast<SDL_RendererFlip>(c.flip));
+  } else {
+    SDL_RenderCopyExF(target_, c.tex, &s, &d, c.angle, nullptr, static_cast<SDL_RendererFlip>(c.flip));
+  }
+}
+
+void Renderer::Record(const DrawItem& it, int screenH) {
   auto toSdl = [screenH](const Rect& r) {
     return SDL_FRect{r.x, static_cast<float>(screenH) - r.yMax(), r.width, r.height};
   };
   if (it.screen.width <= 0 || it.screen.height <= 0) return;
+  int screenW = 0, outH = 0;
+  SDL_GetRendererOutputSize(target_, &screenW, &outH);
+  Cmd base;
+  base.key = it.component;
   if (it.clipped) {
     SDL_FRect c = toSdl(it.clip);
     SDL_Rect ci{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)), static_cast<int>(std::ceil(c.w)),
                 static_cast<int>(std::ceil(c.h))};
     if (ci.w <= 0 || ci.h <= 0) return;
-    SDL_RenderSetClipRect(target_, &ci);
-  } else {
-    SDL_RenderSetClipRect(target_, nullptr);
+    base.clipped = true;
+    base.cx = ci.x, base.cy = ci.y, base.cw = ci.w, base.ch = ci.h;
   }
+  auto copy = [&](SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& d, float angle, int flip, Color col,
+                  float alpha) {
+    Cmd c = base;
+    c.tex = tex;
+    if (src) {
+      c.sx = src->x, c.sy = src->y, c.sw = src->w, c.sh = src->h;
+    } else {
+      c.sw = c.sh = -1;
+    }
+    c.dx = d.x, c.dy = d.y, c.dw = d.w, c.dh = d.h;
+    c.angle = angle;
+    c.flip = flip;
+    c.r = ToByte(col.r), c.g = ToByte(col.g), c.b = ToByte(col.b), c.a = ToByte(alpha);
+    Push(c, screenW, outH);
+  };
+  auto fillRect = [&](const SDL_FRect& d, Color col, float alpha, int part) {
+    Cmd c = base;
+    c.part = part;
+    c.dx = d.x, c.dy = d.y, c.dw = d.w, c.dh = d.h;
+    c.r = ToByte(col.r), c.g = ToByte(col.g), c.b = ToByte(col.b), c.a = ToByte(alpha);
+    Push(c, screenW, outH);
+  };
   SDL_FRect dst = toSdl(it.screen);
   float angle = 0;
   for (GameObject* g = it.object; g; g = g->Parent()) angle += g->localRotation;
@@ -325,14 +591,12 @@ void Renderer::DrawItemNow(const DrawItem& it, int screenH) {
   if (it.kind == DrawItem::Kind::Particles) {
     auto* ps = static_cast<ParticleSystem*>(it.component);
     float t = ps->time();
-    SDL_SetRenderDrawColor(target_, ToByte(ps->color.r), ToByte(ps->color.g), ToByte(ps->color.b),
-                           ToByte(ps->color.a * it.alpha));
     float cx = dst.x + dst.w / 2, cy = dst.y + dst.h / 2, reach = std::max(dst.w, dst.h) / 2;
     for (int i = 0; i < ps->maxParticles; ++i) {
       float life = ps->startLifetime > 0 ? std::fmod(t + i * 0.37f, ps->startLifetime) / ps->startLifetime : 0.5f;
       float ang = static_cast<float>(i) * 2.399963f;
       SDL_FRect p{cx + std::cos(ang) * reach * life - 3, cy + std::sin(ang) * reach * life - 3, 6, 6};
-      SDL_RenderFillRectF(target_, &p);
+      fillRect(p, ps->color, ps->color.a * it.alpha, i);
     }
     return;
   }
@@ -365,18 +629,14 @@ void Renderer::DrawItemNow(const DrawItem& it, int screenH) {
       int a = static_cast<int>(txt->alignment);
       float fx = (a % 3) * 0.5f, fy = (a / 3) * 0.5f;
       SDL_FRect d{dst.x + (dst.w - tw) * fx, dst.y + (dst.h - th) * fy, tw, th};
-      SDL_SetTextureColorMod(tt->tex, ToByte(col.r), ToByte(col.g), ToByte(col.b));
-      SDL_SetTextureAlphaMod(tt->tex, ToByte(col.a * it.alpha));
-      SDL_RenderCopyExF(target_, tt->tex, nullptr, &d, -angle, nullptr, SDL_FLIP_NONE);
+      copy(tt->tex, nullptr, d, -angle, SDL_FLIP_NONE, col, col.a * it.alpha);
       return;
     }
     if (auto* raw = dynamic_cast<RawImage*>(g)) {
       if (!raw->texture || raw->texture->width <= 0 || raw->texture->height <= 0) return;
       SDL_Texture* tex = Picture(raw->texture);
       if (!tex) return;
-      SDL_SetTextureColorMod(tex, ToByte(col.r), ToByte(col.g), ToByte(col.b));
-      SDL_SetTextureAlphaMod(tex, ToByte(col.a * it.alpha));
-      SDL_RenderCopyExF(target_, tex, nullptr, &dst, -angle, nullptr, SDL_FLIP_NONE);
+      copy(tex, nullptr, dst, -angle, SDL_FLIP_NONE, col, col.a * it.alpha);
       return;
     }
     if (auto* img = dynamic_cast<Image*>(g)) sprite = img->sprite;
@@ -408,12 +668,12 @@ void Renderer::DrawItemNow(const DrawItem& it, int screenH) {
         if (origin == 0) d.y = dst.y + dst.h - d.h;
       }
     }
-    SDL_SetRenderDrawColor(target_, ToByte(col.r), ToByte(col.g), ToByte(col.b), ToByte(alpha));
-    SDL_RenderFillRectF(target_, &d);
+    fillRect(d, col, alpha, 0);
     return;
   }
   int tw = 0, th = 0;
-  SDL_Texture* tex = Sprite(sprite, material == "Gray", &tw, &th);
+  const bool gray = material == "Gray";
+  SDL_Texture* tex = Sprite(sprite, gray, &tw, &th);
   if (!tex) return;
   SDL_FRect d = dst;
   if (it.kind == DrawItem::Kind::Graphic)
@@ -441,9 +701,17 @@ void Renderer::DrawItemNow(const DrawItem& it, int screenH) {
       d.h = nh;
     }
   }
-  SDL_SetTextureColorMod(tex, ToByte(col.r), ToByte(col.g), ToByte(col.b));
-  SDL_SetTextureAlphaMod(tex, ToByte(alpha));
-  SDL_RenderCopyExF(target_, tex, &s, &d, -angle, nullptr, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  // Software targets scale every copy: an unturned, unflipped whole sprite is scaled once.
+  if (software_ && !useSrc && !flip && angle == 0) {
+    int iw = static_cast<int>(d.w), ih = static_cast<int>(d.h);
+    if (iw > 0 && ih > 0 && (iw != tw || ih != th) && iw <= 2 * std::max(screenW, 1) && ih <= 2 * std::max(outH, 1))
+      if (SDL_Texture* sized = SizedSprite(sprite, gray, iw, ih)) {
+        SDL_Rect whole{0, 0, iw, ih};
+        copy(sized, &whole, d, 0, SDL_FLIP_NONE, col, alpha);
+        return;
+      }
+  }
+  copy(tex, &s, d, -angle, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE, col, alpha);
 }
 
 SDL_Surface* Renderer::RenderToSurface(World& world, int width, int height) {

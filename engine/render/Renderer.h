@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -14,6 +15,7 @@ namespace engine {
 class World;
 struct DrawItem;
 struct Texture2D;
+class LookCache;
 
 // Draws the world's object tree onto an SDL renderer: sprites and images (colour, alpha,
 // fill), texts (DejaVu Sans), particle stand-ins, in the draw list's order.
@@ -24,9 +26,20 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Clears to the main camera's background and draws one frame (no present).
-  void DrawFrame(World& world);
+  // Clears to the main camera's background and draws one frame (no present). When retained,
+  // the target keeps the last frame: only what changed is drawn again, and a frame equal to the
+  // last one draws nothing and returns false (the last frame can stay on screen).
+  bool DrawFrame(World& world);
   SDL_Renderer* Target() const { return target_; }
+  // Whether the target keeps its pixels between frames (a window surface, an off-screen
+  // surface). Off: every frame is drawn whole.
+  void SetRetained(bool on) { retained_ = on; Invalidate(); }
+  // The next frame is drawn whole (the window was uncovered or resized, or drawn over).
+  void Invalidate() { lastValid_ = false; }
+  // Looks drawn from the emoji font are kept in (and read from) the look cache of this folder.
+  void UseLookCache(const std::string& folder);
+  // Share of the screen drawn by the last frame (0: nothing, 1: all of it).
+  float LastDrawnShare() const { return lastDrawnShare_; }
 
   // Draws the world with SDL's software renderer onto a new surface (caller frees it).
   static SDL_Surface* RenderToSurface(World& world, int width, int height);
@@ -34,7 +47,7 @@ class Renderer {
   static bool SaveScreenshot(World& world, const std::string& path);
 
   static const char* FontPath(bool bold);
-  int CachedTextureCount() const { return static_cast<int>(sprites_.size() + texts_.size()); }
+  int CachedTextureCount() const { return static_cast<int>(sprites_.size() + texts_.size() + sized_.size()); }
 
  private:
   struct TextTex {
@@ -42,19 +55,53 @@ class Renderer {
     int w = 0, h = 0;
     long long used = 0;
   };
-  void DrawItemNow(const DrawItem& it, int screenH);
+  // One drawing call of a frame: a textured copy or a filled rectangle, with where it may
+  // change pixels. Equal commands of two frames draw equal pixels.
+  struct Cmd {
+    const void* key = nullptr;  // the component (and `part` of it) it comes from
+    int part = 0;
+    SDL_Texture* tex = nullptr;  // null: a filled rectangle
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    float dx = 0, dy = 0, dw = 0, dh = 0;
+    float angle = 0;
+    int flip = 0;
+    unsigned char r = 255, g = 255, b = 255, a = 255;
+    bool clipped = false;
+    int cx = 0, cy = 0, cw = 0, ch = 0;
+    int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;  // the pixels it may touch, [x0, x1) x [y0, y1)
+    bool SameDrawing(const Cmd& o) const;
+  };
+  struct Box {
+    int x0, y0, x1, y1;
+  };
+  void Record(const DrawItem& it, int screenH);
+  void Push(Cmd c, int screenW, int screenH);
+  void Execute(const Cmd& c, const Box* within);
+  // The rectangles that differ between the last frame's commands and this one's; false when
+  // the frame must be drawn whole.
+  bool Dirty(std::vector<Box>& out) const;
   SDL_Texture* Sprite(const std::string& name, bool gray, int* w, int* h);
+  // The sprite scaled once to the size it is drawn at (software targets scale every copy).
+  SDL_Texture* SizedSprite(const std::string& name, bool gray, int w, int h);
+  SDL_Surface* SpriteSurface(const std::string& name, bool gray);
   TextTex* TextTexture(const std::string& text, int px, bool bold, int wrap);
   TTF_Font* Font(int px, bool bold);
   SDL_Texture* Picture(const std::shared_ptr<const Texture2D>& picture);
   void Evict();
 
   SDL_Renderer* target_;
+  bool software_ = false;
   struct SpriteTex {
     SDL_Texture* tex = nullptr;
+    SDL_Surface* surf = nullptr;  // kept on software targets, to scale from
     int w = 0, h = 0;
   };
   std::unordered_map<std::string, SpriteTex> sprites_;
+  struct SizedTex {
+    SDL_Texture* tex = nullptr;
+    long long used = 0;
+  };
+  std::unordered_map<std::string, SizedTex> sized_;
   std::unordered_map<std::string, TextTex> texts_;
   std::map<int, TTF_Font*> fonts_;
   // Textures of decoded pictures, dropped once their picture is gone.
@@ -63,6 +110,14 @@ class Renderer {
     SDL_Texture* tex = nullptr;
   };
   std::unordered_map<const Texture2D*, PictureTex> pictures_;
+  std::shared_ptr<LookCache> lookCache_;
+  long long lastLookAdded_ = 0;
+  std::vector<Cmd> cmds_, lastCmds_;
+  bool retained_ = false;
+  bool lastValid_ = false;
+  int lastW_ = 0, lastH_ = 0;
+  unsigned char lastBg_[3] = {0, 0, 0};
+  float lastDrawnShare_ = 1;
   long long frame_ = 0;
   bool fontMissingLogged_ = false;
 };

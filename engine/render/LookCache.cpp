@@ -1,0 +1,172 @@
+#include "engine/render/LookCache.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/render/EmojiArt.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+
+constexpr char kMagic[8] = {'P', 'V', 'L', 'O', 'O', 'K', 'S', '1'};
+
+// A fast 64-bit hash of bytes (word at a time), for the key and the file's checksum.
+uint64_t Hash(const char* p, size_t n, uint64_t h = 0x9e3779b97f4a7c15ULL) {
+  auto mix = [&h](uint64_t w) {
+    h ^= w + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    h *= 0xff51afd7ed558ccdULL;
+  };
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    mix(w);
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, p + i, n - i);
+  mix(tail ^ (static_cast<uint64_t>(n) << 56));
+  return h;
+}
+uint64_t Hash(const std::string& s, uint64_t h) { return Hash(s.data(), s.size(), h); }
+
+// What a font file is: its path, size and modification time.
+std::string FileStamp(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  auto size = fs::file_size(path, ec);
+  if (ec) return path + "|missing";
+  auto time = fs::last_write_time(path, ec);
+  return path + "|" + std::to_string(size) + "|" + std::to_string(time.time_since_epoch().count());
+}
+
+template <class T>
+void Put(std::string& out, T v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+template <class T>
+bool Get(const std::string& in, size_t& at, size_t end, T& v) {
+  if (end - at < sizeof v) return false;
+  std::memcpy(&v, in.data() + at, sizeof v);
+  at += sizeof v;
+  return true;
+}
+
+std::map<std::string, std::weak_ptr<LookCache>>& OpenCaches() {
+  static std::map<std::string, std::weak_ptr<LookCache>> open;
+  return open;
+}
+
+}  // namespace
+
+std::shared_ptr<LookCache> LookCache::Open(const std::string& folder, const std::string& dataPath) {
+  std::string table = Files::Read(Files::Join(Files::Join(dataPath, "art"), "looks.json")).value_or("");
+  uint64_t key = Hash(table, 1);
+  key = Hash(FileStamp(EmojiArt::FontPath()), key);
+  key = Hash(FileStamp(Renderer::FontPath(true)), key);
+  key = Hash(std::to_string(EmojiArt::kSize), key);
+  std::string path = Files::Join(folder, kFileName);
+  auto& open = OpenCaches();
+  if (auto it = open.find(path); it != open.end())
+    if (auto shared = it->second.lock(); shared && shared->key_ == key) return shared;
+  std::shared_ptr<LookCache> cache(new LookCache(path, key));
+  open[path] = cache;
+  return cache;
+}
+
+LookCache::LookCache(std::string path, unsigned long long key) : path_(std::move(path)), key_(key) { Load(); }
+
+LookCache::~LookCache() {
+  Store();
+  writer_.WaitAll();
+}
+
+void LookCache::Load() {
+  auto raw = Files::Read(path_);
+  if (!raw) return;
+  const std::string& in = *raw;
+  auto distrust = [this](const char* why) {
+    looks_.clear();
+    Log::Info(std::string("looks: ") + path_ + " " + why + ": the looks are drawn again");
+  };
+  if (in.size() < sizeof kMagic + 8 + 4 + 8 || std::memcmp(in.data(), kMagic, sizeof kMagic) != 0)
+    return distrust("is not a look cache");
+  const size_t end = in.size() - 8;
+  uint64_t sum = 0;
+  std::memcpy(&sum, in.data() + end, 8);
+  if (Hash(in.data(), end) != sum) return distrust("is damaged");
+  size_t at = sizeof kMagic;
+  uint64_t key = 0;
+  uint32_t count = 0;
+  if (!Get(in, at, end, key) || !Get(in, at, end, count)) return distrust("is damaged");
+  if (key != key_) return distrust("was drawn from other fonts or another look table");
+  for (uint32_t i = 0; i < count; ++i) {
+    uint16_t nameLen = 0, w = 0, h = 0;
+    if (!Get(in, at, end, nameLen) || end - at < nameLen) return distrust("is damaged");
+    std::string name = in.substr(at, nameLen);
+    at += nameLen;
+    if (!Get(in, at, end, w) || !Get(in, at, end, h) || w == 0 || h == 0 || w > 1024 || h > 1024)
+      return distrust("is damaged");
+    const size_t bytes = static_cast<size_t>(w) * h * 4;
+    if (end - at < bytes) return distrust("is damaged");
+    looks_[name] = Entry{w, h, in.substr(at, bytes)};
+    at += bytes;
+  }
+  if (at != end) return distrust("is damaged");
+  loaded_ = true;
+}
+
+SDL_Surface* LookCache::Find(const std::string& name) const {
+  auto it = looks_.find(name);
+  if (it == looks_.end()) return nullptr;
+  const Entry& e = it->second;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, e.w, e.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  for (int y = 0; y < e.h; ++y)
+    std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, e.pixels.data() + static_cast<size_t>(y) * e.w * 4,
+                static_cast<size_t>(e.w) * 4);
+  return s;
+}
+
+void LookCache::Add(const std::string& name, const SDL_Surface* s) {
+  if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888 || s->w <= 0 || s->h <= 0 || s->w > 1024 || s->h > 1024 ||
+      name.size() > 0xffff)
+    return;
+  Entry e{s->w, s->h, std::string(static_cast<size_t>(s->w) * s->h * 4, '\0')};
+  for (int y = 0; y < s->h; ++y)
+    std::memcpy(e.pixels.data() + static_cast<size_t>(y) * s->w * 4, static_cast<const Uint8*>(s->pixels) + y * s->pitch,
+                static_cast<size_t>(s->w) * 4);
+  looks_[name] = std::move(e);
+  unsaved_ = true;
+}
+
+void LookCache::Store() {
+  if (!unsaved_) return;
+  unsaved_ = false;
+  std::string out;
+  size_t size = sizeof kMagic + 8 + 4 + 8;
+  for (const auto& [name, e] : looks_) size += 6 + name.size() + e.pixels.size();
+  out.reserve(size);
+  out.append(kMagic, sizeof kMagic);
+  Put(out, static_cast<uint64_t>(key_));
+  Put(out, static_cast<uint32_t>(looks_.size()));
+  for (const auto& [name, e] : looks_) {
+    Put(out, static_cast<uint16_t>(name.size()));
+    out += name;
+    Put(out, static_cast<uint16_t>(e.w));
+    Put(out, static_cast<uint16_t>(e.h));
+    out += e.pixels;
+  }
+  Put(out, Hash(out.data(), out.size()));
+  writer_.Write(path_, std::move(out));
+  writer_.Poll();
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/FileWriter.h"
+
+struct SDL_Surface;
+
+namespace engine {
+
+// Looks drawn from the emoji font, kept between runs in "looks.cache" of the persistent folder.
+// The file is used only when it was made from the same font files (path, size, time), the same
+// look table text and the same square size, and only when its checksum holds; anything else is
+// ignored and the file written anew as looks are drawn.
+class LookCache {
+ public:
+  static constexpr const char* kFileName = "looks.cache";
+  // The cache of a persistent folder, shared by the renderers that hold it; read on first open.
+  static std::shared_ptr<LookCache> Open(const std::string& folder, const std::string& dataPath);
+  ~LookCache();
+  LookCache(const LookCache&) = delete;
+  LookCache& operator=(const LookCache&) = delete;
+
+  // A copy of the look drawn for `name` (the caller frees it), or null.
+  SDL_Surface* Find(const std::string& name) const;
+  void Add(const std::string& name, const SDL_Surface* surface);
+  // Looks added since the last write.
+  bool Unsaved() const { return unsaved_; }
+  // Queues the file's write (on a worker thread) when looks were added.
+  void Store();
+  int Size() const { return static_cast<int>(looks_.size()); }
+  // Whether the file was read and trusted when the cache was opened.
+  bool LoadedFromDisk() const { return loaded_; }
+
+ private:
+  LookCache(std::string path, unsigned long long key);
+  void Load();
+  struct Entry {
+    int w = 0, h = 0;
+    std::string pixels;  // ARGB8888, w * 4 bytes a row
+  };
+  std::string path_;
+  unsigned long long key_;
+  std::unordered_map<std::string, Entry> looks_;
+  bool unsaved_ = false;
+  bool loaded_ = false;
+  FileWriter writer_;
+};
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/Files.h"
+#include "engine/GameObject.h"
+#include "engine/render/EmojiArt.h"
+#include "engine/render/LookCache.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "tests/support/HeadlessWorld.h"
+
+using namespace engine;
+
+namespace {
+
+// Item looks on a canvas, drawn by a renderer that keeps its looks in the persistent folder.
+class LookCacheTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    if (!EmojiArt::Available()) GTEST_SKIP() << "no colour emoji font";
+    auto* canvas = world().CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    const char* names[] = {"101_1_1", "102_1_3", "21_2_1", "icon_103_1_4"};
+    for (int i = 0; i < 4; ++i) {
+      auto* go = world().CreateObject(names[i], canvas);
+      auto* rt = go->AddComponent<RectTransform>();
+      rt->sizeDelta = {100, 100};
+      rt->SetAnchoredPosition({-150.f + 100 * i, 0});
+      go->AddComponent<Image>()->sprite = names[i];
+    }
+    hw.Step();
+  }
+  void TearDown() override { EmojiArt::SetFontPath(EmojiArt::DefaultFontPath()); }
+  std::string CachePath() const { return Files::Join(hw.PersistentDir(), LookCache::kFileName); }
+  // One frame drawn by a new renderer (with or without the cache); its pixels.
+  std::string Draw(bool cached) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(s);
+    {
+      Renderer r(sdl);
+      if (cached) r.UseLookCache(hw.PersistentDir());
+      r.DrawFrame(world());
+      SDL_RenderPresent(sdl);
+    }  // the renderer's end writes what it drew
+    SDL_DestroyRenderer(sdl);
+    std::string pixels(static_cast<const char*>(s->pixels), static_cast<size_t>(s->pitch) * s->h);
+    SDL_FreeSurface(s);
+    return pixels;
+  }
+  bool Trusted() { return LookCache::Open(hw.PersistentDir(), HeadlessWorld::DataDir())->LoadedFromDisk(); }
+};
+
+TEST_F(LookCacheTest, LooksDrawnOnceComeBackFromTheFileWithTheSamePixels) {
+  const std::string plain = Draw(false);
+  EXPECT_FALSE(Files::ExistsAny(CachePath()));
+  EXPECT_EQ(Draw(true), plain);
+  ASSERT_TRUE(Files::Exists(CachePath()));
+  auto cache = LookCache::Open(hw.PersistentDir(), HeadlessWorld::DataDir());
+  EXPECT_TRUE(cache->LoadedFromDisk());
+  EXPECT_EQ(cache->Size(), 4);
+  cache.reset();
+  EXPECT_EQ(Draw(true), plain);
+}
+
+// A damaged, cut or foreign file, or one drawn from another font file, is never used: the
+// looks are drawn again (the same pixels) and the file is written anew.
+TEST_F(LookCacheTest, ADamagedOrStaleFileIsDrawnAgainAndReplaced) {
+  const std::string plain = Draw(false);
+  Draw(true);
+  const std::string good = Files::Read(CachePath()).value_or("");
+  ASSERT_GT(good.size(), 4u * 128 * 128 * 4);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  std::string flipped = good, cut = good.substr(0, good.size() / 2), foreign = "not a cache at all";
+  flipped[good.size() / 2] ^= 0x40;
+  for (const Case& c : {Case{"one byte flipped", flipped}, Case{"cut short", cut}, Case{"another file", foreign},
+                        Case{"empty", ""}}) {
+    std::ofstream(CachePath(), std::ios::binary | std::ios::trunc) << c.bytes;
+    EXPECT_FALSE(Trusted()) << c.what;
+    EXPECT_EQ(Draw(true), plain) << c.what;
+    EXPECT_EQ(Files::Read(CachePath()).value_or(""), good) << c.what << ": not written anew";
+    EXPECT_TRUE(Trusted()) << c.what;
+  }
+  // The same font at another path (another file): the cache does not hold for it.
+  const std::string copy = Files::Join(hw.PersistentDir(), "emoji-copy.ttf");
+  std::filesystem::copy_file(EmojiArt::DefaultFontPath(), copy);
+  EmojiArt::SetFontPath(copy);
+  EXPECT_FALSE(Trusted());
+  EXPECT_EQ(Draw(true), plain);
+  EXPECT_TRUE(Trusted());
+}
+
+}  // namespace
