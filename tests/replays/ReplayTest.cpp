@@ -12,7 +12,10 @@
 
 namespace {
 
-std::string ScriptDir() { return std::string(PLUMVALE_SOURCE_DIR) + "/tests/replays"; }
+// The scripts sit in the source tree beside the shipped data folder.
+std::string ScriptDir() {
+  return (std::filesystem::path(PLUMVALE_DATA_DIR).parent_path() / "tests" / "replays").string();
+}
 
 std::vector<std::string> Scripts() {
   std::vector<std::string> out;
