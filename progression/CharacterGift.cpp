@@ -49,6 +49,13 @@ bool ReadStamp(const char* key, double& out) {
 
 void WriteStamp(const char* key, double v) { engine::Prefs::SetString(key, std::to_string(v)); }
 
+// A stamp ahead of the clock (the clock was set back) is moved to now and stored.
+void ClampStamp(const char* key, double& stamp, double now) {
+  if (stamp <= now) return;
+  stamp = now;
+  WriteStamp(key, now);
+}
+
 }  // namespace
 
 // ---- shared ----
@@ -206,8 +213,16 @@ engine::Routine IngameLuckyGift::Cycle() {
   auto* ads = TryInstance<AdsController>();
   cooldown_ = ads ? ads->GetAdsSettingByName(adsName).adsCooldown : AdsSetting{}.adsCooldown;
   const double now = Now();
-  if (ReadStamp(kLastActive, TimeStampIGLGLastActive) && now - TimeStampIGLGLastActive < kShowSeconds) state_ = 1;
-  if (ReadStamp(kLastDeactive, TimeStampIGLGLastDeactive) && now - TimeStampIGLGLastDeactive < cooldown_) state_ = 2;
+  const bool active = ReadStamp(kLastActive, TimeStampIGLGLastActive);
+  const bool deactive = ReadStamp(kLastDeactive, TimeStampIGLGLastDeactive);
+  // A showing starts only after the cooldown is over, so a showing stamped after the last end
+  // is never in the cooldown, whatever the clock reads now.
+  const bool afterEnd = !active || TimeStampIGLGLastDeactive >= TimeStampIGLGLastActive;
+  // The clock was set back: a stamp ahead of it counts from now (as the top bar's energy does).
+  if (active) ClampStamp(kLastActive, TimeStampIGLGLastActive, now);
+  if (deactive) ClampStamp(kLastDeactive, TimeStampIGLGLastDeactive, now);
+  if (active && now - TimeStampIGLGLastActive < kShowSeconds) state_ = 1;
+  if (deactive && afterEnd && now - TimeStampIGLGLastDeactive < cooldown_) state_ = 2;
   while (true) {
     co_await engine::WaitForSeconds(1);
     Pass();
@@ -235,6 +250,7 @@ void IngameLuckyGift::Pass() {
       engine::Prefs::Save();
     }
     if (state_ == 1) {
+      ClampStamp(kLastActive, TimeStampIGLGLastActive, now);
       const int left = static_cast<int>(kShowSeconds - (now - TimeStampIGLGLastActive));
       if (MaskClock) MaskClock->fillAmount = 1 - static_cast<float>(left) / static_cast<float>(kShowSeconds);
       if (txtCoolDown) txtCoolDown->text = std::to_string(left);
@@ -248,6 +264,7 @@ void IngameLuckyGift::Pass() {
       }
     }
     if (state_ != 2) return;
+    ClampStamp(kLastDeactive, TimeStampIGLGLastDeactive, now);
     if (goGift) goGift->SetActive(false);
     if (now - TimeStampIGLGLastDeactive >= cooldown_) {
       state_ = 0;

@@ -1,7 +1,7 @@
 #pragma once
-// The hold-to-open gesture shared by the hub's furniture pieces: a finger held on the piece shows
-// the finger-hold marker after `trigger` seconds and opens the piece (OnClickRenovateBtn) after
-// its `holdDuration`. Works on the piece's own fields (isSelected, timeStamp, currentFinger,
+// The hold-to-open gesture shared by the hub's furniture pieces: a finger held on a built piece
+// shows the finger-hold marker after `trigger` seconds and opens the piece (OnClickRenovateBtn)
+// after its `holdDuration`. Works on the piece's own fields (isSelected, timeStamp, currentFinger,
 // activeFingerHold, fingerHoldTemplate, holdTrigger, holdDuration).
 #include "engine/Catalogue.h"
 #include "engine/GameObject.h"
@@ -12,6 +12,8 @@ namespace FurnitureLongPress {
 
 template <class Piece>
 void Select(Piece& p, engine::Finger* finger) {
+  // A piece not built yet (its faint look) has no skins to choose: the press does nothing.
+  if (p.skin == 0) return;
   p.currentFinger = finger ? finger->index : -1;
   const double now = engine::Time::time();
   if (!p.isSelected && now - p.timeStamp > p.holdTrigger) {

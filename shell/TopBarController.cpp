@@ -14,6 +14,7 @@
 #include "foundation/MessageManager.h"
 #include "foundation/ToolHelper.h"
 #include "foundation/TryInstance.h"
+#include "progression/DecorationSkinPanel.h"
 #include "shell/CurveMove.h"
 #include "shop/BuyEnergyController.h"
 #include "shop/ShopPanelController.h"
@@ -170,7 +171,8 @@ void TopBarController::OnClickEnergyBtn() {
 void TopBarController::OnClickLevelBtn() {
   auto* dc = TryInstance<DataController>();
   if (!dc) return;
-  // The skin panel that blocks this button is not built yet.
+  // Nothing while a furniture's skin panel is open.
+  if (auto* skins = DecorationSkinPanel::Find(); skins && skins->gameObject()->ActiveInHierarchy()) return;
   const std::string& address = dc->Level() == 169 ? The_end : levelPanelTemplate;
   if (GetWorld().GetCatalogue().HasTemplate(address))
     GetWorld().Instantiate(address);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ads/AdsController.h"
+#include "board/BoardTemplates.h"
+#include "board/MergeScene.h"
 #include "engine/GameObject.h"
 #include "engine/Prefs.h"
 #include "engine/ui/Button.h"
@@ -261,6 +264,90 @@ TEST_F(LuckyCycleTest, TheBoardsBubbleIsWiredToTheCycleAndItsButton) {
   EXPECT_NEAR(std::stoi(built->txtCoolDown->text), 20, 1);
   built->goGift->GetComponent<engine::Button>()->onClick.Invoke();
   EXPECT_FALSE(built->goGift->ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// The board's bubble as the merge scene builds it, across a restart with the clock set back an
+// hour: a stamp ahead of the clock counts from now.
+class LuckyGiftClockBack : public HubTest {
+ protected:
+  IngameLuckyGift* gift = nullptr;
+  void SetUp() override {
+    Register();
+    HubTest::SetUp();
+    OpenBoard();
+  }
+  void Register() {
+    BoardTemplates::Register(world().GetCatalogue());
+    MergeScene::Register(world().GetCatalogue());
+  }
+  void OpenBoard() {
+    world().LoadSceneNow(MergeScene::kName);
+    gift = world().FindObjectOfType<IngameLuckyGift>();
+    ASSERT_NE(gift, nullptr);
+    gift->adsAvailable = [] { return true; };
+    hw.Step(1);
+  }
+  void RestartGame(double offline) {
+    engine::Prefs::Save();
+    hw.Restart(offline);
+    Register();
+    Build();
+    dc->GetPlayerLevelData(1);
+    OpenBoard();
+  }
+  bool Shown() const { return gift->goGift->ActiveSelf(); }
+  int Left() const { return std::stoi(gift->txtCoolDown->text); }
+};
+
+TEST_F(LuckyGiftClockBack, AShowingRestartsWithItsTwentySecondsAndACooldownLastsOneCooldown) {
+  const int cooldown = AdsSetting{}.adsCooldown;
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // from the first showing's start
+    bool showing;                  // what the restarted bubble is in
+  } cases[] = {
+      {"during a showing", [&] { hw.Advance(6); }, true},
+      {"during the cooldown", [&] { hw.Advance(22); }, false},
+      // A later showing after an earlier cooldown: the earlier end is ahead of the clock too.
+      {"during a showing after a cooldown", [&] {
+         hw.Advance(22);
+         hw.Advance(cooldown, 0.5);
+         hw.Advance(5);
+       }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Prefs::DeleteKey(IngameLuckyGift::kLastActive);
+    engine::Prefs::DeleteKey(IngameLuckyGift::kLastDeactive);
+    RestartGame(0);
+    hw.Advance(1.1);
+    ASSERT_EQ(gift->CycleState(), 1);
+    c.before();
+    ASSERT_EQ(gift->CycleState(), c.showing ? 1 : 2);
+    RestartGame(-3600);
+    hw.Advance(1.1);
+    if (c.showing) {
+      EXPECT_TRUE(Shown());
+      EXPECT_EQ(gift->CycleState(), 1);
+      EXPECT_GE(Left(), 19);
+      EXPECT_LE(Left(), 20);
+      hw.Advance(21);
+      EXPECT_FALSE(Shown()) << "20 s are over";
+      EXPECT_EQ(gift->CycleState(), 2);
+    } else {
+      EXPECT_FALSE(Shown());
+      EXPECT_EQ(gift->CycleState(), 2);
+      hw.Advance(cooldown - 10, 0.5);
+      EXPECT_FALSE(Shown());
+      hw.Advance(12);
+      EXPECT_TRUE(Shown()) << "one cooldown from the restart, not one plus the hour";
+      EXPECT_GE(Left(), 19);
+    }
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "progression/DecorationSkinPanel.h"
 #include "progression/MenuDecorationState.h"
 #include "progression/SkinElement.h"
+#include "shell/TopBarController.h"
 #include "shop/StarterPackIcon.h"
 #include "tests/progression/HubFixture.h"
 
@@ -339,6 +340,37 @@ TEST_F(SkinPanelTest, CellIconsComeFromTheRestaurantsAtlasByNumbers) {
   EXPECT_EQ(SkinElement::AtlasAddress(343), "SkinsAvatar3");
   EXPECT_EQ(SkinElement::AtlasAddress(1101), "SkinsAvatar1001");
   EXPECT_EQ(SkinElement::IconName(1101, 3), "1001_1101_3");
+}
+
+// The level-145 level-up (furniture 343, three skins) opens the skin panel and asks the top bar
+// for the level panel at once: the level button does nothing while the skin panel is open.
+TEST_F(SkinPanelTest, TheLevelButtonWaitsWhileASkinPanelIsOpenAsAtTheLevel145LevelUp) {
+  int levelPanels = 0;
+  world().GetCatalogue().RegisterTemplate("TestLevelPanel", [&levelPanels](engine::GameObject& go) {
+    go.name = "TestLevelPanel";
+    ++levelPanels;
+  });
+  auto* top = world().CreateObject("TopBar")->AddComponent<TopBarController>();
+  top->levelPanelTemplate = "TestLevelPanel";
+  auto* piece = world().CreateObject("Furniture343")->AddComponent<DecorationItem>();
+  piece->id = 343;
+  hw.Advance(0.5);
+  Data().Level = 145;
+  SetLevelRow(145, {}, "3_343_1");
+  ASSERT_TRUE(RunLevelCheck());
+  hw.Advance(0.5);
+  EXPECT_EQ(dc->Level(), 146);
+  ASSERT_TRUE(panel->gameObject()->ActiveInHierarchy()) << "the new furniture's skin panel";
+  EXPECT_EQ(panel->furnitureId, 343);
+  EXPECT_EQ(levelPanels, 0) << "no level panel over the skin panel";
+  top->OnClickLevelBtn();
+  EXPECT_EQ(levelPanels, 0);
+
+  panel->OnClickCloseBtn();
+  hw.Advance(1);
+  ASSERT_FALSE(panel->gameObject()->ActiveInHierarchy());
+  top->OnClickLevelBtn();
+  EXPECT_EQ(levelPanels, 1) << "with the skin panel closed the button works";
 }
 
 }  // namespace
