@@ -6,7 +6,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
+#include "app/WindowWatch.h"
 #include "engine/Clock.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -306,6 +308,16 @@ int RunApp(const AppOptions& options, const AppContent& content) {
   if (!options.devBackend.empty()) UseDevBackend(options.devBackend);
 #endif
   VeskInitialization::Install(world);
+  // The leaving road, also run by the window watch when the X connection is lost.
+  bool left = false;
+  auto leave = [&world, &left] {
+    if (left) return;
+    left = true;
+    world.SendApplicationPause(true);
+    world.SendApplicationQuit();
+  };
+  std::optional<WindowWatch> watch;
+  if (window) watch.emplace(leave);
   world.LoadSceneNow(firstScene, engine::LoadSceneMode::Single);
   if (auto* boot = world.GetSceneByName(firstScene); boot && content.persistentFirstScene) boot->persistent = true;
 
@@ -320,6 +332,11 @@ int RunApp(const AppOptions& options, const AppContent& content) {
     if (auto* dc = TryInstance<DataController>(); dc && !dc->startFailure.empty()) {
       std::fprintf(stderr, "plumvale: %s\n", dc->startFailure.c_str());
       if (window) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Plumvale", dc->startFailure.c_str(), window);
+      code = 1;
+      break;
+    }
+    if (watch && watch->Failed()) {
+      // The window is gone or broken: leave with what the last frame had.
       code = 1;
       break;
     }
@@ -373,8 +390,7 @@ int RunApp(const AppOptions& options, const AppContent& content) {
   // The screenshot is drawn by the software renderer, with or without a window.
   if (!options.screenshot.empty() && !engine::Renderer::SaveScreenshot(world, options.screenshot)) code = 1;
   // Leaving runs the pause road first (what a phone does before it kills the app), then quit.
-  world.SendApplicationPause(true);
-  world.SendApplicationQuit();
+  leave();
   // The world goes before the window: its debug UI and audio need SDL still up.
   debug.Shutdown();
   painter.reset();
@@ -384,5 +400,7 @@ int RunApp(const AppOptions& options, const AppContent& content) {
     SDL_DestroyWindow(window);
     SDL_Quit();
   }
+  // After SDL_Quit: the errors of destroying a window that is already gone stay quiet.
+  watch.reset();
   return code;
 }
