@@ -7,6 +7,7 @@
 #include "board/MergeSceneUi.h"
 #include "engine/Catalogue.h"
 #include "engine/GameObject.h"
+#include "engine/Localization.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "engine/anim/Animator.h"
@@ -669,6 +670,28 @@ void BuildSkinPanel(GameObject* mainCanvas) {
     if (self) self->OnClickCloseBtn();
   });
   Label(close, "Close", {150, 56}, 30);
+  // Where Apply stands while the previewed skin is locked: its price, or how many coins are missing.
+  GameObject* note = Box(bottom, "LockedNote", {200, 64}, {90, -95});
+  panel->txtLocked = Label(note, "", {200, 64}, 18, {0.45f, 0.25f, 0.2f, 1});
+  panel->txtLocked->gameObject()->SetActive(false);
+  // The question before coins are spent: over the whole screen, so nothing else is tapped meanwhile.
+  GameObject* sheet = Box(stateGo, "ConfirmBuy", {540, 960}, {0, 0});
+  sheet->GetComponent<engine::RectTransform>()->Stretch();
+  sheet->AddComponent<engine::Image>()->color = {0, 0, 0, 0.45f};
+  GameObject* box = Box(sheet, "Box", {420, 230}, {0, 0});
+  box->AddComponent<engine::Image>()->color = {0.99f, 0.93f, 0.82f, 1};
+  GameObject* question = Box(box, "Question", {380, 100}, {0, 45});
+  panel->txtConfirm = Label(question, "", {380, 100}, 24, {0.3f, 0.2f, 0.1f, 1});
+  GameObject* yes = HubButton(box, "BtnBuy", "", {160, 64}, {90, -60}, {0.45f, 0.75f, 0.45f, 1}, [self] {
+    if (self) self->OnClickConfirmBuy();
+  });
+  Label(yes, engine::Localization::Text("txt_skin_buy"), {150, 56}, 28);
+  GameObject* no = HubButton(box, "BtnCancel", "", {160, 64}, {-90, -60}, {0.85f, 0.5f, 0.45f, 1}, [self] {
+    if (self) self->OnClickCancelBuy();
+  });
+  Label(no, engine::Localization::Text("txt_skin_cancel"), {150, 56}, 28);
+  panel->confirmBuy = sheet;
+  sheet->SetActive(false);
   stateGo->SetActive(false);
 }
 

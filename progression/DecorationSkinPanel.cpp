@@ -2,7 +2,9 @@
 
 #include "ads/AdsController.h"
 #include "engine/GameObject.h"
+#include "engine/Localization.h"
 #include "engine/Log.h"
+#include "engine/ui/Graphic.h"
 #include "engine/World.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/DataController.h"
@@ -24,7 +26,7 @@ DecorationSkinPanel* DecorationSkinPanel::Find() {
 void DecorationSkinPanel::Subscribe(bool on) {
   if (on == subscribed_) return;
   auto* bus = MessageManager::Instance();
-  for (auto k : {PimMessageType::OnBannerStateChange, PimMessageType::OnChangeFurnitureSkin}) {
+  for (auto k : {PimMessageType::OnBannerStateChange, PimMessageType::OnChangeFurnitureSkin, PimMessageType::OnDataChange}) {
     if (on)
       bus->AddSubcriber(k, this);
     else
@@ -40,6 +42,7 @@ void DecorationSkinPanel::OnEnable() {
 }
 
 void DecorationSkinPanel::OnDisable() {
+  OnClickCancelBuy();
   if (auto* c = content.Get()) {
     auto& world = GetWorld();
     for (int i = c->ChildCount() - 1; i >= 0; --i) world.Destroy(c->Child(i));
@@ -59,6 +62,10 @@ void DecorationSkinPanel::Handle(const Message& message) {
     case PimMessageType::OnChangeFurnitureSkin:
       if (message.TryGet<int>(0).value_or(-1) == furnitureId) skin = message.TryGet<int>(1).value_or(skin);
       if (applyBtn) applyBtn->SetActive(decorationState && decorationState->CanApplySkin(skin));
+      ShowLockedNote();
+      break;
+    case PimMessageType::OnDataChange:
+      ShowLockedNote();
       break;
     default:
       break;
@@ -80,6 +87,59 @@ void DecorationSkinPanel::ReInit() {
     for (int i = 1; i < static_cast<int>(decorationState->skins.size()); ++i)
       SkinElement::Spawn(skinElementTemplate, furnitureId, i, content.Get());
   if (applyBtn) applyBtn->SetActive(skin != 0);
+  ShowLockedNote();
+}
+
+namespace {
+int PriceOf(int furnitureId, int skin) {
+  auto* deco = TryInstance<DecorationDataController>();
+  const DecorationData* data = deco ? deco->GetDecorationData(furnitureId) : nullptr;
+  if (!data || skin < 0 || skin >= static_cast<int>(data->skinPrices.size())) return -1;
+  return data->skinPrices[static_cast<size_t>(skin)];
+}
+
+std::string WithNumber(const std::string& key, int n) {
+  std::string text = engine::Localization::Text(key);
+  if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(n));
+  return text;
+}
+}  // namespace
+
+void DecorationSkinPanel::ShowLockedNote() {
+  engine::Text* note = txtLocked.Get();
+  if (!note) return;
+  const bool locked = decorationState && skin > 0 && !decorationState->CanApplySkin(skin);
+  note->gameObject()->SetActive(locked);
+  if (!locked) return;
+  auto* dc = TryInstance<DataController>();
+  const int price = PriceOf(furnitureId, skin);
+  const int gold = dc ? dc->Gold() : 0;
+  note->text = gold >= price ? WithNumber("txt_skin_buy_hint", price) : WithNumber("txt_skin_need_coins", price - gold);
+}
+
+void DecorationSkinPanel::AskToBuy(SkinElement* cell, int price) {
+  engine::GameObject* sheet = confirmBuy.Get();
+  if (!sheet) {
+    // A panel without its question sheet buys as the tag says.
+    if (cell) cell->BuySkin();
+    return;
+  }
+  asking_ = cell;
+  if (auto* t = txtConfirm.Get()) t->text = WithNumber("txt_skin_confirm_buy", price);
+  sheet->SetActive(true);
+}
+
+void DecorationSkinPanel::OnClickConfirmBuy() {
+  SkinElement* cell = asking_.Get();
+  asking_.Reset();
+  if (auto* sheet = confirmBuy.Get()) sheet->SetActive(false);
+  if (cell) cell->BuySkin();
+  ShowLockedNote();
+}
+
+void DecorationSkinPanel::OnClickCancelBuy() {
+  asking_.Reset();
+  if (auto* sheet = confirmBuy.Get()) sheet->SetActive(false);
 }
 
 void DecorationSkinPanel::OnClickApplyBtn() {

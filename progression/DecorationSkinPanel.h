@@ -8,8 +8,10 @@
 
 namespace engine {
 class GameObject;
-}
+class Text;
+}  // namespace engine
 struct DecorationState;
+class SkinElement;
 
 // The skin panel of one furniture ("DecorationSkinState" on the "MainCanvas" state machine):
 // one cell per skin, a preview on tap, apply (saves) or close (restores the applied look).
@@ -26,6 +28,11 @@ class DecorationSkinPanel : public engine::State, public IMessageHandle {
   bool shouldBackDecoration = false;
   std::vector<engine::Ref<engine::GameObject>> bottomRegions;
   bool callBackWhenClose = false;
+  // Shown where Apply is while the previewed skin is locked: its price, or how much is missing.
+  engine::Ref<engine::Text> txtLocked;
+  // The sheet that asks before coins are spent on a skin, with its question.
+  engine::Ref<engine::GameObject> confirmBuy;
+  engine::Ref<engine::Text> txtConfirm;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -44,8 +51,15 @@ class DecorationSkinPanel : public engine::State, public IMessageHandle {
   // The panel of the hub's state machine (none when the hub has none).
   static DecorationSkinPanel* Find();
 
+  // A cell's price tag: asks whether to spend `price` coins on its skin.
+  void AskToBuy(SkinElement* cell, int price);
+  void OnClickConfirmBuy();
+  void OnClickCancelBuy();
+
  private:
   void LeavePanel();
+  void ShowLockedNote();
+  engine::Ref<SkinElement> asking_;
   void Subscribe(bool on);
   bool subscribed_ = false;
 };

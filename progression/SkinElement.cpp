@@ -9,6 +9,7 @@
 #include "foundation/TryInstance.h"
 #include "progression/DailyMissionsController.h"
 #include "progression/DecorationDataController.h"
+#include "progression/DecorationSkinPanel.h"
 #include "services/FirebaseServiceController.h"
 #include "shell/TopBarController.h"
 #include "shop/ShopPanelController.h"
@@ -127,6 +128,27 @@ void SkinElement::OnBtnBuySkinClick() {
     return;
   }
   if (!decorationState->CanApplySkin(skin)) {
+    // Coins are spent only after the player says yes.
+    SendPreview(furnitureId, skin);
+    if (DecorationSkinPanel* panel = DecorationSkinPanel::Find(); panel && panel->gameObject()->ActiveInHierarchy())
+      panel->AskToBuy(this, price);
+    else
+      BuySkin();
+    return;
+  }
+  SendPreview(furnitureId, skin);
+}
+
+void SkinElement::BuySkin() {
+  auto* dc = TryInstance<DataController>();
+  const int price = SkinPrice(decorationData, skin);
+  if (!dc || !decorationState || price < 0 || skin >= static_cast<int>(decorationState->skins.size())) return;
+  if (decorationState->CanApplySkin(skin)) return;
+  if (dc->Gold() < price) {
+    OfferGold();
+    return;
+  }
+  {
     dc->SetGold(dc->Gold() - price);
     decorationState->skins[static_cast<size_t>(skin)] = 0;
     SendPreview(furnitureId, skin);
@@ -135,7 +157,5 @@ void SkinElement::OnBtnBuySkinClick() {
     MessageManager::Instance()->SendMessage(Message(PimMessageType::OnDataChange));
     FirebaseServiceController::LogSpend("coin", price, "coin_spend_unlock_decor");
     DailyMissionsController::OnAddDailyMissionsDataValue(9, 1);
-    return;
   }
-  SendPreview(furnitureId, skin);
 }

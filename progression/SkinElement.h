@@ -44,6 +44,8 @@ class SkinElement : public engine::Component, public IMessageHandle {
   void SetButtonBuy();
   void OnClick();
   void OnBtnBuySkinClick();
+  // Spends the coins on the locked skin (after the player said yes).
+  void BuySkin();
 
  private:
   bool subscribed_ = false;

@@ -12,6 +12,7 @@
 #include "engine/anim/StateMachine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "shell/AnimationWidgets.h"
@@ -167,10 +168,36 @@ GameObject* Btn(GameObject* parent, const std::string& name, Vec2 size, Vec2 at,
   return go;
 }
 
-// A clear button over the whole screen that dims what is below it.
-GameObject* Dimmer(GameObject* parent, std::function<void()> fn) {
+// A drag that starts on a tap-to-continue dimmer closes the dialog as a tap would, and the drag
+// goes on to what the player pressed below it (a board item), so the move is not lost.
+class DimmerPassesDrags : public engine::Component, public engine::IBeginDragHandler {
+ public:
+  std::function<void()> close;
+
+  void OnBeginDrag(engine::PointerEventData& e) override {
+    engine::GameObject* root = gameObject();
+    while (root->Parent()) root = root->Parent();
+    engine::GameObject* below = nullptr;
+    for (engine::GameObject* hit : engine::EventSystem::current().RaycastAll(e.pressPosition)) {
+      engine::GameObject* top = hit;
+      while (top->Parent()) top = top->Parent();
+      if (top == root) continue;  // the tutorial's own layer
+      below = engine::EventSystem::GetEventHandler<engine::IBeginDragHandler>(hit);
+      break;
+    }
+    if (close) close();
+    if (!below) return;
+    e.pointerDrag = below;
+    engine::EventSystem::Execute<engine::IBeginDragHandler>(below, e, &engine::IBeginDragHandler::OnBeginDrag);
+  }
+};
+
+// A clear button over the whole screen that dims what is below it; with `passDrags` (a dimmer
+// that any tap closes) a drag closes it and goes on below.
+GameObject* Dimmer(GameObject* parent, std::function<void()> fn, bool passDrags = false) {
   GameObject* go = Full(parent, "TapToContinue");
   Img(go, "", {0, 0, 0, 0.35f}, true);
+  if (passDrags) go->AddComponent<DimmerPassesDrags>()->close = fn;
   Bind(go, std::move(fn));
   return go;
 }
@@ -229,7 +256,7 @@ GreetingTutorialState* Say(GameObject* step, const std::string& key, SayOpts o =
     engine::Ref<GreetingTutorialState> ref(g);
     GameObject* dim = Dimmer(step, [ref] {
       if (ref) ref->OnClickChangeState();
-    });
+    }, true);
     dim->SetActive(false);
     g->childs.emplace_back(dim);
   }

@@ -414,7 +414,12 @@ bool Replay::Step(const std::vector<std::string>& w, std::string& error) {
     out << "\n  tutorial steps:";
     for (auto* st : world.FindObjectsOfType<engine::State>())
       if (TutorialRoot::Of(st->gameObject())) out << " " << st->gameObject()->name;
-    out << "\n  time scale " << world.timeScale() << "\n";
+    out << "\n  time scale " << world.timeScale();
+    out << "\n  on top:";
+    for (auto* sc : world.LoadedScenes())
+      for (auto* root : sc->RootObjects())
+        if (root->ActiveInHierarchy() && !root->IsDestroying()) out << " " << root->name;
+    out << "\n";
     std::cout << out.str();
     return true;
   }
@@ -505,17 +510,44 @@ bool Replay::Step(const std::vector<std::string>& w, std::string& error) {
                            Point(n[0], n[1]).ToString(), false;
       return true;
     }
-    if (key == "toast") {
-      // The merge scene's notification shows the text of KEY (its {0} left out of the match).
-      if (w.size() != 3) return error = "expect toast KEY", false;
-      auto* ui = UIController::HasInstance() ? UIController::Instance() : nullptr;
-      engine::GameObject* toast = ui ? ui->goNotification.Get() : nullptr;
-      engine::Text* t = toast ? toast->GetComponentInChildren<engine::Text>(true) : nullptr;
-      if (!toast || !toast->ActiveInHierarchy() || !t) return error = "no notification is shown", false;
-      std::string want = engine::Localization::Text(w[2]);
-      want = want.substr(want.find("{0}") == std::string::npos ? 0 : want.find("{0}") + 3);
-      if (t->text.find(want) == std::string::npos)
-        return error = "the notification shows \"" + t->text + "\", not \"" + engine::Localization::Text(w[2]) + "\"", false;
+    if (key == "shown" || key == "hidden") {
+      // An active object of that name is on screen (shown), or none is (hidden).
+      if (w.size() != 3) return error = "expect shown|hidden NAME", false;
+      engine::GameObject* hit = nullptr;
+      for (auto* sc : world.LoadedScenes())
+        for (auto* root : sc->RootObjects())
+          if (!hit) hit = FindActive(root, w[2]);
+      if ((hit != nullptr) != (key == "shown")) return error = "'" + w[2] + "' is " + (hit ? "shown" : "not shown"), false;
+      return true;
+    }
+    // A shown text against KEY's text; a "{0}" in it stands for any number or name.
+    auto sameText = [](const std::string& got, const std::string& textKey) {
+      const std::string want = engine::Localization::Text(textKey);
+      const size_t at = want.find("{0}");
+      if (at == std::string::npos) return got == want;
+      const std::string head = want.substr(0, at), tail = want.substr(at + 3);
+      return got.size() >= head.size() + tail.size() && got.compare(0, head.size(), head) == 0 &&
+             got.compare(got.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    if (key == "toast" || key == "label") {
+      // toast KEY: the board's notification shows KEY's text; label NAME KEY: the first shown
+      // text inside the active object NAME does.
+      if (w.size() != (key == "toast" ? 3u : 4u)) return error = "expect toast KEY | expect label NAME KEY", false;
+      engine::GameObject* holder = nullptr;
+      if (key == "toast") {
+        auto* ui = UIController::HasInstance() ? UIController::Instance() : nullptr;
+        holder = ui ? ui->goNotification.Get() : nullptr;
+        if (holder && !holder->ActiveInHierarchy()) holder = nullptr;
+      } else {
+        for (auto* sc : world.LoadedScenes())
+          for (auto* root : sc->RootObjects())
+            if (!holder) holder = FindActive(root, w[2]);
+      }
+      engine::Text* t = holder ? holder->GetComponentInChildren<engine::Text>() : nullptr;
+      if (!t) return error = key == "toast" ? "no notification is shown" : "no text is shown in '" + w[2] + "'", false;
+      const std::string& textKey = w.back();
+      if (!sameText(t->text, textKey))
+        return error = "it shows \"" + t->text + "\", not \"" + engine::Localization::Text(textKey) + "\"", false;
       return true;
     }
     if (key == "landed") {

@@ -27,7 +27,8 @@
 //   restart [+SECONDS]            end the process and start it again (the wall clock moves on by
 //                                 SECONDS while it is down), then boot
 //   pending REASON                the replay waits for a part of the game: skipped from here
-//   show                          prints the board's records, the dialogs and the tutorial steps
+//   show                          prints the board's records, the dialogs, the tutorial steps and
+//                                 the objects on top of the scenes
 //   expect KEY ARGS... VALUE      energy|gold|gems|exp|level|day N; item X Y ID; empty X Y;
 //                                 scene NAME; board N (records on the board); inventory N; queue N;
 //                                 furniture ID SKIN (on record, and shown by the hub when it is open);
@@ -35,7 +36,10 @@
 //                                 (the tutorial dialog on screen shows KEY's text); uncovered X Y
 //                                 (no tutorial dialog lies over that board cell); landed X Y (the
 //                                 cell's item has come to rest there, full size, ready for a drag);
-//                                 toast KEY (the board's notification shows KEY's text)
+//                                 toast KEY (the board's notification shows KEY's text; a {0} in it
+//                                 matches anything); label NAME KEY (the first shown text inside the
+//                                 active object NAME shows KEY's text); shown NAME,
+//                                 hidden NAME (an active object of that name is on screen, or none)
 //
 // The golden save is golden/<script name>.json beside the script. Values that come from the
 // wall clock are masked and instance ids are numbered in order of appearance, so two runs of
