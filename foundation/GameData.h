@@ -91,6 +91,10 @@ struct GameData {
             ListIAPDaily, AdsFullCount, EnergyLogCount, FreeType, ListFreeGift, PlayerName, PlayerAvatar, FacebookID,
             UseFBAvatar, LiveopsData, PlayedBoard1, ListIAPTransaction)
 
+  // The fields added after the record's first form: an older save lacks them. Every other field
+  // missing from a save is damage.
+  static constexpr const char* kLaterFields[] = {"PlayedBoard1", "ListIAPTransaction"};
+
   // EnergyTimeStamp is the wall-clock stamp of now.
   GameData();
   // The new-game record around its starting balances.
