@@ -240,6 +240,10 @@ class DataController : public Singleton<DataController>, public ITimer {
   // Currency rows of a record read from a file: negative balances become 0 (logged); missing
   // gold, gem or energy rows are reported. Returns what was damaged (empty when nothing).
   static std::string InspectCurrencies(GameData& data);
+  // Raises the device's level mark to a level that was just written to the main file.
+  void RaiseLevelMark(int level);
+  // The backup holds a higher level or a later write than `main` (false without a readable one).
+  bool BackUpIsNewer(const GameData& main);
   // Moves an unreadable main file aside before the first write over it.
   bool MoveUnreadableMainAside();
   void ApplyOfflineEnergy();

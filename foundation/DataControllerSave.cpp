@@ -40,7 +40,27 @@ bool DataController::SaveData(bool postData) {
     return false;
   }
   ++savesWritten;
+  RaiseLevelMark(gameData->Level);
   return true;
+}
+
+void DataController::RaiseLevelMark(int level) {
+  // Only a level that is on disk: a mark above the main file would make it look rolled back.
+  if (Prefs::GetInt(kLevelPref, 1) >= level) return;
+  Prefs::SetInt(kLevelPref, level);
+  Prefs::Save();
+}
+
+bool DataController::BackUpIsNewer(const GameData& main) {
+  if (!Files::ExistsAny(dataPathBackUp)) return false;
+  auto raw = Files::Read(dataPathBackUp);
+  std::shared_ptr<GameData> backup;
+  try {
+    if (raw) backup = SaveFile::Decode(*raw, KEY);
+  } catch (const std::exception&) {
+    backup.reset();
+  }
+  return backup && (backup->Level > main.Level || backup->SaveTime > main.SaveTime);
 }
 
 bool DataController::MoveUnreadableMainAside() {
@@ -212,6 +232,14 @@ void DataController::CheckDataValid() {
     FirebaseServiceController::LogEvent("LevelEqual0");
   } else if (!gameData->IIDOnBoard.empty()) {
     bool aboveMark = !Prefs::HasKey(kLevelPref) || gameData->Level >= Prefs::GetInt(kLevelPref, 1);
+    if (!aboveMark && damage_.empty() && !BackUpIsNewer(*gameData)) {
+      // The mark alone never trades a whole save for an older backup: the mark follows the save.
+      Log::Warning("the save's level " + std::to_string(gameData->Level) + " is below the device's level mark " +
+                   std::to_string(Prefs::GetInt(kLevelPref, 1)) + " but no newer backup exists; the save is kept");
+      Prefs::SetInt(kLevelPref, gameData->Level);
+      Prefs::Save();
+      aboveMark = true;
+    }
     valid = aboveMark && damage_.empty();
     keepWithoutBetter = !valid;
     if (!damage_.empty()) Log::Warning("the save was read with defaults for damaged values: " + damage_);

@@ -159,6 +159,25 @@ TEST_F(DataTest, LevelBelowTheMarkWithoutABackupIsKeptAndBackedUpNextTime) {
   EXPECT_EQ(ReadRecord(BackupPath())->PlayerName, "main");
 }
 
+// A mark left above the save (an older build raised it before the save was written): a save
+// newer than the backup is kept, and the mark and the backup follow it.
+TEST_F(DataTest, LevelBelowTheMarkIsKeptOverAnOlderBackup) {
+  GameData backup = Record(5, "backup");
+  backup.SaveTime = NowStamp() - 600;
+  backup.collectibles[0].amount = 110;
+  WriteRecord(BackupPath(), backup);
+  GameData main = Record(5, "main");
+  main.collectibles[0].amount = 5110;
+  WriteRecord(MainPath(), main);
+  Prefs::SetInt("CURRENT_PLAYER_LEVEL", 6);
+  dc->LoadData(false);
+  EXPECT_EQ(dc->GetGameData()->PlayerName, "main");
+  EXPECT_EQ(dc->Gold(), 5110);
+  EXPECT_TRUE(AnalyticsEventsNamed("UsingBackUpData").empty());
+  EXPECT_EQ(Prefs::GetInt("CURRENT_PLAYER_LEVEL"), 5);
+  EXPECT_EQ(ReadRecord(BackupPath())->PlayerName, "main");
+}
+
 TEST_F(DataTest, NewGameUnderAHighLevelMarkIsLoadedByTheNextLaunch) {
   Prefs::SetInt("CURRENT_PLAYER_LEVEL", 9);
   dc->LoadData(false);  // no files: a new game
