@@ -244,6 +244,9 @@ class DataController : public Singleton<DataController>, public ITimer {
   void RaiseLevelMark(int level);
   // The backup holds a higher level or a later write than `main` (false without a readable one).
   bool BackUpIsNewer(const GameData& main);
+  // Tells the player on screen that the game cannot be saved (once until a save succeeds).
+  void ReportSaveFailure();
+  bool saveFailureShown_ = false;
   // Moves an unreadable main file aside before the first write over it.
   bool MoveUnreadableMainAside();
   void ApplyOfflineEnergy();

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/Files.h"
+#include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
@@ -16,6 +17,7 @@
 #include "progression/DailyMissionsController.h"
 #include "progression/DailyTasksManager.h"
 #include "shell/SceneController.h"
+#include "shell/UIController.h"
 #include "services/APIController.h"
 #include "services/FirebaseServiceController.h"
 
@@ -32,16 +34,33 @@ bool DataController::SaveData(bool postData) {
   // A plain save never withdraws a pending upload: the tick clears it once the upload ran.
   if (postData) shouldPostData = true;
   if (!gameData) return false;
-  if (mainUnreadable_ && !MoveUnreadableMainAside()) return false;
+  if (mainUnreadable_ && !MoveUnreadableMainAside()) {
+    ReportSaveFailure();
+    return false;
+  }
   double previous = gameData->SaveTime;
   gameData->SaveTime = ToolHelper::ConvertToUnixTimeNow();
   if (!SaveFile::Write(dataPath, *gameData, KEY)) {
     gameData->SaveTime = previous;
+    ReportSaveFailure();
     return false;
   }
   ++savesWritten;
+  saveFailureShown_ = false;
   RaiseLevelMark(gameData->Level);
   return true;
+}
+
+void DataController::ReportSaveFailure() {
+  // Once per run of failed saves, as soon as a scene can show it.
+  if (saveFailureShown_) return;
+  const char* key = "txt_save_failed";
+  const std::string text = engine::Localization::Has(key) ? engine::Localization::Text(key)
+                                                          : "Your progress cannot be saved. Free some space on the device.";
+  auto* ui = TryInstance<UIController>();
+  if (!ui) return;
+  ui->ShowNotification(text);
+  saveFailureShown_ = true;
 }
 
 void DataController::RaiseLevelMark(int level) {
@@ -64,9 +83,11 @@ bool DataController::BackUpIsNewer(const GameData& main) {
 }
 
 bool DataController::MoveUnreadableMainAside() {
+  // The first free name: an earlier unreadable file already set aside stays as it is.
   std::string aside = dataPath + ".unreadable";
+  for (int i = 1; Files::ExistsAny(aside) && i <= 999; ++i) aside = dataPath + ".unreadable." + std::to_string(i);
   if (Files::ExistsAny(aside)) {
-    Log::Error("the unreadable save " + dataPath + " is not overwritten: " + aside + " is already taken");
+    Log::Error("the unreadable save " + dataPath + " is not overwritten: no free name to move it aside");
     return false;
   }
   std::error_code ec;
