@@ -51,6 +51,9 @@ class DataController : public Singleton<DataController>, public ITimer {
   // `newGameOnFailure`, else the record is left as it is. `rewriteMain` copies the backup into the
   // main file.
   bool ResetGameDataFromBackUp(bool newGameOnFailure = true, bool rewriteMain = true);
+  // Writes the record to the backup file (the load's valid record, or one that holds a purchase
+  // since); false, logged, when the write failed.
+  bool SaveBackUp();
   // Builds a new game and writes it.
   void ResetData();
   // Writes the main file; false (logged, record unchanged) when the write failed. With

@@ -279,11 +279,18 @@ void DataController::CheckDataValid() {
     return;
   }
   Log::Info("data is Valid");
+  SaveBackUp();
+}
+
+bool DataController::SaveBackUp() {
+  EnsurePaths();
+  if (!gameData) return false;
   // The record keeps the time of its last main-file write.
   double saveTime = gameData->SaveTime;
   gameData->SaveTime = ToolHelper::ConvertToUnixTimeNow();
-  SaveFile::Write(dataPathBackUp, *gameData, KEY);
+  bool ok = SaveFile::Write(dataPathBackUp, *gameData, KEY);
   gameData->SaveTime = saveTime;
+  return ok;
 }
 
 bool DataController::ResetGameDataFromBackUp(bool newGameOnFailure, bool rewriteMain) {

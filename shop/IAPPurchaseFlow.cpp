@@ -75,6 +75,11 @@ IAPPurchaseFlow::Result IAPPurchaseFlow::Grant(const platform::StorePurchase& pu
     engine::Log::Error(what + ": granted but the save failed; the store keeps it pending");
     return Result::SaveFailed;
   }
+  // A main file damaged later must not take a purchase the store forgets now.
+  if (!dc->SaveBackUp()) {
+    engine::Log::Error(what + ": granted but the backup could not be written; the store keeps it pending");
+    return Result::SaveFailed;
+  }
   store.ConfirmPendingPurchase(purchase.transactionId);
   engine::Log::Info(what + ": granted");
   return Result::Granted;

@@ -18,6 +18,11 @@ class PurchaseFlow : public ShopTest {
     ShopTest::SetUp();
     UsePack(kPack, 4.99f, {{"Coin", "100"}, {"Gem", "50"}, {"210_4_2", "2"}, {"211_4_1", "1"}});
   }
+  // A new launch whose store sells the test pack again.
+  void Relaunch() {
+    Restart();
+    store().AddProduct({kPack, std::string("local.") + kPack, "Test pack", 4.99f, "$4.99"});
+  }
 };
 
 TEST_F(PurchaseFlow, APackPaysEveryEntryOnceAndSavesOnceForTheCloud) {
@@ -75,6 +80,23 @@ TEST_F(PurchaseFlow, ItemEntriesFollowTheirItemType) {
     EXPECT_EQ(Data().ListItemInQueue.size() - queued, static_cast<size_t>(c.queued)) << c.id;
     EXPECT_EQ(std::max(0, Data().InfinityEnergyDuration) - unlimited, c.unlimited) << c.id;
   }
+}
+
+// A pack bought after the launch, then the main file is damaged: the next launch still has it.
+TEST_F(PurchaseFlow, APackBoughtAfterTheLaunchSurvivesADamagedMainFile) {
+  Relaunch();  // a second launch: the backup of the launch is written
+  auto* pc = Button(kPack);
+  const int gold = dc->Gold();
+  StoreButton(pc)->Purchase();
+  ASSERT_EQ(dc->Gold(), gold + 100);
+  ASSERT_TRUE(store().Pending().empty()) << "the store was told it is done";
+  const std::string txn = Data().ListIAPTransaction.back();
+  engine::Files::WriteAtomic(engine::Files::Join(hw.PersistentDir(), "data.dat"), "damaged");
+
+  Restart();
+  EXPECT_EQ(dc->Gold(), gold + 100);
+  EXPECT_TRUE(IAPPurchaseFlow::IsGranted(txn));
+  EXPECT_TRUE(dc->IsBuyIAPPack(kPack));
 }
 
 TEST_F(PurchaseFlow, ARepeatedTransactionGrantsOnce) {
