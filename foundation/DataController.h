@@ -247,6 +247,8 @@ class DataController : public Singleton<DataController>, public ITimer {
   void RaiseLevelMark(int level);
   // The backup holds a higher level or a later write than `main` (false without a readable one).
   bool BackUpIsNewer(const GameData& main);
+  // Brings "total_spended" and the bought products' flags up to what the record holds.
+  void RestorePurchaseMarks();
   // Tells the player on screen that the game cannot be saved (once until a save succeeds).
   void ReportSaveFailure();
   bool saveFailureShown_ = false;

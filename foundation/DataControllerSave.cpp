@@ -18,6 +18,7 @@
 #include "progression/DailyTasksManager.h"
 #include "shell/SceneController.h"
 #include "shell/UIController.h"
+#include "shop/Packs.h"
 #include "services/APIController.h"
 #include "services/FirebaseServiceController.h"
 
@@ -201,8 +202,30 @@ void DataController::LoadLocalData() {
   if (gameData->IIDOnBoard1.empty() && !gameData->PlayedBoard1) {
     for (auto& item : ReadFirstBoardData1()) gameData->IIDOnBoard1.push_back(std::move(item));
   }
+  RestorePurchaseMarks();
   Log::Info("Done LoadLocalData");
   isInitData = true;
+}
+
+void DataController::RestorePurchaseMarks() {
+  // The record holds what was bought; the preferences that the offers read may lag behind it.
+  bool changed = false;
+  const float spent = Prefs::GetFloat("total_spended", 0);
+  if (gameData->TotalSpended > spent) {
+    Prefs::SetFloat("total_spended", gameData->TotalSpended);
+    changed = true;
+  } else {
+    gameData->TotalSpended = spent;  // an older save: the device's total goes into the record
+  }
+  for (const auto& bought : gameData->ListIAP) {
+    if (!IAPPackHelper::GetPack(bought.Key) || Prefs::GetInt(bought.Key, 0) == 1) continue;
+    Prefs::SetInt(bought.Key, 1);
+    changed = true;
+  }
+  if (changed) {
+    Log::Info("purchase preferences restored from the save");
+    Prefs::Save();
+  }
 }
 
 void DataController::ApplyOfflineEnergy() {

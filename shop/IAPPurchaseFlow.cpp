@@ -52,7 +52,10 @@ IAPPurchaseFlow::Result IAPPurchaseFlow::Grant(const platform::StorePurchase& pu
     engine::Log::Error(what + ": no such product in IAP_Config; nothing granted, left pending");
     return Result::UnknownProduct;
   }
-  engine::Prefs::SetFloat("total_spended", engine::Prefs::GetFloat("total_spended", 0) + pack->Price);
+  // The spend total goes into the record with the grant: the save carries it if the preference
+  // write is lost (the product's flag is restored from ListIAP).
+  data.TotalSpended = std::max(data.TotalSpended, engine::Prefs::GetFloat("total_spended", 0)) + pack->Price;
+  engine::Prefs::SetFloat("total_spended", data.TotalSpended);
   engine::Prefs::SetInt(purchase.productId, 1);
 
   Pack granted = *pack;

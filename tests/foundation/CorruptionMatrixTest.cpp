@@ -83,6 +83,7 @@ GameData Good() {
   g.LiveopsData.ListAchievement = {{"7", "3"}};
   g.PlayedBoard1 = true;
   g.ListIAPTransaction = {"LS.1.1"};
+  g.TotalSpended = 4.99f;
   return g;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/Files.h"
 #include "engine/Prefs.h"
 #include "foundation/ResourceHelper.h"
@@ -97,6 +99,42 @@ TEST_F(PurchaseFlow, APackBoughtAfterTheLaunchSurvivesADamagedMainFile) {
   EXPECT_EQ(dc->Gold(), gold + 100);
   EXPECT_TRUE(IAPPurchaseFlow::IsGranted(txn));
   EXPECT_TRUE(dc->IsBuyIAPPack(kPack));
+}
+
+// The preference write after the purchase's save is lost (a kill, a failed write): the spend
+// total and the product's flag come back from the save.
+TEST_F(PurchaseFlow, ThePurchasesSpendAndFlagReachDiskWithItsGrant) {
+  engine::Prefs::SetFloat("total_spended", 1.5f);
+  engine::Prefs::Save();
+  const std::string prefsTmp = engine::Files::Join(hw.PersistentDir(), "prefs.json.tmp");
+  std::filesystem::create_directories(prefsTmp + "/blocked");  // no preference write reaches disk
+  auto* pc = Button(kPack);
+  StoreButton(pc)->Purchase();
+  ASSERT_TRUE(dc->IsBuyIAPPack(kPack));
+  EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("total_spended"), 6.49f);
+
+  std::filesystem::remove_all(prefsTmp);
+  const std::string prefsOnDisk = *engine::Files::Read(engine::Files::Join(hw.PersistentDir(), "prefs.json"));
+  EXPECT_EQ(prefsOnDisk.find(kPack), std::string::npos) << "the preference write was lost";
+
+  Restart();
+  EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("total_spended"), 6.49f);
+  EXPECT_EQ(engine::Prefs::GetInt(kPack), 1);
+  EXPECT_NE(engine::Files::Read(engine::Files::Join(hw.PersistentDir(), "prefs.json"))->find(kPack),
+            std::string::npos);
+}
+
+// A save from before the record held the spend total takes the device's total.
+TEST_F(PurchaseFlow, AnOlderSaveTakesTheDevicesSpendTotal) {
+  engine::Prefs::SetFloat("total_spended", 2.99f);
+  engine::Prefs::Save();
+  Data().TotalSpended = 0;
+  dc->SaveData(false);
+  Relaunch();
+  EXPECT_FLOAT_EQ(Data().TotalSpended, 2.99f);
+  StoreButton(Button(kPack))->Purchase();
+  EXPECT_FLOAT_EQ(Data().TotalSpended, 7.98f);
+  EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("total_spended"), 7.98f);
 }
 
 TEST_F(PurchaseFlow, ARepeatedTransactionGrantsOnce) {
