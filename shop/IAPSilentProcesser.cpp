@@ -21,8 +21,7 @@ void IAPSilentProcesser::Start() {
 }
 
 bool IAPSilentProcesser::OnCompletePurchase(const platform::StorePurchase& product) {
-  for (const auto& p : iapPacks)
-    if (p.transactionId == product.transactionId) return true;  // already waiting
+  if (!waiting_.insert(product.transactionId).second) return true;  // already waiting
   iapPacks.push_back(product);
   ProcessQueue();
   return true;
@@ -41,14 +40,20 @@ void IAPSilentProcesser::ProcessQueue() {
   if (!canProcessIAP || iapPacks.empty()) return;
   auto waiting = std::move(iapPacks);
   iapPacks.clear();
-  for (const auto& p : waiting) {
-    auto r = IAPPurchaseFlow::Grant(p);
+  waiting_.clear();
+  // All that waits is granted with one save.
+  const auto results = IAPPurchaseFlow::GrantBatch(waiting);
+  int granted = 0;
+  for (size_t i = 0; i < waiting.size(); ++i) {
+    const auto r = results[i];
     if (r == IAPPurchaseFlow::Result::NotLoaded) {
-      iapPacks.push_back(p);
+      iapPacks.push_back(waiting[i]);
+      waiting_.insert(waiting[i].transactionId);
       continue;
     }
-    if (r == IAPPurchaseFlow::Result::Granted || r == IAPPurchaseFlow::Result::SaveFailed) ++processedCount;
+    if (r == IAPPurchaseFlow::Result::Granted || r == IAPPurchaseFlow::Result::SaveFailed) ++granted;
     // An unknown product or a bad receipt is logged by the flow and stays pending with the
     // store, which delivers it again at the next start.
   }
+  processedCount += granted;
 }

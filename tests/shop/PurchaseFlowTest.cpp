@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
 
 #include "engine/Files.h"
 #include "engine/Prefs.h"
@@ -135,6 +137,85 @@ TEST_F(PurchaseFlow, AnOlderSaveTakesTheDevicesSpendTotal) {
   StoreButton(Button(kPack))->Purchase();
   EXPECT_FLOAT_EQ(Data().TotalSpended, 7.98f);
   EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("total_spended"), 7.98f);
+}
+
+// The store's pending file as a launch finds it.
+std::string PendingFileText(long long counter, const std::vector<platform::StorePurchase>& pending) {
+  nlohmann::json j;
+  j["counter"] = counter;
+  j["pending"] = nlohmann::json::array();
+  for (const auto& p : pending)
+    j["pending"].push_back(
+        {{"productId", p.productId}, {"transactionId", p.transactionId}, {"receipt", p.receipt}, {"signature", p.signature}});
+  return j.dump();
+}
+
+platform::StorePurchase Signed(const std::string& productId, const std::string& txn) {
+  platform::StorePurchase p;
+  p.productId = productId;
+  p.transactionId = txn;
+  p.receipt = R"({"Store":"LocalStore","TransactionID":")" + txn + R"(","ProductID":")" + productId +
+              R"(","PurchaseDate":1})";
+  p.signature = platform::StoreReceipt::Sign(p.receipt);
+  return p;
+}
+
+// A damaged pending file may hold paid purchases: it is kept aside and never written over.
+TEST_F(PurchaseFlow, ADamagedPendingFileIsKeptAsideAndNotOverwritten) {
+  const std::string path = engine::Files::Join(hw.PersistentDir(), "store_pending.json");
+  const std::string damaged = R"({"counter":7,"pending":[{"productId":"norvane.plum)";
+  engine::Files::WriteAtomic(path, damaged);
+  Relaunch();
+  EXPECT_EQ(CountLogs("pending purchases unreadable"), 1);
+  ASSERT_TRUE(engine::Files::Exists(path + ".damaged"));
+  EXPECT_EQ(*engine::Files::Read(path + ".damaged"), damaged);
+  // The next purchases write a new file beside it.
+  StoreButton(Button(kPack))->Purchase();
+  EXPECT_EQ(*engine::Files::Read(path + ".damaged"), damaged);
+  engine::Files::WriteAtomic(path, damaged);
+  Restart();
+  EXPECT_EQ(*engine::Files::Read(path + ".damaged"), damaged);
+  EXPECT_EQ(*engine::Files::Read(path + ".damaged.1"), damaged);
+}
+
+// Many paid-but-ungranted purchases at a launch: all granted, with one save and one word to the
+// store for the lot.
+TEST_F(PurchaseFlow, ManyPendingPurchasesAtALaunchAreGrantedWithOneSave) {
+  UsePack(kPack, 0.99f, {{"Coin", "3"}});
+  const int n = 3000;
+  std::vector<platform::StorePurchase> pending;
+  for (int i = 0; i < n; ++i) pending.push_back(Signed(kPack, "LS.1." + std::to_string(i)));
+  pending.push_back(pending.front());  // delivered twice
+  const int gold = dc->Gold();
+  engine::Files::WriteAtomic(engine::Files::Join(hw.PersistentDir(), "store_pending.json"), PendingFileText(n, pending));
+  Restart();
+  const int saves = dc->savesWritten;
+  hw.Step(1);
+  EXPECT_EQ(silent->processedCount, n);
+  EXPECT_EQ(dc->Gold(), gold + 3 * n);
+  EXPECT_EQ(Data().ListIAPTransaction.size(), static_cast<size_t>(n));
+  EXPECT_EQ(dc->savesWritten, saves + 1);
+  EXPECT_TRUE(store().Pending().empty());
+  Restart();
+  hw.Step(1);
+  EXPECT_EQ(dc->Gold(), gold + 3 * n) << "nothing is granted twice";
+}
+
+// The transaction counter never runs past its top into negative ids; the ids stay distinct.
+TEST_F(PurchaseFlow, TheStoresTransactionCounterDoesNotWrap) {
+  const long long top = std::numeric_limits<long long>::max();
+  engine::Files::WriteAtomic(engine::Files::Join(hw.PersistentDir(), "store_pending.json"),
+                             PendingFileText(top - 1, {}));
+  Relaunch();
+  auto* pc = Button(kPack);
+  const int gold = dc->Gold();
+  for (int i = 0; i < 3; ++i) StoreButton(pc)->Purchase();
+  EXPECT_EQ(dc->Gold(), gold + 300);
+  const auto& ids = Data().ListIAPTransaction;
+  ASSERT_EQ(ids.size(), 3u);
+  EXPECT_EQ(ids[0].substr(ids[0].rfind('.') + 1), std::to_string(top));
+  for (const auto& id : ids) EXPECT_EQ(id.find('-'), std::string::npos) << id;
+  EXPECT_NE(ids[1], ids[2]);
 }
 
 TEST_F(PurchaseFlow, ARepeatedTransactionGrantsOnce) {
