@@ -1,7 +1,9 @@
 #include "shop/IAPSilentProcesser.h"
 
 #include "engine/Log.h"
+#include "foundation/TryInstance.h"
 #include "shop/IAPPurchaseFlow.h"
+#include "shop/IAPTransactionStatus.h"
 
 void IAPSilentProcesser::Awake() { Singleton<IAPSilentProcesser>::Awake(); }
 
@@ -30,6 +32,7 @@ bool IAPSilentProcesser::OnCompletePurchase(const platform::StorePurchase& produ
 void IAPSilentProcesser::OnFailPurchase(const std::string& productId, int reason) {
   engine::Log::Info("store: purchase of " + productId + " failed outside the shop (" +
                     platform::FailureReasonName(reason) + ")");
+  if (auto* status = TryInstance<IAPTransactionStatus>()) status->OnPurchaseEnded(false, productId, reason);
 }
 
 void IAPSilentProcesser::Update() {
@@ -56,4 +59,7 @@ void IAPSilentProcesser::ProcessQueue() {
     // store, which delivers it again at the next start.
   }
   processedCount += granted;
+  // A deferred purchase of the shop ends here: its "Processing" overlay closes.
+  if (granted > 0)
+    if (auto* status = TryInstance<IAPTransactionStatus>()) status->OnPurchaseEnded(true, waiting.back().productId, 7);
 }

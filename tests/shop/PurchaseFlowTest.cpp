@@ -297,6 +297,38 @@ TEST_F(PurchaseFlow, ALateCompletionOutsideTheShopReachesTheCatcher) {
   EXPECT_TRUE(dc->IsBuyIAPPack(kPack));
 }
 
+// A deferred purchase: the "Processing" overlay closes when the catcher grants it, and gives way
+// to a message when the store takes longer than the time-out.
+TEST_F(PurchaseFlow, ADeferredPurchaseClosesItsProcessingOverlay) {
+  struct Case {
+    const char* name;
+    double delay;
+    bool expectPendingMessage;
+  } cases[] = {{"granted late", 2.0, false}, {"longer than the time-out", 100.0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* pc = Button(kPack);
+    const int gold = dc->Gold();
+    store().ScriptNext({platform::StoreOutcome::Kind::PendingThenLate, 7, c.delay});
+    StoreButton(pc)->Purchase();
+    ASSERT_TRUE(status->IsShown());
+    EXPECT_EQ(status->transactionStatus->text, "Processing");
+    if (c.expectPendingMessage) {
+      hw.Advance(IAPTransactionStatus::kProcessingTimeout + 0.5);
+      EXPECT_TRUE(status->IsShown());
+      EXPECT_EQ(status->transactionStatus->text, "Pending");
+      EXPECT_NE(status->buyStatus->text.find("not finished"), std::string::npos);
+      hw.Advance(4.5);
+      EXPECT_FALSE(status->IsShown()) << "the message closes itself";
+      EXPECT_EQ(dc->Gold(), gold);
+    }
+    hw.Advance(c.delay + 0.5);
+    EXPECT_EQ(dc->Gold(), gold + 100);
+    EXPECT_FALSE(status->IsShown());
+    world().DestroyImmediate(pc->gameObject());
+  }
+}
+
 TEST_F(PurchaseFlow, AFailureShowsItsReasonAndChangesNothing) {
   struct Case {
     int reason;
