@@ -49,6 +49,38 @@ TEST_F(Offers, EnergyPricesDoubleUpTo320WithTheMultiplier) {
   }
 }
 
+// A remote multiplier that would price energy at nothing, below nothing or past the cap falls
+// back to the shipped one.
+TEST_F(Offers, AnOutOfRangeEnergyMultiplierFallsBackToTheShippedOne) {
+  struct Case {
+    const char* value;
+    int price;
+    bool logged;
+  } cases[] = {{"0.1", 5, true}, {"0", 5, true}, {"-1", 5, true}, {"1e30", 5, true}, {"1.5", 7, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::string table = std::string(R"({"Item_Cost":1,"StackRecharge_Type2":1,"Start_Energy_Cost":)") + c.value + "}";
+    FirebaseServiceController::RemoteValueSource = [table](const std::string& key) -> std::string {
+      return key == "multiplier_config" ? table : "";
+    };
+    FirebaseServiceController::ClearCache();
+    dc->PrepareGameData();
+    logs.clear();
+    Data().BuyEnergyByGem = 0;
+    dc->SetGem(100);
+    dc->SetEnergy(10);
+    auto* panel = world().Instantiate(BuyEnergyController::kTemplate)->GetComponent<BuyEnergyController>();
+    hw.Step(1);
+    EXPECT_EQ(panel->cost, c.price);
+    panel->OnBtngemClick();
+    EXPECT_EQ(dc->Gem(), 100 - c.price);
+    EXPECT_EQ(dc->Energy(), 110);
+    EXPECT_EQ(CountLogs("Start_Energy_Cost"), c.logged ? 1 : 0);
+    hw.Advance(1);
+    for (auto* popup : world().FindObjectsOfType<RewardPanelController>()) world().DestroyImmediate(popup->gameObject());
+  }
+}
+
 TEST_F(Offers, TheEnergyPanelShowsTheFirstEnergyPackNotBoughtToday) {
   const auto& ids = ShopLayout::Get().energyPacks;
   ASSERT_EQ(ids.size(), 4u);
