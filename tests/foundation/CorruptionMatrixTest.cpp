@@ -144,7 +144,9 @@ TEST_P(CorruptionMatrix, EndsWithTheGoodRecordInBothFiles) {
     int bit;
   };
   std::vector<One> all = {{Mutation::Removed, 0}, {Mutation::WrongTyped, 0}, {Mutation::Truncated, 0}};
-  for (int bit = 0; bit < 8; ++bit) all.push_back({Mutation::BitFlipped, bit});
+  // One flip of each kind in the key's name: another letter, the other case, a symbol or
+  // control character, a byte outside ASCII.
+  for (int bit : {0, 5, 6, 7}) all.push_back({Mutation::BitFlipped, bit});
 
   for (const One& one : all) {
     SCOPED_TRACE(std::string(Name(one.m)) + (one.m == Mutation::BitFlipped ? " bit " + std::to_string(one.bit) : ""));
