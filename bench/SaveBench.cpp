@@ -8,6 +8,9 @@
 #include "engine/World.h"
 #include "foundation/DataController.h"
 #include "foundation/SaveFile.h"
+#include "platform/Store.h"
+#include "shop/IAPPurchaseFlow.h"
+#include "shop/Packs.h"
 
 namespace {
 
@@ -86,5 +89,37 @@ void BM_EncodeFullRecord(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(SaveFile::Encode(*w.dc->GetGameData(), w.dc->KEY));
 }
 BENCHMARK(BM_EncodeFullRecord)->Unit(benchmark::kMicrosecond);
+
+// A launch that finds 20,000 paid but ungranted purchases: the catcher's one batch grant (one
+// save, one backup, ledger look-ups through a set). Was over 300 s with a save per purchase.
+void BM_GrantPendingBatch(benchmark::State& state) {
+  BenchWorld w;
+  w.dc->isInitData = true;
+  Packs catalogue;
+  Pack pack;
+  pack.PackID = "norvane.plumvale.benchpack";
+  pack.Price = 0.99f;
+  pack.Items = {{"Coin", "3"}};
+  catalogue.packs.push_back(pack);
+  IAPPackHelper::Use(catalogue);
+  std::vector<platform::StorePurchase> pending;
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    platform::StorePurchase p;
+    p.productId = pack.PackID;
+    p.transactionId = "LS.1." + std::to_string(i);
+    p.receipt = R"({"Store":"LocalStore","TransactionID":")" + p.transactionId + R"(","ProductID":")" + p.productId +
+                R"(","PurchaseDate":1})";
+    p.signature = platform::StoreReceipt::Sign(p.receipt);
+    pending.push_back(std::move(p));
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.dc->GetGameData()->ListIAPTransaction.clear();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(IAPPurchaseFlow::GrantBatch(pending));
+  }
+  IAPPackHelper::Reset();
+}
+BENCHMARK(BM_GrantPendingBatch)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

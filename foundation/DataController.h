@@ -54,6 +54,9 @@ class DataController : public Singleton<DataController>, public ITimer {
   // The validity test of the load road for a record from elsewhere (the cloud copy), given as
   // its JSON text: the record, or null with the reason. Damage is refused here, never mended.
   std::shared_ptr<GameData> ReadValidRecord(const std::string& json, std::string* reason) const;
+  // Writes the record to the backup file (the load's valid record, or one that holds a purchase
+  // since); false, logged, when the write failed.
+  bool SaveBackUp();
   // Builds a new game and writes it.
   void ResetData();
   // Writes the main file; false (logged, record unchanged) when the write failed. With
@@ -243,6 +246,15 @@ class DataController : public Singleton<DataController>, public ITimer {
   // Currency rows of a record read from a file: negative balances become 0 (logged); missing
   // gold, gem or energy rows are reported. Returns what was damaged (empty when nothing).
   static std::string InspectCurrencies(GameData& data);
+  // Raises the device's level mark to a level that was just written to the main file.
+  void RaiseLevelMark(int level);
+  // The backup holds a higher level or a later write than `main` (false without a readable one).
+  bool BackUpIsNewer(const GameData& main);
+  // Brings "total_spended" and the bought products' flags up to what the record holds.
+  void RestorePurchaseMarks();
+  // Tells the player on screen that the game cannot be saved (once until a save succeeds).
+  void ReportSaveFailure();
+  bool saveFailureShown_ = false;
   // Moves an unreadable main file aside before the first write over it.
   bool MoveUnreadableMainAside();
   void ApplyOfflineEnergy();

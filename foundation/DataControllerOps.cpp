@@ -154,10 +154,7 @@ void DataController::SetLevel(int value) {
   GameData& d = Data();
   d.Level = value;
   d.ListCurrentDailyTasks = {};
-  if (engine::Prefs::GetInt("CURRENT_PLAYER_LEVEL", 1) < value) {
-    engine::Prefs::SetInt("CURRENT_PLAYER_LEVEL", value);
-    engine::Prefs::Save();
-  }
+  // The device's level mark is raised by the next successful save, never ahead of the file.
 }
 
 // ---- unlimited energy ----

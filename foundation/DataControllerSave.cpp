@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/Files.h"
+#include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
@@ -16,6 +17,8 @@
 #include "progression/DailyMissionsController.h"
 #include "progression/DailyTasksManager.h"
 #include "shell/SceneController.h"
+#include "shell/UIController.h"
+#include "shop/Packs.h"
 #include "services/APIController.h"
 #include "services/FirebaseServiceController.h"
 
@@ -32,21 +35,60 @@ bool DataController::SaveData(bool postData) {
   // A plain save never withdraws a pending upload: the tick clears it once the upload ran.
   if (postData) shouldPostData = true;
   if (!gameData) return false;
-  if (mainUnreadable_ && !MoveUnreadableMainAside()) return false;
+  if (mainUnreadable_ && !MoveUnreadableMainAside()) {
+    ReportSaveFailure();
+    return false;
+  }
   double previous = gameData->SaveTime;
   gameData->SaveTime = ToolHelper::ConvertToUnixTimeNow();
   if (!SaveFile::Write(dataPath, *gameData, KEY)) {
     gameData->SaveTime = previous;
+    ReportSaveFailure();
     return false;
   }
   ++savesWritten;
+  saveFailureShown_ = false;
+  RaiseLevelMark(gameData->Level);
   return true;
 }
 
+void DataController::ReportSaveFailure() {
+  // Once per run of failed saves, as soon as a scene can show it.
+  if (saveFailureShown_) return;
+  const char* key = "txt_save_failed";
+  const std::string text = engine::Localization::Has(key) ? engine::Localization::Text(key)
+                                                          : "Your progress cannot be saved. Free some space on the device.";
+  auto* ui = TryInstance<UIController>();
+  if (!ui) return;
+  ui->ShowNotification(text);
+  saveFailureShown_ = true;
+}
+
+void DataController::RaiseLevelMark(int level) {
+  // Only a level that is on disk: a mark above the main file would make it look rolled back.
+  if (Prefs::GetInt(kLevelPref, 1) >= level) return;
+  Prefs::SetInt(kLevelPref, level);
+  Prefs::Save();
+}
+
+bool DataController::BackUpIsNewer(const GameData& main) {
+  if (!Files::ExistsAny(dataPathBackUp)) return false;
+  auto raw = Files::Read(dataPathBackUp);
+  std::shared_ptr<GameData> backup;
+  try {
+    if (raw) backup = SaveFile::Decode(*raw, KEY);
+  } catch (const std::exception&) {
+    backup.reset();
+  }
+  return backup && (backup->Level > main.Level || backup->SaveTime > main.SaveTime);
+}
+
 bool DataController::MoveUnreadableMainAside() {
+  // The first free name: an earlier unreadable file already set aside stays as it is.
   std::string aside = dataPath + ".unreadable";
+  for (int i = 1; Files::ExistsAny(aside) && i <= 999; ++i) aside = dataPath + ".unreadable." + std::to_string(i);
   if (Files::ExistsAny(aside)) {
-    Log::Error("the unreadable save " + dataPath + " is not overwritten: " + aside + " is already taken");
+    Log::Error("the unreadable save " + dataPath + " is not overwritten: no free name to move it aside");
     return false;
   }
   std::error_code ec;
@@ -160,8 +202,30 @@ void DataController::LoadLocalData() {
   if (gameData->IIDOnBoard1.empty() && !gameData->PlayedBoard1) {
     for (auto& item : ReadFirstBoardData1()) gameData->IIDOnBoard1.push_back(std::move(item));
   }
+  RestorePurchaseMarks();
   Log::Info("Done LoadLocalData");
   isInitData = true;
+}
+
+void DataController::RestorePurchaseMarks() {
+  // The record holds what was bought; the preferences that the offers read may lag behind it.
+  bool changed = false;
+  const float spent = Prefs::GetFloat("total_spended", 0);
+  if (gameData->TotalSpended > spent) {
+    Prefs::SetFloat("total_spended", gameData->TotalSpended);
+    changed = true;
+  } else {
+    gameData->TotalSpended = spent;  // an older save: the device's total goes into the record
+  }
+  for (const auto& bought : gameData->ListIAP) {
+    if (!IAPPackHelper::GetPack(bought.Key) || Prefs::GetInt(bought.Key, 0) == 1) continue;
+    Prefs::SetInt(bought.Key, 1);
+    changed = true;
+  }
+  if (changed) {
+    Log::Info("purchase preferences restored from the save");
+    Prefs::Save();
+  }
 }
 
 void DataController::ApplyOfflineEnergy() {
@@ -212,6 +276,14 @@ void DataController::CheckDataValid() {
     FirebaseServiceController::LogEvent("LevelEqual0");
   } else if (!gameData->IIDOnBoard.empty()) {
     bool aboveMark = !Prefs::HasKey(kLevelPref) || gameData->Level >= Prefs::GetInt(kLevelPref, 1);
+    if (!aboveMark && damage_.empty() && !BackUpIsNewer(*gameData)) {
+      // The mark alone never trades a whole save for an older backup: the mark follows the save.
+      Log::Warning("the save's level " + std::to_string(gameData->Level) + " is below the device's level mark " +
+                   std::to_string(Prefs::GetInt(kLevelPref, 1)) + " but no newer backup exists; the save is kept");
+      Prefs::SetInt(kLevelPref, gameData->Level);
+      Prefs::Save();
+      aboveMark = true;
+    }
     valid = aboveMark && damage_.empty();
     keepWithoutBetter = !valid;
     if (!damage_.empty()) Log::Warning("the save was read with defaults for damaged values: " + damage_);
@@ -230,11 +302,18 @@ void DataController::CheckDataValid() {
     return;
   }
   Log::Info("data is Valid");
+  SaveBackUp();
+}
+
+bool DataController::SaveBackUp() {
+  EnsurePaths();
+  if (!gameData) return false;
   // The record keeps the time of its last main-file write.
   double saveTime = gameData->SaveTime;
   gameData->SaveTime = ToolHelper::ConvertToUnixTimeNow();
-  SaveFile::Write(dataPathBackUp, *gameData, KEY);
+  bool ok = SaveFile::Write(dataPathBackUp, *gameData, KEY);
   gameData->SaveTime = saveTime;
+  return ok;
 }
 
 bool DataController::ResetGameDataFromBackUp(bool newGameOnFailure, bool rewriteMain) {

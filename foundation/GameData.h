@@ -82,6 +82,9 @@ struct GameData {
   // Store transactions already granted: a repeated delivery of one of them grants nothing
   // (appended last, so older saves load with an empty list).
   std::vector<std::string> ListIAPTransaction;
+  // The sum of the prices of the packs bought, written with their grant (the preference
+  // "total_spended" is restored from it; appended last, so older saves load with 0).
+  float TotalSpended = 0;
   PV_FIELDS(IIDOnBoard, IIDOnBoard1, IIDInInventory, ListInitItemIDs, ListInitItemIDs1, ListItemInQueue, CurrentTasks,
             DoneTasks, CheckFADoneTasks, CurrentUnlockItemLevel, Tutorials, decorationStates, collectibles,
             ListDiscoveryID, ListCurrentDailyTasks, ListDailyMission, ListTimeStamp, EnergyTimeStamp, Level, Day,
@@ -89,7 +92,11 @@ struct GameData {
             PlayerTier, AdsSpeedUpTimeStamp, user_iap_value, BuyEnergyByGem, DailyMissionMilstone,
             InfinityEnergyTimeStamp, InfinityEnergyDuration, CurrentProgressPack, ProgressPackTimeStamp, ListIAP,
             ListIAPDaily, AdsFullCount, EnergyLogCount, FreeType, ListFreeGift, PlayerName, PlayerAvatar, FacebookID,
-            UseFBAvatar, LiveopsData, PlayedBoard1, ListIAPTransaction)
+            UseFBAvatar, LiveopsData, PlayedBoard1, ListIAPTransaction, TotalSpended)
+
+  // The fields added after the record's first form: an older save lacks them. Every other field
+  // missing from a save is damage.
+  static constexpr const char* kLaterFields[] = {"PlayedBoard1", "ListIAPTransaction", "TotalSpended"};
 
   // EnergyTimeStamp is the wall-clock stamp of now.
   GameData();

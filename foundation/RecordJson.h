@@ -10,6 +10,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "engine/JsonUtility.h"
 #include "engine/Utf8.h"
@@ -158,6 +159,9 @@ class Reader {
     Damaged();
     return SkipValue(depth);
   }
+  // The outermost record's keys: which of its fields the text held, and the keys it does not know.
+  std::vector<bool> topSeen;
+  std::vector<std::string> topUnknown;
 
   void SkipWs() {
     while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
@@ -485,6 +489,13 @@ bool Read(Reader& r, T& out, int depth) {
         }
       }
       if (index < n) r.currentKey = key;
+      if (depth == 0) {
+        r.topSeen.resize(n);
+        if (index < n)
+          r.topSeen[index] = true;
+        else
+          r.topUnknown.push_back(key);
+      }
       bool ok = index < n ? ReadField(r, t, index, depth + 1, std::make_index_sequence<n>{}) : r.SkipValue(depth + 1);
       if (!ok) return false;
       char sep = r.Peek();
@@ -565,12 +576,19 @@ bool Read(Reader& r, T& out, int depth) {
   }
 }
 
+// The outermost record's fields that a text lacked, and the keys it held that the record does not know.
+struct Presence {
+  std::vector<std::string> missing;
+  std::vector<std::string> unknown;
+};
+
 // Reads a JSON object into the record; false, with the reason, on a text that is not one
 // (the record may then hold part of the text: read into a fresh record).
 // `damage`, when given, gets the first value that was read as its field's default because it was of
-// the wrong kind (empty when none was).
+// the wrong kind (empty when none was). `presence`, when given, gets the missing and unknown keys.
 template <class T>
-bool FromJson(const std::string& text, T& out, std::string* error = nullptr, std::string* damage = nullptr) {
+bool FromJson(const std::string& text, T& out, std::string* error = nullptr, std::string* damage = nullptr,
+              Presence* presence = nullptr) {
   Reader r(text.data(), text.data() + text.size());
   r.SetBegin(text.data());
   r.SkipBom();
@@ -582,6 +600,16 @@ bool FromJson(const std::string& text, T& out, std::string* error = nullptr, std
   }
   if (!ok && error) *error = r.error.empty() ? "not a JSON object" : r.error;
   if (damage) *damage = r.firstDamage;
+  if (presence) {
+    presence->missing.clear();
+    presence->unknown = std::move(r.topUnknown);
+    if constexpr (jd::Record<T>) {
+      const auto& names = T::FieldNames();
+      r.topSeen.resize(names.size());
+      for (size_t i = 0; i < names.size(); ++i)
+        if (!r.topSeen[i]) presence->missing.push_back(names[i]);
+    }
+  }
   return ok;
 }
 

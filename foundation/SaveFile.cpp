@@ -50,17 +50,40 @@ std::string SaveFile::Scramble(std::string text, const std::string& key) {
   return text;
 }
 
+namespace {
+
+bool IsLaterField(const std::string& name) {
+  for (const char* later : GameData::kLaterFields)
+    if (name == later) return true;
+  return false;
+}
+
+// The first missing field that counts as damage (empty when none does).
+std::string MissingFieldDamage(const record_json::Presence& presence) {
+  for (const auto& name : presence.missing) {
+    if (!IsLaterField(name)) return "field \"" + name + "\" is missing";
+    if (!presence.unknown.empty())
+      return "field \"" + name + "\" is missing and the unknown key \"" + presence.unknown.front() + "\" is there";
+  }
+  return {};
+}
+
+}  // namespace
+
 std::string SaveFile::Encode(const GameData& data, const std::string& key) { return Scramble(ToJson(data), key); }
 
 std::shared_ptr<GameData> SaveFile::Decode(const std::string& fileText, const std::string& key, std::string* error,
                                            std::string* damage) {
   auto data = std::make_shared<GameData>();
+  record_json::Presence presence;
   try {
-    if (!record_json::FromJson(Scramble(fileText, key), *data, error, damage)) return nullptr;
+    if (!record_json::FromJson(Scramble(fileText, key), *data, error, damage, damage ? &presence : nullptr))
+      return nullptr;
   } catch (const std::exception& e) {
     if (error) *error = e.what();
     return nullptr;
   }
+  if (damage && damage->empty()) *damage = MissingFieldDamage(presence);
   return data;
 }
 

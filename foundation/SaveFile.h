@@ -13,7 +13,8 @@ struct SaveFile {
   static std::string Encode(const GameData& data, const std::string& key);
   // The record of a file's text; null with the reason in `error` when the text yields none.
   // `damage` gets the first field that was read as its default because its value was of the
-  // wrong kind (empty when the text was whole).
+  // wrong kind or missing (empty when the text was whole). Only the record's later fields may be
+  // missing, and only from a text that holds no unknown key (a mangled key name loses its field).
   static std::shared_ptr<GameData> Decode(const std::string& fileText, const std::string& key,
                                           std::string* error = nullptr, std::string* damage = nullptr);
   // Scrambles or unscrambles (the operation is its own inverse).

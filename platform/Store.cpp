@@ -4,7 +4,11 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <unordered_set>
 #include <nlohmann/json.hpp>
 
 #include "engine/Clock.h"
@@ -111,19 +115,33 @@ const StoreProduct* Store::Product(const std::string& productId) const {
 }
 
 void Store::LoadPending() {
-  auto text = engine::Files::Read(PendingPath());
-  if (!text) return;
-  PendingFile file;
+  const std::string path = PendingPath();
+  if (!engine::Files::ExistsAny(path)) return;
   std::string error;
-  if (!engine::JsonUtility::FromJsonOverwrite(*text, file, &error)) {
-    engine::Log::Error("store: pending purchases unreadable (" + error + ")");
+  auto text = engine::Files::Read(path, &error);
+  PendingFile file;
+  if (text && engine::JsonUtility::FromJsonOverwrite(*text, file, &error)) {
+    counter_ = std::max(0LL, file.counter);
+    pending_ = file.pending;
     return;
   }
-  counter_ = file.counter;
-  pending_ = file.pending;
+  // What cannot be read may hold paid purchases: it is kept aside, never written over.
+  engine::Log::Error("store: pending purchases unreadable (" + error + ")");
+  std::string aside = path + ".damaged";
+  for (int i = 1; engine::Files::ExistsAny(aside) && i <= 999; ++i) aside = path + ".damaged." + std::to_string(i);
+  std::error_code ec;
+  if (!engine::Files::ExistsAny(aside)) std::filesystem::rename(path, aside, ec);
+  if (engine::Files::ExistsAny(aside) && !engine::Files::ExistsAny(path)) {
+    engine::Log::Error("store: the unreadable pending purchases were kept as " + aside);
+  } else {
+    pendingLocked_ = true;
+    engine::Log::Error("store: the unreadable pending purchases cannot be moved aside; " + path +
+                       " is not written this run");
+  }
 }
 
 void Store::SavePending() const {
+  if (pendingLocked_) return;
   PendingFile file{counter_, pending_};
   if (!engine::Files::WriteAtomic(PendingPath(), engine::JsonUtility::ToJson(file)))
     engine::Log::Error("store: could not write the pending purchases");
@@ -133,7 +151,14 @@ StorePurchase Store::NewPurchase(const std::string& productId) {
   StorePurchase p;
   p.productId = productId;
   const long long stamp = static_cast<long long>(world_.GetWallClock().UnixSeconds());
-  p.transactionId = "LS." + std::to_string(stamp) + "." + std::to_string(++counter_);
+  // Never past its top into negative ids: a counter that got there (only a damaged file holds
+  // one) starts again from 1, and the stamp keeps the ids apart.
+  if (counter_ >= std::numeric_limits<long long>::max()) {
+    engine::Log::Error("store: the transaction counter reached its top; it starts again from 1");
+    counter_ = 0;
+  }
+  ++counter_;
+  p.transactionId = "LS." + std::to_string(stamp) + "." + std::to_string(counter_);
   nlohmann::ordered_json r;
   r["Store"] = "LocalStore";
   r["TransactionID"] = p.transactionId;
@@ -170,9 +195,12 @@ void Store::SetOutsideListener(OnComplete onComplete, OnFail onFail) {
   for (const auto& p : held) DeliverOutside(p);
 }
 
-void Store::ConfirmPendingPurchase(const std::string& transactionId) {
+void Store::ConfirmPendingPurchase(const std::string& transactionId) { ConfirmPendingPurchases({transactionId}); }
+
+void Store::ConfirmPendingPurchases(const std::vector<std::string>& transactionIds) {
+  const std::unordered_set<std::string> done(transactionIds.begin(), transactionIds.end());
   const auto before = pending_.size();
-  std::erase_if(pending_, [&](const StorePurchase& p) { return p.transactionId == transactionId; });
+  std::erase_if(pending_, [&](const StorePurchase& p) { return done.count(p.transactionId) > 0; });
   if (pending_.size() != before) SavePending();
 }
 

@@ -98,6 +98,8 @@ class Store : public engine::WorldService {
   void SetOutsideListener(OnComplete onComplete, OnFail onFail);
   // The game has granted and saved the purchase: the store forgets it.
   void ConfirmPendingPurchase(const std::string& transactionId);
+  // The same for many at once (one write of the pending file).
+  void ConfirmPendingPurchases(const std::vector<std::string>& transactionIds);
   const std::vector<StorePurchase>& Pending() const { return pending_; }
 
   // Test scripting: outcomes for the next purchases, in order (none queued: complete, or the
@@ -138,6 +140,8 @@ class Store : public engine::WorldService {
   OnComplete askedComplete_;
   OnFail askedFail_;
   long long counter_ = 0;
+  // The pending file could not be read nor moved aside: it is not written this run.
+  bool pendingLocked_ = false;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "ads/AdsController.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/World.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Button.h"
@@ -41,10 +42,25 @@ bool AdAvailable(const std::string& name) {
 
 }  // namespace
 
+float BuyEnergyController::EnergyCostMultiplier() {
+  auto* dc = TryInstance<DataController>();
+  const float remote = dc ? dc->MultiplierConfig.Start_Energy_Cost : 1.0f;
+  // A base price of at least 1 gem and at most the 320 cap.
+  auto inRange = [](float m) { return std::isfinite(m) && std::trunc(m * 5.0f) >= 1 && m * 5.0f <= 320; };
+  if (inRange(remote)) return remote;
+  MultiplierConfig shipped;
+  if (auto text = engine::Resources::LoadText("multiplier_config"))
+    engine::JsonUtility::FromJsonOverwrite(*text, shipped);
+  const float fallback = inRange(shipped.Start_Energy_Cost) ? shipped.Start_Energy_Cost : 1.0f;
+  engine::Log::Warning("multiplier_config: Start_Energy_Cost " + std::to_string(remote) +
+                       " is out of range; the shipped " + std::to_string(fallback) + " is used");
+  return fallback;
+}
+
 int BuyEnergyController::PriceToday() {
   auto* dc = TryInstance<DataController>();
   if (!dc || !dc->gameData) return 320;
-  int base = static_cast<int>(std::trunc(dc->MultiplierConfig.Start_Energy_Cost * 5.0f));
+  int base = static_cast<int>(std::trunc(EnergyCostMultiplier() * 5.0f));
   int n = std::clamp(dc->gameData->BuyEnergyByGem, 0, 30);
   long long price = static_cast<long long>(base) << n;
   return static_cast<int>(std::min<long long>(320, price));

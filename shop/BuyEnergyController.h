@@ -31,6 +31,9 @@ class BuyEnergyController : public engine::Component {
   void Start() override;
   // min(320, trunc(Start_Energy_Cost * 5) * 2^purchases today).
   static int PriceToday();
+  // Start_Energy_Cost, or the shipped value (logged) when it would make a base price below 1 gem
+  // or above the cap.
+  static float EnergyCostMultiplier();
   void SetUpData();
   void ClickWatchAd();
   void OnEarnReward();

@@ -1,7 +1,9 @@
 #include "shop/IAPSilentProcesser.h"
 
 #include "engine/Log.h"
+#include "foundation/TryInstance.h"
 #include "shop/IAPPurchaseFlow.h"
+#include "shop/IAPTransactionStatus.h"
 
 void IAPSilentProcesser::Awake() { Singleton<IAPSilentProcesser>::Awake(); }
 
@@ -21,8 +23,7 @@ void IAPSilentProcesser::Start() {
 }
 
 bool IAPSilentProcesser::OnCompletePurchase(const platform::StorePurchase& product) {
-  for (const auto& p : iapPacks)
-    if (p.transactionId == product.transactionId) return true;  // already waiting
+  if (!waiting_.insert(product.transactionId).second) return true;  // already waiting
   iapPacks.push_back(product);
   ProcessQueue();
   return true;
@@ -31,6 +32,7 @@ bool IAPSilentProcesser::OnCompletePurchase(const platform::StorePurchase& produ
 void IAPSilentProcesser::OnFailPurchase(const std::string& productId, int reason) {
   engine::Log::Info("store: purchase of " + productId + " failed outside the shop (" +
                     platform::FailureReasonName(reason) + ")");
+  if (auto* status = TryInstance<IAPTransactionStatus>()) status->OnPurchaseEnded(false, productId, reason);
 }
 
 void IAPSilentProcesser::Update() {
@@ -41,14 +43,23 @@ void IAPSilentProcesser::ProcessQueue() {
   if (!canProcessIAP || iapPacks.empty()) return;
   auto waiting = std::move(iapPacks);
   iapPacks.clear();
-  for (const auto& p : waiting) {
-    auto r = IAPPurchaseFlow::Grant(p);
+  waiting_.clear();
+  // All that waits is granted with one save.
+  const auto results = IAPPurchaseFlow::GrantBatch(waiting);
+  int granted = 0;
+  for (size_t i = 0; i < waiting.size(); ++i) {
+    const auto r = results[i];
     if (r == IAPPurchaseFlow::Result::NotLoaded) {
-      iapPacks.push_back(p);
+      iapPacks.push_back(waiting[i]);
+      waiting_.insert(waiting[i].transactionId);
       continue;
     }
-    if (r == IAPPurchaseFlow::Result::Granted || r == IAPPurchaseFlow::Result::SaveFailed) ++processedCount;
+    if (r == IAPPurchaseFlow::Result::Granted || r == IAPPurchaseFlow::Result::SaveFailed) ++granted;
     // An unknown product or a bad receipt is logged by the flow and stays pending with the
     // store, which delivers it again at the next start.
   }
+  processedCount += granted;
+  // A deferred purchase of the shop ends here: its "Processing" overlay closes.
+  if (granted > 0)
+    if (auto* status = TryInstance<IAPTransactionStatus>()) status->OnPurchaseEnded(true, waiting.back().productId, 7);
 }

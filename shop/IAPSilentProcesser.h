@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/Singleton.h"
@@ -23,4 +24,7 @@ class IAPSilentProcesser : public Singleton<IAPSilentProcesser> {
   void OnFailPurchase(const std::string& productId, int reason);
   // Grants what waits (once the data is loaded).
   void ProcessQueue();
+
+ private:
+  std::unordered_set<std::string> waiting_;  // transaction ids in iapPacks
 };

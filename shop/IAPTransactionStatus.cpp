@@ -52,17 +52,28 @@ bool IAPTransactionStatus::IsShown() const { return panel && panel->ActiveSelf()
 void IAPTransactionStatus::Hide() {
   if (auto* p = panel.Get()) p->SetActive(false);
   autoClose = false;
+  processing = false;
 }
 
 void IAPTransactionStatus::OpenTransactionOverlay() {
   if (auto* t = transactionStatus.Get()) t->text = "Processing";
   if (auto* t = buyStatus.Get()) t->text = "";
   if (auto* p = panel.Get()) p->SetActive(true);
+  processing = true;
+  openedAt_ = engine::Time::unscaledTime();
+}
+
+bool IAPTransactionStatus::IsProcessing() const { return processing && IsShown(); }
+
+void IAPTransactionStatus::OnPurchaseEnded(bool isSuccess, const std::string& productId, int reason) {
+  if (!IsProcessing()) return;
+  ShowStatus(isSuccess, nullptr, productId, reason);
 }
 
 void IAPTransactionStatus::ShowStatus(bool isSuccess, const platform::StorePurchase* product,
                                       const std::string& productId, int reason) {
   if (autoClose) return;
+  processing = false;
   timeStamp = static_cast<float>(engine::Time::time());
   if (isSuccess) {
     Hide();
@@ -87,6 +98,16 @@ void IAPTransactionStatus::SetAutoClose() {
 }
 
 void IAPTransactionStatus::Update() {
+  if (IsProcessing() && !autoClose && engine::Time::unscaledTime() - openedAt_ > kProcessingTimeout) {
+    // The store holds the purchase (deferred, or waiting on the buyer): it is granted when the
+    // store completes it; the overlay does not wait for that.
+    processing = false;
+    if (auto* t = transactionStatus.Get()) t->text = "Pending";
+    if (auto* t = buyStatus.Get())
+      t->text = "The store has not finished this purchase yet.\nIt is delivered as soon as the store completes it."
+                "\n\n<color=#005ed2>Double tap to close.</color>";
+    SetAutoClose();
+  }
   if (!autoClose) return;
   const float now = static_cast<float>(engine::Time::time());
   if (now - timeStamp > 4) {

@@ -112,11 +112,13 @@ void ItemFreebiesElement::SetUpData() {
 }
 
 engine::Routine ItemFreebiesElement::Cooldown() {
+  // Runs until the cooldown itself is over: the countdown's last seconds show 0 and wait, so the
+  // refresh below never finds the slot still cooling (which would start this routine again at once).
   for (;;) {
     auto* ads = TryInstance<AdsController>();
-    const int c = ads ? ads->GetAdsCooldownSecond(adsName) : 0;
-    if (c - 1 <= 0) break;
-    if (auto* t = countDownText.Get()) t->text = ToolHelper::GetTextTime(c - 1);
+    if (!ads || !ads->HasCooldown(adsName)) break;
+    const int c = ads->GetAdsCooldownSecond(adsName);
+    if (auto* t = countDownText.Get()) t->text = ToolHelper::GetTextTime(std::max(0, c - 1));
     co_await engine::WaitForSecondsRealtime(1);
   }
   coolingRoutine_ = false;

@@ -97,13 +97,17 @@ TEST_F(OwnerWithLiveops, AchievementEventCountsGemsSpentAndGoldGained) {
   EXPECT_EQ(progress(8), 30);
 }
 
-TEST_F(OwnerTest, LevelSetterDropsDailyOrdersAndRaisesTheDeviceMark) {
+// The device's level mark follows the main file: it rises with the save of the new level.
+TEST_F(OwnerTest, LevelSetterDropsDailyOrdersAndTheSaveRaisesTheDeviceMark) {
   Data().ListCurrentDailyTasks.emplace_back("d1", "100");
   dc->SetLevel(4);
   EXPECT_EQ(dc->Level(), 4);
   EXPECT_TRUE(Data().ListCurrentDailyTasks.empty());
+  EXPECT_EQ(Prefs::GetInt("CURRENT_PLAYER_LEVEL"), 1) << "not before the record is on disk";
+  ASSERT_TRUE(dc->SaveData(false));
   EXPECT_EQ(Prefs::GetInt("CURRENT_PLAYER_LEVEL"), 4);
   dc->SetLevel(2);
+  ASSERT_TRUE(dc->SaveData(false));
   EXPECT_EQ(Prefs::GetInt("CURRENT_PLAYER_LEVEL"), 4);
 }
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/ui/Graphic.h"
+#include "shell/UIController.h"
 #include "tests/foundation/DataFixture.h"
 #include "tests/support/AnalyticsLog.h"
 
@@ -142,6 +144,51 @@ INSTANTIATE_TEST_SUITE_P(SaveFaults, UnreadableMain,
                                                           UnreadableCase::Unreadable, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An unreadable main file while an earlier one is already set aside: both are kept and the
+// session saves.
+TEST_F(DataTest, AnUnreadableMainGoesAsideUnderAFreeNameAndTheSessionSaves) {
+  fs::create_directories(MainPath());
+  Files::WriteAtomic(MainPath() + "/inside", "the player's bytes");
+  Files::WriteAtomic(MainPath() + ".unreadable", "an older unreadable save");
+  WriteRecord(BackupPath(), Record(5, "backup"));
+  dc->LoadData(false);
+  ASSERT_TRUE(dc->isInitData);
+  dc->SetGold(321);
+  ASSERT_TRUE(dc->SaveData(false));
+  ASSERT_TRUE(dc->SaveData(false));
+  EXPECT_EQ(*Files::Read(MainPath() + ".unreadable"), "an older unreadable save");
+  EXPECT_EQ(*Files::Read(MainPath() + ".unreadable.1/inside"), "the player's bytes");
+  EXPECT_EQ(ReadRecord(MainPath())->collectibles[0].amount, 321);
+
+  Restart();
+  dc->LoadData(false);
+  EXPECT_EQ(dc->Gold(), 321) << "the next launch plays what the session saved";
+}
+
+// A save that cannot be written is said on screen, not only logged.
+TEST_F(DataTest, ASaveThatCannotBeWrittenIsShownToThePlayer) {
+  auto* canvas = world().CreateObject("Canvas");
+  auto* ui = canvas->AddComponent<UIController>();
+  ui->goNotification = world().CreateObject("Toast", canvas);
+  auto* text = world().CreateObject("Text", ui->goNotification.Get())->AddComponent<engine::Text>();
+  ui->goNotification->SetActive(false);
+  WriteRecord(MainPath(), Record(3, "main"));
+  dc->LoadData(false);
+  fs::create_directories(MainPath() + ".tmp/blocked");  // nothing can be written to data.dat
+  EXPECT_FALSE(dc->SaveData(false));
+  EXPECT_TRUE(ui->goNotification->ActiveSelf());
+  EXPECT_NE(text->text.find("cannot be saved"), std::string::npos) << text->text;
+  hw.Advance(2);
+  EXPECT_FALSE(dc->SaveData(false));
+  EXPECT_FALSE(ui->goNotification->ActiveSelf()) << "once until a save succeeds";
+  fs::remove_all(MainPath() + ".tmp");
+  EXPECT_TRUE(dc->SaveData(false));
+  fs::create_directories(MainPath() + ".tmp/blocked");
+  EXPECT_FALSE(dc->SaveData(false));
+  EXPECT_TRUE(ui->goNotification->ActiveSelf());
+  fs::remove_all(MainPath() + ".tmp");
+}
+
 // The device's level mark above the saved level, with no backup to fall back on.
 TEST_F(DataTest, LevelBelowTheMarkWithoutABackupIsKeptAndBackedUpNextTime) {
   Prefs::SetInt("CURRENT_PLAYER_LEVEL", 9);
@@ -156,6 +203,25 @@ TEST_F(DataTest, LevelBelowTheMarkWithoutABackupIsKeptAndBackedUpNextTime) {
   EXPECT_EQ(dc->GetGameData()->PlayerName, "main");
   EXPECT_TRUE(Logged("data is Valid"));
   ASSERT_NE(ReadRecord(BackupPath()), nullptr);
+  EXPECT_EQ(ReadRecord(BackupPath())->PlayerName, "main");
+}
+
+// A mark left above the save (an older build raised it before the save was written): a save
+// newer than the backup is kept, and the mark and the backup follow it.
+TEST_F(DataTest, LevelBelowTheMarkIsKeptOverAnOlderBackup) {
+  GameData backup = Record(5, "backup");
+  backup.SaveTime = NowStamp() - 600;
+  backup.collectibles[0].amount = 110;
+  WriteRecord(BackupPath(), backup);
+  GameData main = Record(5, "main");
+  main.collectibles[0].amount = 5110;
+  WriteRecord(MainPath(), main);
+  Prefs::SetInt("CURRENT_PLAYER_LEVEL", 6);
+  dc->LoadData(false);
+  EXPECT_EQ(dc->GetGameData()->PlayerName, "main");
+  EXPECT_EQ(dc->Gold(), 5110);
+  EXPECT_TRUE(AnalyticsEventsNamed("UsingBackUpData").empty());
+  EXPECT_EQ(Prefs::GetInt("CURRENT_PLAYER_LEVEL"), 5);
   EXPECT_EQ(ReadRecord(BackupPath())->PlayerName, "main");
 }
 

@@ -47,7 +47,7 @@ TEST(SaveFileFormat, KeysInTableOrderWithoutWhitespace) {
       "BuyEnergyByGem", "DailyMissionMilstone", "InfinityEnergyTimeStamp", "InfinityEnergyDuration",
       "CurrentProgressPack", "ProgressPackTimeStamp", "ListIAP", "ListIAPDaily", "AdsFullCount", "EnergyLogCount",
       "FreeType", "ListFreeGift", "PlayerName", "PlayerAvatar", "FacebookID", "UseFBAvatar", "LiveopsData",
-      "PlayedBoard1", "ListIAPTransaction"};
+      "PlayedBoard1", "ListIAPTransaction", "TotalSpended"};
   EXPECT_EQ(keys, expected);
   EXPECT_FALSE(j.contains("MAX_ENERGY"));
 }

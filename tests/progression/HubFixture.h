@@ -32,6 +32,10 @@ class HubTest : public OwnerTest {
   }
   void SetUp() override {
     OwnerTest::SetUp();
+    BuildHub();
+  }
+  // The hub's main state on the current world (again after a restart).
+  void BuildHub() {
     dc->GetPlayerLevelData(1);  // the shipped table is read before rows of our own go ahead of it
     auto* canvas = world().CreateObject("MainCanvas");
     canvas->AddComponent<engine::StateMachine>();

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 
+#include "engine/Files.h"
 #include "engine/GameObject.h"
+#include "engine/Prefs.h"
 #include "foundation/DataController.h"
 #include "shell/SceneController.h"
 #include "tests/progression/HubFixture.h"
@@ -47,6 +50,34 @@ TEST_F(HubLevelUp, ADoneLevelIsRaisedPaidTwiceAfterTheX2OfferBuildsItsFurnitureA
   EXPECT_TRUE(dc->shouldPostData);
   EXPECT_FALSE(state->IsLevellingUp());
   MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnChangeFurnitureSkin, &bus);
+}
+
+// The level-up's save fails: the next launch plays the session saved before it, not the backup
+// of the launch.
+TEST_F(HubLevelUp, ALevelUpWhoseSaveFailsKeepsTheSessionSavedBeforeIt) {
+  Restart();  // the second launch writes the backup
+  const std::string main = engine::Files::Join(hw.PersistentDir(), "data.dat");
+  ASSERT_TRUE(engine::Files::Exists(engine::Files::Join(hw.PersistentDir(), "dataBackUp.dat")));
+  BuildHub();
+  Data().Level = 5;
+  SetLevelRow(5, {KeyValue("206_4_3", "1")}, "1_105_1");
+  dc->SetGold(dc->Gold() + 5000);
+  ASSERT_TRUE(dc->SaveData(false));
+  const int gold = dc->Gold();
+  // Nothing can be written to data.dat from here on.
+  std::filesystem::create_directories(main + ".tmp/blocked");
+
+  EXPECT_TRUE(RunLevelCheck());
+  EXPECT_EQ(dc->Level(), 6);
+  EXPECT_EQ(OnDisk()->Level, 5);
+  EXPECT_EQ(engine::Prefs::GetInt("CURRENT_PLAYER_LEVEL"), 5) << "the mark never runs ahead of the file";
+
+  std::filesystem::remove_all(main + ".tmp");
+  logs.clear();
+  Restart();
+  EXPECT_TRUE(AnalyticsEventsNamed("UsingBackUpData").empty());
+  EXPECT_EQ(dc->Gold(), gold);
+  EXPECT_EQ(dc->Level(), 5);
 }
 
 // A row that cannot be applied whole is not applied at all.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdsController.h"
+#include "ads/MAXAdsController.h"
+#include "platform/AdMediation.h"
 #include "ads/PlayerClassifyController.h"
 #include "engine/Prefs.h"
 #include "engine/ui/Button.h"
@@ -44,6 +46,38 @@ TEST_F(Offers, EnergyPricesDoubleUpTo320WithTheMultiplier) {
       EXPECT_EQ(panel->txtGem->text, "x" + std::to_string(c.prices[n]));
       world().DestroyImmediate(panel->gameObject());
     }
+  }
+}
+
+// A remote multiplier that would price energy at nothing, below nothing or past the cap falls
+// back to the shipped one.
+TEST_F(Offers, AnOutOfRangeEnergyMultiplierFallsBackToTheShippedOne) {
+  struct Case {
+    const char* value;
+    int price;
+    bool logged;
+  } cases[] = {{"0.1", 5, true}, {"0", 5, true}, {"-1", 5, true}, {"1e30", 5, true}, {"1.5", 7, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::string table = std::string(R"({"Item_Cost":1,"StackRecharge_Type2":1,"Start_Energy_Cost":)") + c.value + "}";
+    FirebaseServiceController::RemoteValueSource = [table](const std::string& key) -> std::string {
+      return key == "multiplier_config" ? table : "";
+    };
+    FirebaseServiceController::ClearCache();
+    dc->PrepareGameData();
+    logs.clear();
+    Data().BuyEnergyByGem = 0;
+    dc->SetGem(100);
+    dc->SetEnergy(10);
+    auto* panel = world().Instantiate(BuyEnergyController::kTemplate)->GetComponent<BuyEnergyController>();
+    hw.Step(1);
+    EXPECT_EQ(panel->cost, c.price);
+    panel->OnBtngemClick();
+    EXPECT_EQ(dc->Gem(), 100 - c.price);
+    EXPECT_EQ(dc->Energy(), 110);
+    EXPECT_EQ(CountLogs("Start_Energy_Cost"), c.logged ? 1 : 0);
+    hw.Advance(1);
+    for (auto* popup : world().FindObjectsOfType<RewardPanelController>()) world().DestroyImmediate(popup->gameObject());
   }
 }
 
@@ -330,6 +364,45 @@ TEST_F(Freebies, TheGemRefreshSpends20AndDrawsAnew) {
   tab->OnClickRefreshItemList();
   EXPECT_EQ(dc->Gem(), 0);
   for (auto& e : tab->itemElements) EXPECT_EQ(e->Remain(), e->itemData.Limit);
+}
+
+// The ad slot opened in the last 2 s of its cooldown with its quota open: the countdown waits
+// the cooldown out, then offers the ad.
+class FreebiesWithAds : public Freebies {
+ protected:
+  MAXAdsController* max = nullptr;
+  void AddBeforeStart() override {
+    Freebies::AddBeforeStart();
+    max = world().CreateObject("MAXAdsController", ads->gameObject())->AddComponent<MAXAdsController>();
+    ads->FindProviders();
+  }
+};
+
+TEST_F(FreebiesWithAds, TheAdSlotsLastCooldownSecondsCountDownToTheAd) {
+  engine::Prefs::SetInt("CURRENT_PLAYER_LEVEL", 5);
+  auto& sdk = platform::AdMediation::Of(world());
+  sdk.initDelaySeconds = 0;
+  max->StartRoutine(max->IInit(nullptr));
+  hw.Step(3);
+  hw.Advance(sdk.loadSeconds + 0.1);
+  ASSERT_TRUE(ads->IsRewardVideoAdsReady());
+  Open();  // the first draw
+  for (double left : {1.5, 0.5, 1.0}) {
+    SCOPED_TRACE(left);
+    auto* probe = Open();
+    const std::string name = probe->itemElements[0]->adsName;
+    world().DestroyImmediate(probe->gameObject());
+    ads->GetAdsDataByName(name).adsTimeStamp =
+        ToolHelper::ConvertToUnixTimeNow() - ads->GetAdsSettingByName(name).adsCooldown + left;
+    ASSERT_TRUE(ads->HasCooldown(name));
+    auto* tab = Open();
+    auto* slot = tab->itemElements[0].Get();
+    EXPECT_TRUE(slot->purchaseBtns[3]->gameObject()->ActiveSelf()) << "cooling";
+    hw.Advance(left + 1.1);
+    EXPECT_TRUE(slot->purchaseBtns[2]->gameObject()->ActiveSelf());
+    EXPECT_TRUE(slot->purchaseBtns[2]->interactable);
+    world().DestroyImmediate(tab->gameObject());
+  }
 }
 
 // ---- relax corner ----

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
+
 #include "engine/Files.h"
 #include "engine/Prefs.h"
 #include "foundation/ResourceHelper.h"
@@ -17,6 +21,11 @@ class PurchaseFlow : public ShopTest {
   void SetUp() override {
     ShopTest::SetUp();
     UsePack(kPack, 4.99f, {{"Coin", "100"}, {"Gem", "50"}, {"210_4_2", "2"}, {"211_4_1", "1"}});
+  }
+  // A new launch whose store sells the test pack again.
+  void Relaunch() {
+    Restart();
+    store().AddProduct({kPack, std::string("local.") + kPack, "Test pack", 4.99f, "$4.99"});
   }
 };
 
@@ -75,6 +84,138 @@ TEST_F(PurchaseFlow, ItemEntriesFollowTheirItemType) {
     EXPECT_EQ(Data().ListItemInQueue.size() - queued, static_cast<size_t>(c.queued)) << c.id;
     EXPECT_EQ(std::max(0, Data().InfinityEnergyDuration) - unlimited, c.unlimited) << c.id;
   }
+}
+
+// A pack bought after the launch, then the main file is damaged: the next launch still has it.
+TEST_F(PurchaseFlow, APackBoughtAfterTheLaunchSurvivesADamagedMainFile) {
+  Relaunch();  // a second launch: the backup of the launch is written
+  auto* pc = Button(kPack);
+  const int gold = dc->Gold();
+  StoreButton(pc)->Purchase();
+  ASSERT_EQ(dc->Gold(), gold + 100);
+  ASSERT_TRUE(store().Pending().empty()) << "the store was told it is done";
+  const std::string txn = Data().ListIAPTransaction.back();
+  engine::Files::WriteAtomic(engine::Files::Join(hw.PersistentDir(), "data.dat"), "damaged");
+
+  Restart();
+  EXPECT_EQ(dc->Gold(), gold + 100);
+  EXPECT_TRUE(IAPPurchaseFlow::IsGranted(txn));
+  EXPECT_TRUE(dc->IsBuyIAPPack(kPack));
+}
+
+// The preference write after the purchase's save is lost (a kill, a failed write): the spend
+// total and the product's flag come back from the save.
+TEST_F(PurchaseFlow, ThePurchasesSpendAndFlagReachDiskWithItsGrant) {
+  engine::Prefs::SetFloat("total_spended", 1.5f);
+  engine::Prefs::Save();
+  const std::string prefsTmp = engine::Files::Join(hw.PersistentDir(), "prefs.json.tmp");
+  std::filesystem::create_directories(prefsTmp + "/blocked");  // no preference write reaches disk
+  auto* pc = Button(kPack);
+  StoreButton(pc)->Purchase();
+  ASSERT_TRUE(dc->IsBuyIAPPack(kPack));
+  EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("total_spended"), 6.49f);
+
+  std::filesystem::remove_all(prefsTmp);
+  const std::string prefsOnDisk = *engine::Files::Read(engine::Files::Join(hw.PersistentDir(), "prefs.json"));
+  EXPECT_EQ(prefsOnDisk.find(kPack), std::string::npos) << "the preference write was lost";
+
+  Restart();
+  EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("total_spended"), 6.49f);
+  EXPECT_EQ(engine::Prefs::GetInt(kPack), 1);
+  EXPECT_NE(engine::Files::Read(engine::Files::Join(hw.PersistentDir(), "prefs.json"))->find(kPack),
+            std::string::npos);
+}
+
+// A save from before the record held the spend total takes the device's total.
+TEST_F(PurchaseFlow, AnOlderSaveTakesTheDevicesSpendTotal) {
+  engine::Prefs::SetFloat("total_spended", 2.99f);
+  engine::Prefs::Save();
+  Data().TotalSpended = 0;
+  dc->SaveData(false);
+  Relaunch();
+  EXPECT_FLOAT_EQ(Data().TotalSpended, 2.99f);
+  StoreButton(Button(kPack))->Purchase();
+  EXPECT_FLOAT_EQ(Data().TotalSpended, 7.98f);
+  EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("total_spended"), 7.98f);
+}
+
+// The store's pending file as a launch finds it.
+std::string PendingFileText(long long counter, const std::vector<platform::StorePurchase>& pending) {
+  nlohmann::json j;
+  j["counter"] = counter;
+  j["pending"] = nlohmann::json::array();
+  for (const auto& p : pending)
+    j["pending"].push_back(
+        {{"productId", p.productId}, {"transactionId", p.transactionId}, {"receipt", p.receipt}, {"signature", p.signature}});
+  return j.dump();
+}
+
+platform::StorePurchase Signed(const std::string& productId, const std::string& txn) {
+  platform::StorePurchase p;
+  p.productId = productId;
+  p.transactionId = txn;
+  p.receipt = R"({"Store":"LocalStore","TransactionID":")" + txn + R"(","ProductID":")" + productId +
+              R"(","PurchaseDate":1})";
+  p.signature = platform::StoreReceipt::Sign(p.receipt);
+  return p;
+}
+
+// A damaged pending file may hold paid purchases: it is kept aside and never written over.
+TEST_F(PurchaseFlow, ADamagedPendingFileIsKeptAsideAndNotOverwritten) {
+  const std::string path = engine::Files::Join(hw.PersistentDir(), "store_pending.json");
+  const std::string damaged = R"({"counter":7,"pending":[{"productId":"norvane.plum)";
+  engine::Files::WriteAtomic(path, damaged);
+  Relaunch();
+  EXPECT_EQ(CountLogs("pending purchases unreadable"), 1);
+  ASSERT_TRUE(engine::Files::Exists(path + ".damaged"));
+  EXPECT_EQ(*engine::Files::Read(path + ".damaged"), damaged);
+  // The next purchases write a new file beside it.
+  StoreButton(Button(kPack))->Purchase();
+  EXPECT_EQ(*engine::Files::Read(path + ".damaged"), damaged);
+  engine::Files::WriteAtomic(path, damaged);
+  Restart();
+  EXPECT_EQ(*engine::Files::Read(path + ".damaged"), damaged);
+  EXPECT_EQ(*engine::Files::Read(path + ".damaged.1"), damaged);
+}
+
+// Many paid-but-ungranted purchases at a launch: all granted, with one save and one word to the
+// store for the lot.
+TEST_F(PurchaseFlow, ManyPendingPurchasesAtALaunchAreGrantedWithOneSave) {
+  UsePack(kPack, 0.99f, {{"Coin", "3"}});
+  const int n = 3000;
+  std::vector<platform::StorePurchase> pending;
+  for (int i = 0; i < n; ++i) pending.push_back(Signed(kPack, "LS.1." + std::to_string(i)));
+  pending.push_back(pending.front());  // delivered twice
+  const int gold = dc->Gold();
+  engine::Files::WriteAtomic(engine::Files::Join(hw.PersistentDir(), "store_pending.json"), PendingFileText(n, pending));
+  Restart();
+  const int saves = dc->savesWritten;
+  hw.Step(1);
+  EXPECT_EQ(silent->processedCount, n);
+  EXPECT_EQ(dc->Gold(), gold + 3 * n);
+  EXPECT_EQ(Data().ListIAPTransaction.size(), static_cast<size_t>(n));
+  EXPECT_EQ(dc->savesWritten, saves + 1);
+  EXPECT_TRUE(store().Pending().empty());
+  Restart();
+  hw.Step(1);
+  EXPECT_EQ(dc->Gold(), gold + 3 * n) << "nothing is granted twice";
+}
+
+// The transaction counter never runs past its top into negative ids; the ids stay distinct.
+TEST_F(PurchaseFlow, TheStoresTransactionCounterDoesNotWrap) {
+  const long long top = std::numeric_limits<long long>::max();
+  engine::Files::WriteAtomic(engine::Files::Join(hw.PersistentDir(), "store_pending.json"),
+                             PendingFileText(top - 1, {}));
+  Relaunch();
+  auto* pc = Button(kPack);
+  const int gold = dc->Gold();
+  for (int i = 0; i < 3; ++i) StoreButton(pc)->Purchase();
+  EXPECT_EQ(dc->Gold(), gold + 300);
+  const auto& ids = Data().ListIAPTransaction;
+  ASSERT_EQ(ids.size(), 3u);
+  EXPECT_EQ(ids[0].substr(ids[0].rfind('.') + 1), std::to_string(top));
+  for (const auto& id : ids) EXPECT_EQ(id.find('-'), std::string::npos) << id;
+  EXPECT_NE(ids[1], ids[2]);
 }
 
 TEST_F(PurchaseFlow, ARepeatedTransactionGrantsOnce) {
@@ -154,6 +295,38 @@ TEST_F(PurchaseFlow, ALateCompletionOutsideTheShopReachesTheCatcher) {
   EXPECT_EQ(dc->Gold(), gold + 100);
   EXPECT_EQ(silent->processedCount, 1);
   EXPECT_TRUE(dc->IsBuyIAPPack(kPack));
+}
+
+// A deferred purchase: the "Processing" overlay closes when the catcher grants it, and gives way
+// to a message when the store takes longer than the time-out.
+TEST_F(PurchaseFlow, ADeferredPurchaseClosesItsProcessingOverlay) {
+  struct Case {
+    const char* name;
+    double delay;
+    bool expectPendingMessage;
+  } cases[] = {{"granted late", 2.0, false}, {"longer than the time-out", 100.0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* pc = Button(kPack);
+    const int gold = dc->Gold();
+    store().ScriptNext({platform::StoreOutcome::Kind::PendingThenLate, 7, c.delay});
+    StoreButton(pc)->Purchase();
+    ASSERT_TRUE(status->IsShown());
+    EXPECT_EQ(status->transactionStatus->text, "Processing");
+    if (c.expectPendingMessage) {
+      hw.Advance(IAPTransactionStatus::kProcessingTimeout + 0.5);
+      EXPECT_TRUE(status->IsShown());
+      EXPECT_EQ(status->transactionStatus->text, "Pending");
+      EXPECT_NE(status->buyStatus->text.find("not finished"), std::string::npos);
+      hw.Advance(4.5);
+      EXPECT_FALSE(status->IsShown()) << "the message closes itself";
+      EXPECT_EQ(dc->Gold(), gold);
+    }
+    hw.Advance(c.delay + 0.5);
+    EXPECT_EQ(dc->Gold(), gold + 100);
+    EXPECT_FALSE(status->IsShown());
+    world().DestroyImmediate(pc->gameObject());
+  }
 }
 
 TEST_F(PurchaseFlow, AFailureShowsItsReasonAndChangesNothing) {
