@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "app/WindowWatch.h"
@@ -55,6 +56,27 @@ std::string DefaultDataDir() {
 std::string DefaultShippedDir() {
   if (const char* d = std::getenv("PLUMVALE_DATA_DIR"); d && *d) return d;
   return std::string(PLUMVALE_SOURCE_DIR) + "/data";
+}
+
+// Whether the renderer draws through a GL whose rasteriser runs on the CPU (Mesa's llvmpipe,
+// softpipe or swrast).
+bool SoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(0x1F01) : nullptr;  // GL_RENDERER
+  if (!name) return false;
+  std::string n(reinterpret_cast<const char*>(name));
+  return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
+         n.find("Software Rasterizer") != std::string::npos || n.find("swrast") != std::string::npos;
+}
+
+bool HasGpuRenderNode() {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
 }
 
 // Window events to the game: pointers (y up from the bottom), wheel, keys, text.
@@ -273,6 +295,8 @@ int RunApp(const AppOptions& options, const AppContent& content) {
   SDL_Renderer* renderer = nullptr;
   if (!options.headless) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    const bool noGpu = !HasGpuRenderNode();
+    if (noGpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window = SDL_CreateWindow(content.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window) {
@@ -280,7 +304,25 @@ int RunApp(const AppOptions& options, const AppContent& content) {
       SDL_Quit();
       return 1;
     }
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    // Without a GPU render node there is no accelerated GL: SDL's software renderer straight away
+    // (a GL on the CPU would load its rasteriser for nothing).
+    if (noGpu) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    // A rasteriser in software behind the GL (a virtual display) costs more than SDL's own
+    // software renderer, which also draws only what changed: use that one there.
+    if (renderer && SoftwareGl(renderer)) {
+      SDL_DestroyRenderer(renderer);
+      SDL_DestroyWindow(window);
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      window = SDL_CreateWindow(content.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
+                                SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+      renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+      if (!window) {
+        engine::Log::Error(std::string("cannot open a window: ") + SDL_GetError());
+        SDL_Quit();
+        return 1;
+      }
+    }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
       engine::Log::Error(std::string("cannot draw in the window: ") + SDL_GetError());
@@ -326,6 +368,7 @@ int RunApp(const AppOptions& options, const AppContent& content) {
   long long frame = 0;
   int code = 0;
   Uint64 frameStart = SDL_GetPerformanceCounter();
+  bool debugDrew = false;
   while (running) {
     if (options.frames >= 0 && frame >= options.frames) break;
     if (gStopRequested) break;
@@ -372,13 +415,12 @@ int RunApp(const AppOptions& options, const AppContent& content) {
       if (!full) SDL_SetWindowSize(window, rw, rh);
     }
     if (painter) {
-      // The debug windows draw over the frame: with them up, every frame is drawn whole.
-      bool overlay = debug.Active() && debug.visible && debug.WindowCount() > 0;
-      if (overlay) painter->Invalidate();
-      if (painter->DrawFrame(world) || overlay) {
-        debug.Render();
-        SDL_RenderPresent(renderer);
-      }
+      // The debug windows draw over the frame: the frame after one they drew on is drawn whole.
+      if (debugDrew) painter->Invalidate();
+      const bool drew = painter->DrawFrame(world);
+      const bool debugDraws = debug.Render();
+      if (drew || debugDraws || debugDrew) SDL_RenderPresent(renderer);
+      debugDrew = debugDraws;
       // A frame that ends early waits for the next sixtieth of a second (or for input), so a
       // window without vertical sync does not spin.
       const Uint64 now = SDL_GetPerformanceCounter(), freq = SDL_GetPerformanceFrequency();

@@ -96,7 +96,8 @@ struct Session {
   std::unique_ptr<engine::Renderer> painter;
   bool draw = true;
   bool lookCache = false;  // the window's renderer keeps drawn looks in the data folder
-  bool tutorialsOff = true;
+  bool tutorialsOff = true;  // while the session is set up (the hook walks the tree each frame)
+  int tutorialHook = -1;
 
   explicit Session(std::string folder = "") : dir(std::move(folder)) {
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
@@ -143,7 +144,7 @@ struct Session {
     MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
     if (tutorialsOff) {
       engine::World* wp = world.get();
-      world->AddFrameHook(engine::World::Phase::LateUpdate, [wp] {
+      tutorialHook = world->AddFrameHook(engine::World::Phase::LateUpdate, [wp] {
         for (auto* root : wp->FindObjectsOfType<TutorialRoot>(true))
           if (!root->gameObject()->IsDestroying()) wp->Destroy(root->gameObject());
       });
@@ -180,6 +181,11 @@ struct Session {
     if (!hit) return false;
     world->GetService<engine::EventSystem>().Click(engine::EventSystem::ScreenPointOf(hit));
     return true;
+  }
+  // The measured frames run without the set-up's tutorial hook.
+  void KeepTutorials() {
+    if (tutorialHook >= 0) world->RemoveFrameHook(tutorialHook);
+    tutorialHook = -1;
   }
   void Seconds(double s) {
     for (int i = 0; i < s * 60; ++i) Frame();
@@ -231,6 +237,7 @@ void FramesOfHub(benchmark::State& state, bool retained) {
     state.SkipWithError("the hub did not come up");
     return;
   }
+  s.KeepTutorials();
   s.painter->SetRetained(retained);
   std::vector<double> cpu, drawn;
   for (auto _ : state) {
@@ -256,6 +263,7 @@ void FramesOfMerge(benchmark::State& state, bool retained) {
     return;
   }
   s.Seconds(2);
+  s.KeepTutorials();
   s.painter->SetRetained(retained);
   std::vector<double> cpu, drawn;
   for (auto _ : state) {
@@ -283,8 +291,10 @@ void BM_StartupToHub(benchmark::State& state) {
   if (warm) {
     Session first(keep + "/data");
     first.lookCache = true;
+    first.tutorialsOff = false;
     first.Boot();
     first.Await(kHubScene);
+    first.Seconds(2);
     first.End();
     first.dir = keep + "/unused";  // keep the folder for the measured starts
   }
@@ -297,6 +307,7 @@ void BM_StartupToHub(benchmark::State& state) {
     {
       Session s(dir);
       s.lookCache = true;
+      s.tutorialsOff = false;
       s.Boot();
       if (!s.Await(kHubScene)) state.SkipWithError("the hub did not come up");
       s.Frame();  // the first interactive frame, drawn
@@ -326,6 +337,7 @@ void MemoryOver(benchmark::State& state, bool merge) {
     return;
   }
   s.Seconds(10);
+  s.KeepTutorials();
   long before = 0, after = 0;
   for (auto _ : state) {
     before = ResidentKb();
@@ -350,6 +362,7 @@ void BM_IdleHubBlockedByDisk(benchmark::State& state) {
     state.SkipWithError("the hub did not come up");
     return;
   }
+  s.KeepTutorials();
   std::vector<double> blocked;
   for (auto _ : state) {
     blocked.clear();

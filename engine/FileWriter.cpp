@@ -66,7 +66,7 @@ void FileWriter::Run() {
 
 void FileWriter::Deliver(std::vector<Finished>& finished) {
   for (auto& f : finished) {
-    if (!f.ok) Log::Error("write failed: " + f.path + ": " + f.error);
+    if (!f.ok && !f.error.empty()) Log::Error("write failed: " + f.error);
     for (auto& d : f.done) d(f.ok);
   }
   finished.clear();

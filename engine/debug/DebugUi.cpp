@@ -74,9 +74,9 @@ bool DebugUi::ProcessEvent(const SDL_Event& e) {
 #endif
 }
 
-void DebugUi::Render() {
+bool DebugUi::Render() {
 #ifdef PLUMVALE_HAS_IMGUI
-  if (!active_) return;
+  if (!active_) return false;
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
@@ -94,7 +94,11 @@ void DebugUi::Render() {
     }
   }
   ImGui::Render();
-  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  ImDrawData* data = ImGui::GetDrawData();
+  ImGui_ImplSDLRenderer_RenderDrawData(data);
+  return data && data->TotalVtxCount > 0;
+#else
+  return false;
 #endif
 }
 

@@ -24,8 +24,9 @@ class DebugUi : public WorldService {
   bool Active() const { return active_; }
   // Window events; returns true when ImGui takes the pointer or keyboard.
   bool ProcessEvent(const SDL_Event& e);
-  // Draws every registered window (between the game's drawing and the present).
-  void Render();
+  // Draws every registered window (between the game's drawing and the present); whether
+  // anything was drawn.
+  bool Render();
 
   // A window's body, called once per drawn frame inside ImGui::Begin/End of its title.
   int AddWindow(const std::string& title, std::function<void()> body);

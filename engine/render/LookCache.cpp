@@ -1,6 +1,7 @@
 #include "engine/render/LookCache.h"
 
 #include <SDL2/SDL.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <cstring>
@@ -16,7 +17,7 @@ namespace engine {
 
 namespace {
 
-constexpr char kMagic[8] = {'P', 'V', 'L', 'O', 'O', 'K', 'S', '1'};
+constexpr char kMagic[8] = {'P', 'V', 'L', 'O', 'O', 'K', 'S', '2'};
 
 // A fast 64-bit hash of bytes (word at a time), for the key and the file's checksum.
 uint64_t Hash(const char* p, size_t n, uint64_t h = 0x9e3779b97f4a7c15ULL) {
@@ -107,30 +108,53 @@ void LookCache::Load() {
   uint32_t count = 0;
   if (!Get(in, at, end, key) || !Get(in, at, end, count)) return distrust("is damaged");
   if (key != key_) return distrust("was drawn from other fonts or another look table");
+  std::unordered_map<std::string, Entry> found;
   for (uint32_t i = 0; i < count; ++i) {
     uint16_t nameLen = 0, w = 0, h = 0;
+    uint64_t hash = 0;
     if (!Get(in, at, end, nameLen) || end - at < nameLen) return distrust("is damaged");
     std::string name = in.substr(at, nameLen);
     at += nameLen;
-    if (!Get(in, at, end, w) || !Get(in, at, end, h) || w == 0 || h == 0 || w > 1024 || h > 1024)
+    if (!Get(in, at, end, w) || !Get(in, at, end, h) || !Get(in, at, end, hash) || w == 0 || h == 0 || w > 1024 ||
+        h > 1024)
       return distrust("is damaged");
     const size_t bytes = static_cast<size_t>(w) * h * 4;
     if (end - at < bytes) return distrust("is damaged");
-    looks_[name] = Entry{w, h, in.substr(at, bytes)};
+    Entry e;
+    e.w = w, e.h = h, e.offset = at, e.hash = hash;
+    found[name] = std::move(e);
     at += bytes;
   }
   if (at != end) return distrust("is damaged");
+  looks_ = std::move(found);
   loaded_ = true;
+}
+
+bool LookCache::ReadPixels(const Entry& e, std::string& out) const {
+  if (!e.pixels.empty()) {
+    out = e.pixels;
+    return true;
+  }
+  writer_.Wait(path_);  // a rewrite of the file may be on its way
+  FILE* f = std::fopen(path_.c_str(), "rb");
+  if (!f) return false;
+  out.assign(static_cast<size_t>(e.w) * e.h * 4, '\0');
+  bool ok = std::fseek(f, static_cast<long>(e.offset), SEEK_SET) == 0 && std::fread(out.data(), 1, out.size(), f) == out.size();
+  std::fclose(f);
+  // Checked again: the file may have changed since it was read.
+  return ok && Hash(out.data(), out.size()) == e.hash;
 }
 
 SDL_Surface* LookCache::Find(const std::string& name) const {
   auto it = looks_.find(name);
   if (it == looks_.end()) return nullptr;
   const Entry& e = it->second;
+  std::string pixels;
+  if (!ReadPixels(e, pixels)) return nullptr;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, e.w, e.h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
   for (int y = 0; y < e.h; ++y)
-    std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, e.pixels.data() + static_cast<size_t>(y) * e.w * 4,
+    std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, pixels.data() + static_cast<size_t>(y) * e.w * 4,
                 static_cast<size_t>(e.w) * 4);
   return s;
 }
@@ -139,10 +163,13 @@ void LookCache::Add(const std::string& name, const SDL_Surface* s) {
   if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888 || s->w <= 0 || s->h <= 0 || s->w > 1024 || s->h > 1024 ||
       name.size() > 0xffff)
     return;
-  Entry e{s->w, s->h, std::string(static_cast<size_t>(s->w) * s->h * 4, '\0')};
+  Entry e;
+  e.w = s->w, e.h = s->h;
+  e.pixels.assign(static_cast<size_t>(s->w) * s->h * 4, '\0');
   for (int y = 0; y < s->h; ++y)
     std::memcpy(e.pixels.data() + static_cast<size_t>(y) * s->w * 4, static_cast<const Uint8*>(s->pixels) + y * s->pitch,
                 static_cast<size_t>(s->w) * 4);
+  e.hash = Hash(e.pixels.data(), e.pixels.size());
   looks_[name] = std::move(e);
   unsaved_ = true;
 }
@@ -150,23 +177,53 @@ void LookCache::Add(const std::string& name, const SDL_Surface* s) {
 void LookCache::Store() {
   if (!unsaved_) return;
   unsaved_ = false;
+  // Looks already in the file come from it; the new file is written whole.
+  writer_.Wait(path_);
+  std::string old = Files::Read(path_).value_or("");
   std::string out;
   size_t size = sizeof kMagic + 8 + 4 + 8;
-  for (const auto& [name, e] : looks_) size += 6 + name.size() + e.pixels.size();
+  for (const auto& [name, e] : looks_) size += 14 + name.size() + static_cast<size_t>(e.w) * e.h * 4;
   out.reserve(size);
   out.append(kMagic, sizeof kMagic);
   Put(out, static_cast<uint64_t>(key_));
-  Put(out, static_cast<uint32_t>(looks_.size()));
+  uint32_t count = 0;
+  const size_t countAt = out.size();
+  Put(out, count);
+  std::unordered_map<std::string, size_t> at;
   for (const auto& [name, e] : looks_) {
+    const size_t bytes = static_cast<size_t>(e.w) * e.h * 4;
+    const char* pixels = e.pixels.data();
+    if (e.pixels.empty()) {
+      if (e.offset + bytes > old.size() || Hash(old.data() + e.offset, bytes) != e.hash) continue;  // lost: drawn again later
+      pixels = old.data() + e.offset;
+    }
     Put(out, static_cast<uint16_t>(name.size()));
     out += name;
     Put(out, static_cast<uint16_t>(e.w));
     Put(out, static_cast<uint16_t>(e.h));
-    out += e.pixels;
+    Put(out, static_cast<uint64_t>(e.hash));
+    at[name] = out.size();
+    out.append(pixels, bytes);
+    ++count;
   }
+  std::memcpy(out.data() + countAt, &count, sizeof count);
   Put(out, Hash(out.data(), out.size()));
-  writer_.Write(path_, std::move(out));
+  // From now on every look is read from the new file.
+  for (auto it = looks_.begin(); it != looks_.end();) {
+    auto a = at.find(it->first);
+    if (a == at.end()) {
+      it = looks_.erase(it);
+      continue;
+    }
+    it->second.offset = a->second;
+    std::string().swap(it->second.pixels);
+    ++it;
+  }
+  // The file's bytes and the looks' own copies were large and short-lived: give them back.
+  writer_.Write(path_, std::move(out), [](bool) { malloc_trim(0); });
   writer_.Poll();
 }
+
+void LookCache::Poll() { writer_.Poll(); }
 
 }  // namespace engine

@@ -29,6 +29,8 @@ class LookCache {
   bool Unsaved() const { return unsaved_; }
   // Queues the file's write (on a worker thread) when looks were added.
   void Store();
+  // Finishes what the last write left to do on this thread.
+  void Poll();
   int Size() const { return static_cast<int>(looks_.size()); }
   // Whether the file was read and trusted when the cache was opened.
   bool LoadedFromDisk() const { return loaded_; }
@@ -36,16 +38,20 @@ class LookCache {
  private:
   LookCache(std::string path, unsigned long long key);
   void Load();
+  // A look is held in memory until it is written, then read back from the file when asked for.
   struct Entry {
     int w = 0, h = 0;
-    std::string pixels;  // ARGB8888, w * 4 bytes a row
+    std::string pixels;             // ARGB8888, w * 4 bytes a row (empty: in the file)
+    size_t offset = 0;              // of the pixels in the file
+    unsigned long long hash = 0;    // of the pixels
   };
+  bool ReadPixels(const Entry& e, std::string& out) const;
   std::string path_;
   unsigned long long key_;
   std::unordered_map<std::string, Entry> looks_;
   bool unsaved_ = false;
   bool loaded_ = false;
-  FileWriter writer_;
+  mutable FileWriter writer_;
 };
 
 }  // namespace engine

@@ -239,7 +239,7 @@ SDL_Surface* Renderer::SpriteSurface(const std::string& name, bool gray) {
   return surf;
 }
 
-SDL_Texture* Renderer::Sprite(const std::string& name, bool gray, int* w, int* h) {
+SDL_Texture* Renderer::Sprite(const std::string& name, bool gray, int* w, int* h, bool makeTexture) {
   if (World::HasCurrent())
     if (auto picture = PictureSprites::Find(World::Current(), name); picture && picture->width > 0 && picture->height > 0) {
       *w = picture->width;
@@ -258,7 +258,7 @@ SDL_Texture* Renderer::Sprite(const std::string& name, bool gray, int* w, int* h
     it = sprites_.emplace(key, st).first;
   }
   SpriteTex& st = it->second;
-  if (!st.tex && st.surf) {
+  if (!st.tex && st.surf && makeTexture) {
     st.tex = SDL_CreateTextureFromSurface(target_, st.surf);
     if (st.tex) SDL_SetTextureBlendMode(st.tex, SDL_BLENDMODE_BLEND);
     // Only software targets scale from the surface.
@@ -286,9 +286,17 @@ SDL_Texture* Renderer::SizedSprite(const std::string& name, bool gray, int w, in
   // The same nearest-pixel scaling the software renderer does on each copy, done once.
   SDL_Surface* from = src->second.surf;
   if (SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, from->format->format)) {
-    SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
-    SDL_Rect d{0, 0, w, h};
-    SDL_BlitScaled(from, nullptr, to, &d);
+    // Each target pixel takes the source pixel the blitter's 16.16 stepping lands on.
+    const uint64_t incx = (static_cast<uint64_t>(from->w) << 16) / static_cast<uint64_t>(w);
+    const uint64_t incy = (static_cast<uint64_t>(from->h) << 16) / static_cast<uint64_t>(h);
+    uint64_t posy = incy / 2;
+    for (int y = 0; y < h; ++y, posy += incy) {
+      const auto* srow = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) +
+                                                         static_cast<size_t>(posy >> 16) * from->pitch);
+      auto* drow = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + static_cast<size_t>(y) * to->pitch);
+      uint64_t posx = incx / 2;
+      for (int x = 0; x < w; ++x, posx += incx) drow[x] = srow[posx >> 16];
+    }
     st.tex = SDL_CreateTextureFromSurface(target_, to);
     if (st.tex) SDL_SetTextureBlendMode(st.tex, SDL_BLENDMODE_BLEND);
     SDL_FreeSurface(to);
@@ -327,6 +335,7 @@ void Renderer::UseLookCache(const std::string& folder) {
 void Renderer::Evict() {
   // New looks are written once a second has passed without another.
   if (lookCache_ && lookCache_->Unsaved() && frame_ - lastLookAdded_ > 60) lookCache_->Store();
+  if (lookCache_) lookCache_->Poll();
   std::erase_if(pictures_, [this](auto& entry) {
     if (!entry.second.source.expired()) return false;
     if (entry.second.tex) SDL_DestroyTexture(entry.second.tex);
@@ -673,8 +682,9 @@ void Renderer::Record(const DrawItem& it, int screenH) {
   }
   int tw = 0, th = 0;
   const bool gray = material == "Gray";
-  SDL_Texture* tex = Sprite(sprite, gray, &tw, &th);
-  if (!tex) return;
+  // On software targets the sprite's own texture is made only when it is drawn unscaled.
+  SDL_Texture* tex = Sprite(sprite, gray, &tw, &th, !software_);
+  if (!tex && (tw <= 0 || th <= 0)) return;
   SDL_FRect d = dst;
   if (it.kind == DrawItem::Kind::Graphic)
     if (auto* img = dynamic_cast<Image*>(static_cast<Graphic*>(it.component)); img && img->preserveAspect && tw > 0 && th > 0) {
@@ -711,6 +721,8 @@ void Renderer::Record(const DrawItem& it, int screenH) {
         return;
       }
   }
+  if (!tex) tex = Sprite(sprite, gray, &tw, &th, true);
+  if (!tex) return;
   copy(tex, &s, d, -angle, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE, col, alpha);
 }
 

@@ -80,7 +80,7 @@ class Renderer {
   // The rectangles that differ between the last frame's commands and this one's; false when
   // the frame must be drawn whole.
   bool Dirty(std::vector<Box>& out) const;
-  SDL_Texture* Sprite(const std::string& name, bool gray, int* w, int* h);
+  SDL_Texture* Sprite(const std::string& name, bool gray, int* w, int* h, bool makeTexture = true);
   // The sprite scaled once to the size it is drawn at (software targets scale every copy).
   SDL_Texture* SizedSprite(const std::string& name, bool gray, int w, int h);
   SDL_Surface* SpriteSurface(const std::string& name, bool gray);

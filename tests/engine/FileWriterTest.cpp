@@ -52,7 +52,7 @@ TEST_F(FileWriterTest, EveryWriteOfAPathLandsInOrderAndTheLastOneStays) {
   EXPECT_TRUE(writer.Wait(Path("never.dat")));
 }
 
-TEST_F(FileWriterTest, AFailedWriteIsReportedOnTheCallersThreadAndLeavesTheOldFile) {
+TEST_F(FileWriterTest, AFailedWriteIsReportedOnTheCallersThread) {
   ASSERT_TRUE(Files::WriteAtomic(Path("blocker"), "a file, not a folder"));
   std::vector<std::string> logs;
   int listener = engine::Log::AddListener([&logs](engine::LogLevel, const std::string& m) { logs.push_back(m); });
