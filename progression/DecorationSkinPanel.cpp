@@ -13,6 +13,7 @@
 #include "progression/MenuDecorationState.h"
 #include "progression/SkinElement.h"
 #include "services/FirebaseServiceController.h"
+#include "shell/InteractionWidgets.h"
 #include "shop/StarterPackIcon.h"
 
 DecorationSkinPanel* DecorationSkinPanel::Find() {
@@ -78,8 +79,19 @@ void DecorationSkinPanel::ReInit() {
   skin = decorationState ? decorationState->Skin() : 0;
   if (decorationState && content)
     for (int i = 1; i < static_cast<int>(decorationState->skins.size()); ++i)
-      SkinElement::Spawn(skinElementTemplate, furnitureId, i, content.Get());
+      if (auto* cell = SkinElement::Spawn(skinElementTemplate, furnitureId, i, content.Get()))
+        cell->gameObject()->name = "Skin_" + std::to_string(i);
   if (applyBtn) applyBtn->SetActive(skin != 0);
+  if (skinSnap) StartRoutine(SnapToApplied());
+}
+
+engine::Routine DecorationSkinPanel::SnapToApplied() {
+  // Once the row has laid its new cells out.
+  co_await engine::NextFrame();
+  auto* snap = skinSnap.Get();
+  if (!snap) co_return;
+  snap->Refresh();
+  if (skin > 0) snap->MoveToObject("Skin_" + std::to_string(skin));
 }
 
 void DecorationSkinPanel::OnClickApplyBtn() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Object.h"
+#include "engine/Routine.h"
 #include "engine/anim/StateMachine.h"
 #include "foundation/Message.h"
 
@@ -10,6 +11,7 @@ namespace engine {
 class GameObject;
 }
 struct DecorationState;
+class ScrollSnapController;
 
 // The skin panel of one furniture ("DecorationSkinState" on the "MainCanvas" state machine):
 // one cell per skin, a preview on tap, apply (saves) or close (restores the applied look).
@@ -26,6 +28,7 @@ class DecorationSkinPanel : public engine::State, public IMessageHandle {
   bool shouldBackDecoration = false;
   std::vector<engine::Ref<engine::GameObject>> bottomRegions;
   bool callBackWhenClose = false;
+  engine::Ref<ScrollSnapController> skinSnap;  // brings the applied skin's cell into view
 
   void OnEnable() override;
   void OnDisable() override;
@@ -47,5 +50,6 @@ class DecorationSkinPanel : public engine::State, public IMessageHandle {
  private:
   void LeavePanel();
   void Subscribe(bool on);
+  engine::Routine SnapToApplied();
   bool subscribed_ = false;
 };
