@@ -22,6 +22,7 @@
 #include "shop/OfferButtons.h"
 #include "shop/RelaxCorner.h"
 #include "shell/UIController.h"
+#include "shell/InteractionWidgets.h"
 #include "shell/ShellScenes.h"
 
 namespace {
@@ -66,6 +67,10 @@ void BuildMergeScene(engine::Scene&) {
   // pack icon here only places panels).
   OfferButtons::Build(canvas, true).relaxCorner->gameObject()->GetComponent<engine::RectTransform>()->SetAnchoredPosition({236, 342});
   TopBarLayout::Build(canvas, TopBarLayout::Style::Split);
+  // Once the board has settled, its effects count the items on it again.
+  auto* recount = root->AddComponent<DelaySendMessage>();
+  recount->delay = 0.5f;
+  recount->pimMessageType = PimMessageType::OnItemOnBoardChange;
   // Last: the toast is drawn above the panels.
   ui->goNotification = MergeSceneUi::BuildToast(canvas);
 }

@@ -365,7 +365,10 @@ void Event1001Controller::AddPoints(int amount) {
   ui->SpawnItemRewardPool("Point_1001", amount, ui->gameObject(), goPlayer.Get(),
                           txtPoint ? txtPoint->gameObject() : nullptr, [self] {
                             Sound("dice_coin");
-                            if (auto* c = self.Get()) c->UpdateTextResource();
+                            if (auto* c = self.Get()) {
+                              if (auto* pulse = c->dsaBtnShop.Get()) pulse->PlayAnim();
+                              c->UpdateTextResource();
+                            }
                           });
 }
 
@@ -412,7 +415,10 @@ engine::Routine Event1001Controller::IPlayerMove(int rollValue) {
         ui->SpawnItemRewardPool("Level_1001", 1, ui->gameObject(), goPlayer.Get(),
                                 txtLevel ? txtLevel->gameObject() : nullptr, [self] {
                                   Sound("dice_level");
-                                  if (auto* c = self.Get()) c->UpdateTextLevel();
+                                  if (auto* c = self.Get()) {
+                                    if (auto* pulse = c->dsaBtnLevel.Get()) pulse->PlayAnim();
+                                    c->UpdateTextLevel();
+                                  }
                                 });
       else
         UpdateTextLevel();

@@ -11,6 +11,7 @@
 #include "foundation/Singleton.h"
 #include "liveops/Event1001Config.h"
 #include "liveops/Event1001Data.h"
+#include "shell/AnimationWidgets.h"
 
 class Event1001BoardController;
 
@@ -42,6 +43,7 @@ class Event1001Controller : public Singleton<Event1001Controller>, public IMessa
   std::vector<engine::Ref<engine::GameObject>> goDices, goNextDices;
   engine::Ref<engine::GameObject> goHandTutorial, goArrowSpecialDice, goTutorial;
   engine::Ref<engine::GameObject> goCheat;  // the tester button (with the tally under it)
+  engine::Ref<ScalePulseAnimation> dsaBtnShop, dsaBtnLevel;  // pulse as points and levels land
   engine::Ref<engine::Text> txtLog;
 
   // State.

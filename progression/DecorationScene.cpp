@@ -15,11 +15,13 @@
 #include "engine/input/Input.h"
 #include "engine/nav/PathFinder.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/anim/Skeleton.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "foundation/ResourceHelper.h"
 #include "foundation/TryInstance.h"
 #include "progression/CameraFurnitureFocus.h"
@@ -41,7 +43,9 @@
 #include "progression/VirtualCameraPinchScale.h"
 #include "sdk/VeskAdsViews.h"
 #include "shop/OfferButtons.h"
+#include "shell/AnimationWidgets.h"
 #include "shell/AutoSizeObjects.h"
+#include "shell/InteractionWidgets.h"
 #include "shell/RenderAids.h"
 #include "shell/SafeArea.h"
 #include "shell/ShellScenes.h"
@@ -268,7 +272,16 @@ GameObject* TaskBubble(GameObject* item, const DecorationScene::Piece& p) {
   done.name = "TaskComplete";
   done.clip = engine::AnimationClip::Scale("TaskComplete", 0.5f, {1, 1, 1}, {1.25f, 1.25f, 1}, true);
   anim->AddState(done);
-  anim->SetDefaultState("Idle");
+  // Bubbles shown together start their pulse out of step.
+  engine::AnimatorState wait;
+  wait.name = "Wait";
+  wait.clip = engine::AnimationClip::Empty("Wait", 1, true);
+  auto start = std::make_shared<RandomDelayAnimatorState>();
+  start->maxDelay = 0.6f;
+  start->nextState = "Idle";
+  wait.behaviours.push_back(start);
+  anim->AddState(wait);
+  anim->SetDefaultState("Wait");
   b->SetActive(false);
   return b;
 }
@@ -338,6 +351,32 @@ void BuildRestaurant(GameObject* root) {
     priceText->raycastTarget = false;
     item->taskBubbleText = priceText;
     item->decorationBubble = RenovateBubble(go, piece);
+  }
+  // Steam rises from the stove now and then once it stands (it is built at level 6).
+  if (const auto* stove = FindPiece(106)) {
+    GameObject* steam = w.CreateObject("StoveSteam", restaurant);
+    const engine::Vec3 base{stove->at.x + 0.2f, stove->at.y + stove->size.y / 2 + 0.3f, 0};
+    steam->localPosition = base;
+    auto* sr = steam->AddComponent<engine::SpriteRenderer>();
+    sr->sprite = "fx_steam";
+    sr->size = {0.7f, 0.7f};
+    sr->sortingOrder = -5;
+    sr->color = {1, 1, 1, 0};
+    auto* timeline = steam->AddComponent<engine::TimelinePlayer>();
+    timeline->duration = 2;
+    timeline->extrapolationMode = engine::TimelinePlayer::WrapMode::Loop;
+    engine::Ref<GameObject> puff(steam);
+    timeline->onEvaluate = [puff, base](double t) {
+      auto* go = puff.Get();
+      auto* r = go ? go->GetComponent<engine::SpriteRenderer>() : nullptr;
+      if (!r) return;
+      const float k = static_cast<float>(std::clamp(t / 2.0, 0.0, 1.0));
+      go->localPosition = {base.x, base.y + 0.7f * k, 0};
+      r->color.a = std::sin(3.14159265f * k) * 0.85f;
+    };
+    auto* gate = steam->AddComponent<InteractiveTimeLine>();
+    gate->WithLevel = true;
+    gate->Level = 7;
   }
   // Bare boards where the rug will lie, until it is built.
   GameObject* boards = w.CreateObject("FloorPlaceholder", restaurant);
@@ -612,9 +651,10 @@ void BuildEventButtons(GameObject* stateGo, MainMenuState* state) {
     *dot = d;
   }
   GameObject* lock = HubButton(stateGo, "BtnEvent1001Lock", "btn_event_1001", {76, 76}, {228, -250},
-                               {0.6f, 0.6f, 0.6f, 1}, [self] {
+                               {1, 1, 1, 1}, [self] {
                                  if (self) self->OnClickEvent1001BtnLock();
                                });
+  lock->AddComponent<GrayAllImage>()->matGray = "Gray";
   Box(lock, "Lock", {30, 30}, {24, -24})->AddComponent<engine::Image>()->sprite = "icon_lock";
   lock->SetActive(false);
   state->goBtnEvent1001Lock = lock;
@@ -656,11 +696,51 @@ void BuildSkinPanel(GameObject* mainCanvas) {
   brt->SetAnchoredPosition({0, 185});
   bottom->AddComponent<engine::Image>()->color = {0.99f, 0.93f, 0.82f, 0.97f};
   panel->bottomRegions.emplace_back(bottom);
-  GameObject* content = Box(bottom, "Content", {500, 150}, {0, 40});
+  // The skins scroll sideways between two arrows; opening the panel brings the applied skin
+  // into view.
+  GameObject* view = Box(bottom, "Scroll", {420, 150}, {0, 40});
+  view->AddComponent<engine::RectMask2D>();
+  view->AddComponent<engine::Image>()->color = {1, 1, 1, 0.01f};
+  auto* scroll = view->AddComponent<engine::ScrollRect>();
+  scroll->vertical = false;
+  GameObject* content = Box(view, "Content", {420, 0}, {0, 0});
+  auto* crt = content->GetComponent<engine::RectTransform>();
+  crt->anchorMin = {0, 0};
+  crt->anchorMax = {0, 1};
+  crt->pivot = {0, 0.5f};
+  crt->SetAnchoredPosition({0, 0});
   auto* row = content->AddComponent<engine::HorizontalLayoutGroup>();
   row->spacing = 12;
-  row->childAlignment = engine::TextAnchor::MiddleCenter;
+  row->fitWidth = true;
+  row->childAlignment = engine::TextAnchor::MiddleLeft;
+  row->padding.left = 6;
+  // Room past the last skin, so that the snap can bring any skin to its spot.
+  row->padding.right = 180;
+  scroll->content = crt;
   panel->content = content;
+  auto* arrows = view->AddComponent<ScrollBtnController>();
+  arrows->scrollRect = scroll;
+  engine::Ref<ScrollBtnController> arrowsRef(arrows);
+  GameObject* left = HubButton(bottom, "BtnLeft", "", {40, 80}, {-240, 40}, {0.85f, 0.7f, 0.5f, 1}, [arrowsRef] {
+    if (arrowsRef) arrowsRef->OnLeftScroll(0.5f);
+  });
+  Label(left, "<", {40, 60}, 32);
+  GameObject* right = HubButton(bottom, "BtnRight", "", {40, 80}, {240, 40}, {0.85f, 0.7f, 0.5f, 1}, [arrowsRef] {
+    if (arrowsRef) arrowsRef->OnRightScroll(0.5f);
+  });
+  Label(right, ">", {40, 60}, 32);
+  auto* snap = view->AddComponent<ScrollSnapController>();
+  snap->panel = crt;
+  snap->content = crt;
+  snap->center = view->GetComponent<engine::RectTransform>();
+  engine::Ref<ScrollSnapController> snapRef(snap);
+  scroll->onBeginDrag.AddListener([snapRef] {
+    if (snapRef) snapRef->StarDrag();
+  });
+  scroll->onEndDrag.AddListener([snapRef] {
+    if (snapRef) snapRef->EndDrag();
+  });
+  panel->skinSnap = snap;
   GameObject* apply = HubButton(bottom, "BtnApply", "", {170, 64}, {90, -95}, {0.45f, 0.75f, 0.45f, 1}, [self] {
     if (self) self->OnClickApplyBtn();
   });
@@ -717,6 +797,7 @@ void BuildHubUi(GameObject* root, UIController* ui) {
     if (self) self->OnClickStartBtn();
   });
   Label(play, "Play", {190, 80}, 42);
+  play->AddComponent<ScalePulseAnimation>();  // pulses as reward items land on it
   state->itemInQueuePosition = play;
   ui->goBtnPlay = play;
   ui->tfInQueue = play;
@@ -739,6 +820,8 @@ void BuildHubUi(GameObject* root, UIController* ui) {
                                  if (self) self->OnClickDecorationBtn();
                                });
   Label(deco, "Decorate", {104, 40}, 22);
+  // Decorating opens with the second level's first order.
+  deco->AddComponent<UnlockWithTask>()->taskId = "0_2_1";
   state->decorationBtn = deco;
 
   HubButton(stateGo, "BtnSetting", "btn_settings", {60, 60}, {236, 368}, {1, 1, 1, 1}, [self] {

@@ -15,6 +15,7 @@
 #include "progression/MenuDecorationState.h"
 #include "progression/SkinElement.h"
 #include "services/FirebaseServiceController.h"
+#include "shell/InteractionWidgets.h"
 #include "shop/StarterPackIcon.h"
 
 DecorationSkinPanel* DecorationSkinPanel::Find() {
@@ -85,9 +86,11 @@ void DecorationSkinPanel::ReInit() {
   skin = decorationState ? decorationState->Skin() : 0;
   if (decorationState && content)
     for (int i = 1; i < static_cast<int>(decorationState->skins.size()); ++i)
-      SkinElement::Spawn(skinElementTemplate, furnitureId, i, content.Get());
+      if (auto* cell = SkinElement::Spawn(skinElementTemplate, furnitureId, i, content.Get()))
+        cell->gameObject()->name = "Skin_" + std::to_string(i);
   if (applyBtn) applyBtn->SetActive(skin != 0);
   ShowLockedNote();
+  if (skinSnap) StartRoutine(SnapToApplied());
 }
 
 namespace {
@@ -140,6 +143,15 @@ void DecorationSkinPanel::OnClickConfirmBuy() {
 void DecorationSkinPanel::OnClickCancelBuy() {
   asking_.Reset();
   if (auto* sheet = confirmBuy.Get()) sheet->SetActive(false);
+}
+
+engine::Routine DecorationSkinPanel::SnapToApplied() {
+  // Once the row has laid its new cells out.
+  co_await engine::NextFrame();
+  auto* snap = skinSnap.Get();
+  if (!snap) co_return;
+  snap->Refresh();
+  if (skin > 0) snap->MoveToObject("Skin_" + std::to_string(skin));
 }
 
 void DecorationSkinPanel::OnClickApplyBtn() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Object.h"
+#include "engine/Routine.h"
 #include "engine/anim/StateMachine.h"
 #include "foundation/Message.h"
 
@@ -12,6 +13,7 @@ class Text;
 }  // namespace engine
 struct DecorationState;
 class SkinElement;
+class ScrollSnapController;
 
 // The skin panel of one furniture ("DecorationSkinState" on the "MainCanvas" state machine):
 // one cell per skin, a preview on tap, apply (saves) or close (restores the applied look).
@@ -33,6 +35,7 @@ class DecorationSkinPanel : public engine::State, public IMessageHandle {
   // The sheet that asks before coins are spent on a skin, with its question.
   engine::Ref<engine::GameObject> confirmBuy;
   engine::Ref<engine::Text> txtConfirm;
+  engine::Ref<ScrollSnapController> skinSnap;  // brings the applied skin's cell into view
 
   void OnEnable() override;
   void OnDisable() override;
@@ -61,5 +64,6 @@ class DecorationSkinPanel : public engine::State, public IMessageHandle {
   void ShowLockedNote();
   engine::Ref<SkinElement> asking_;
   void Subscribe(bool on);
+  engine::Routine SnapToApplied();
   bool subscribed_ = false;
 };

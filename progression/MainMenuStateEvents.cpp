@@ -14,6 +14,7 @@
 #include "progression/CameraFurnitureFocus.h"
 #include "progression/MainMenuState.h"
 #include "services/APIController.h"
+#include "shell/InteractionWidgets.h"
 #include "shell/UIController.h"
 
 namespace {
@@ -65,6 +66,9 @@ void MainMenuState::CheckEvent() {
   Show(goBtnEventAchievement, isInAchievementEvent && !lo->IsEndAchievement());
   Show(goBtnEvent1001, isInEvent1001);
   Show(goBtnEvent1001Lock, !isInEvent1001 && level >= 2 && !lo->IsEndEvent1001());
+  // The locked event button is drawn gray.
+  if (auto* lock = goBtnEvent1001Lock.Get(); lock && lock->ActiveSelf())
+    if (auto* gray = lock->GetComponent<GrayAllImage>()) gray->DoGray();
 
   auto* api = TryInstance<APIController>();
   const bool boardLoaded = api && api->IsLoadedLBData;

@@ -9,13 +9,15 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/DataController.h"
-#include "foundation/ToolHelper.h"
 #include "foundation/TryInstance.h"
 
 namespace {
+// The widgets' pauses draw from a stream of their own: showing them leaves the game's draws
+// (drops, gifts) as they were.
 float RandomUpTo(float max) {
   if (max <= 0) return 0;
-  return std::uniform_real_distribution<float>(0, max)(ToolHelper::Random());
+  static std::mt19937 pauses(20240602u);
+  return std::uniform_real_distribution<float>(0, max)(pauses);
 }
 }  // namespace
 

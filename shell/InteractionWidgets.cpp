@@ -73,7 +73,9 @@ void ScrollBtnController::ScrollTo(float target) {
       .SetTarget(scrollRect.Get());
 }
 
-void ScrollSnapController::Start() {
+void ScrollSnapController::Start() { Refresh(); }
+
+void ScrollSnapController::Refresh() {
   gOs.clear();
   if (auto* c = content.Get())
     for (auto& child : c->gameObject()->Children()) gOs.push_back(child.get());

@@ -69,6 +69,8 @@ class ScrollSnapController : public engine::Component {
   bool ForceToMove = false;
 
   void Start() override;
+  // Takes the content's children and their offsets again (after the list was refilled).
+  void Refresh();
   void Update() override;
   void MoveToObject(const std::string& objName);
   void StarDrag();

@@ -22,11 +22,13 @@
 #include "foundation/TryInstance.h"
 #include "liveops/Event1001Controller.h"
 #include "services/FirebaseServiceController.h"
+#include "shell/AnimationWidgets.h"
 #include "shell/CurveMove.h"
 #include "shell/FlyEffects.h"
 #include "shell/SceneController.h"
 #include "shell/TopBarController.h"
 #include "shell/UIController.h"
+#include "shop/ShopPanelController.h"
 
 namespace {
 
@@ -209,10 +211,20 @@ engine::Vec3 RewardPanelController::ItemTarget(int typeId) const {
 }
 
 engine::Routine RewardPanelController::CloseSequence() {
-  // Destinations for currencies: the open shop's counters; the shop panel is not built yet,
-  // so the bursts go to the top bar's own counters.
-  if (auto* ani = gameObject()->GetComponent<engine::Animator>()) ani->Play("Disappear");
+  // The animator rests once the popup has grown in.
+  if (auto* ani = gameObject()->GetComponent<engine::Animator>()) {
+    ani->SetEnabled(true);
+    ani->Play("Disappear");
+  }
   auto* top = TryInstance<TopBarController>();
+  // Currencies fly to the open shop's counters, else to the top bar's.
+  engine::Ref<ShopPanelController> shop(ShopPanelController::Current());
+  auto shopCounter = [&shop](engine::Ref<engine::GameObject> ShopPanelController::*counter) -> engine::GameObject* {
+    auto* s = shop.Get();
+    auto* go = s ? (s->*counter).Get() : nullptr;
+    return go && go->ActiveInHierarchy() ? go : nullptr;
+  };
+  auto* audio = AudioController::Instance();
   auto* ui = TryInstance<UIController>();
   auto* dc = TryInstance<DataController>();
   auto cells = activeRewardElements;
@@ -225,11 +237,26 @@ engine::Routine RewardPanelController::CloseSequence() {
     const int value = Count(cell->reward.Value);
     const engine::Vec3 jitter{Uniform(-1, 1), Uniform(-1, 1), 0};
     if (key == "Coin") {
-      if (top) top->SpawnEarnGoldEffect(p + jitter, value);
+      if (auto* at = shopCounter(&ShopPanelController::tfCoin); at && top && value > 0) {
+        if (audio) audio->PlaySoundGamePlay("sfx_collect_coins");
+        top->SpawnEarnGoldEffect(p + jitter, at->WorldPosition(), value);
+      } else if (top) {
+        top->SpawnEarnGoldEffect(p + jitter, value);
+      }
     } else if (key == "Gem") {
-      if (top) top->SpawnEarnRubyEffect(p + jitter, value);
+      if (auto* at = shopCounter(&ShopPanelController::tfRuby); at && top && value > 0) {
+        if (audio) audio->PlaySoundGamePlay("sfx_collect_gems");
+        top->SpawnEarnRubyEffect(p + jitter, at->WorldPosition(), value);
+      } else if (top) {
+        top->SpawnEarnRubyEffect(p + jitter, value);
+      }
     } else if (key == "Energy") {
-      if (top) top->SpawnEarnEnergyEffect(p + jitter, value);
+      if (auto* at = shopCounter(&ShopPanelController::tfEnergy); at && top && value > 0) {
+        if (audio) audio->PlaySoundGamePlay("sfx_collect_energy");
+        top->SpawnEarnEnergyEffect(p + jitter, at->WorldPosition(), value);
+      } else if (top) {
+        top->SpawnEarnEnergyEffect(p + jitter, value);
+      }
     } else if (key == "Point_1001") {
       if (auto* audio = AudioController::Instance()) audio->PlaySoundEvent1001("dice_coin");
       if (ui) ui->SpawnEventItemReward(key, value, cell->gameObject(), ui->TfCoin1001.Get(), nullptr);
@@ -260,7 +287,13 @@ engine::Routine RewardPanelController::CloseSequence() {
       } else {
         for (int i = 0; i < value; ++i) {
           if (row->ItemTypeID == 202) {
-            if (top) top->SpawnEarnEnergyEffect(p, Amount(&ResourceHelper::EnergyItem, row->ItemLevel));
+            const int energy = Amount(&ResourceHelper::EnergyItem, row->ItemLevel);
+            if (auto* at = shopCounter(&ShopPanelController::tfEnergy); at && top && energy > 0) {
+              if (audio) audio->PlaySoundGamePlay("sfx_collect_energy");
+              top->SpawnEarnEnergyEffect(p, at->WorldPosition(), energy);
+            } else if (top) {
+              top->SpawnEarnEnergyEffect(p, energy);
+            }
           } else if (row->ItemTypeID == 210) {
             if (!hasAddUnlimited && dc)
               dc->ActiveInfinityEnergy(Amount(&ResourceHelper::UnlimitedEnergyItem, row->ItemLevel));
@@ -271,7 +304,15 @@ engine::Routine RewardPanelController::CloseSequence() {
             engine::Tweens::Scale(prop, 0.5f, 1).SetDelay(0.5f).SetEase(engine::Ease::OutQuint).SetTarget(prop);
             auto* move = prop->GetComponent<CurveMove>();
             if (!move) move = prop->AddComponent<CurveMove>();
-            move->SetUpData(ItemTarget(row->ItemTypeID), p, 0.5f, 0.3f, nullptr, true, false);
+            // In the hub the items land on the play button, which pulses for each.
+            std::function<void()> landed;
+            if (!GamePlayController::instance && ui && ui->goBtnPlay) {
+              engine::Ref<engine::GameObject> play(ui->goBtnPlay.Get());
+              landed = [play] {
+                if (auto* pulse = play ? play->GetComponent<ScalePulseAnimation>() : nullptr) pulse->PlayAnim();
+              };
+            }
+            move->SetUpData(ItemTarget(row->ItemTypeID), p, 0.5f, 0.3f, landed, true, false);
             GetWorld().Destroy(prop, 1);
             if (auto* board = GamePlayController::instance.Get()) board->InitInQueueItem();
           }

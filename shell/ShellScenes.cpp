@@ -8,7 +8,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "shell/AnimationWidgets.h"
 #include "shell/CanvasFit.h"
+#include "shell/InteractionWidgets.h"
 #include "shell/CurveMove.h"
 #include "shell/RenderAids.h"
 #include "shell/DisplayItem.h"
@@ -52,6 +54,10 @@ void BuildLoadingScene(engine::Scene&) {
   text->text = "Loading...";
   text->fontSize = 40;
   text->color = {1, 1, 1, 1};
+  auto* dots = label->AddComponent<TextAnimation>();
+  dots->ShowText = "Loading";
+  dots->Time = 0.25f;
+  dots->OnShowAtStart = true;
   canvas->AddComponent<LoadingSceneController>()->loadingAnimation = anim;
 }
 
@@ -94,7 +100,21 @@ void BuildRewardPanel(engine::GameObject& go) {
   go.AddComponent<engine::Canvas>()->sortingOrder = 500;
   go.AddComponent<engine::CanvasScaler>()->referenceResolution = {540, 960};
   ShellScenes::FitCanvas(go);
-  go.AddComponent<engine::Animator>()->AddState("Disappear", 0.3f);
+  // It grows in, then its animator rests until the close plays "Disappear".
+  auto* anim = go.AddComponent<engine::Animator>();
+  engine::AnimatorState appear;
+  appear.name = "Appear";
+  appear.clip = engine::AnimationClip::Scale("Appear", 0.25f, {0.85f, 0.85f, 1}, {1, 1, 1});
+  appear.next = "Shown";
+  anim->AddState(appear);
+  engine::AnimatorState shown;
+  shown.name = "Shown";
+  shown.tag = "Disable";
+  shown.clip = engine::AnimationClip::Empty("Shown", 1, true);
+  shown.behaviours.push_back(std::make_shared<AutoDisableAnimator>());
+  anim->AddState(shown);
+  anim->AddState("Disappear", 0.3f);
+  anim->SetDefaultState("Appear");
   auto* panel = go.AddComponent<RewardPanelController>();
   Panel("Dim", &go, {0, 0, 0, 0.6f});
   AddText(&go, "Title", "Rewards", {400, 80}, 48)->gameObject()->localPosition = {0, 260, 0};
@@ -112,6 +132,8 @@ void BuildRewardPanel(engine::GameObject& go) {
   claim->AddComponent<engine::Button>()->onClick.AddListener([ref] {
     if (auto* p = ref.Get()) p->OnClickClose();
   });
+  // A tap meant for the button underneath does not claim at once.
+  claim->AddComponent<DelayClickBtn>()->delay = 1;
   AddText(claim, "Text", "Claim", {200, 70}, 36);
 }
 
@@ -123,6 +145,7 @@ void BuildRewardElement(engine::GameObject& go) {
   auto* glow = world.CreateObject("Glow", &go);
   glow->AddComponent<engine::RectTransform>()->sizeDelta = {130, 130};
   glow->AddComponent<engine::Image>()->color = {1, 0.95f, 0.6f, 0.5f};
+  glow->AddComponent<Rotate>();  // the shine turns behind the reward
   cell->effect = glow;
   auto* icon = world.CreateObject("Icon", &go);
   icon->AddComponent<engine::RectTransform>()->sizeDelta = {96, 96};
@@ -185,6 +208,11 @@ engine::GameObject* ShellScenes::BuildLoadCanvas(SceneController& loader) {
   brt->sizeDelta = {400, 24};
   brt->SetAnchoredPosition({4, 0});
   bar->AddComponent<engine::Image>()->color = {0.45f, 0.2f, 0.35f, 1};
+  // The version under the bar.
+  auto* version = AddText(canvas, "Version", "", {300, 30}, 20);
+  version->gameObject()->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, -345});
+  version->color = {0.45f, 0.2f, 0.35f, 0.8f};
+  version->gameObject()->AddComponent<VersionText>();
   loader.loadCanvas = canvas;
   loader.progressBar = brt;
   return canvas;

@@ -12,6 +12,7 @@
 #include "liveops/dice/Event1001ShopController.h"
 #include "liveops/dice/Event1001Widgets.h"
 #include "shell/UIController.h"
+#include "shell/AnimationWidgets.h"
 #include "shell/ShellScenes.h"
 
 using engine::Color;
@@ -81,12 +82,14 @@ void BuildEvent1001Scene(engine::Scene&) {
   DiceUi::Img(DiceUi::Child(pointBox, "Icon", {36, 36}, {-52, 0, 0}), "Point_1001");
   ctl->txtPoint = DiceUi::Txt(DiceUi::Child(pointBox, "Text", {100, 40}, {15, 0, 0}), "0", 24);
   ui->TfCoin1001 = pointBox;
-  DiceUi::Btn(top, "BtnShop", {120, 44}, {170, -30, 0}, "Shop", {0.95f, 0.6f, 0.2f, 1}, [c] {
+  auto* shopBtn = DiceUi::Btn(top, "BtnShop", {120, 44}, {170, -30, 0}, "Shop", {0.95f, 0.6f, 0.2f, 1}, [c] {
     if (auto* p = c.Get()) p->OnClickShopBtn();
   });
+  ctl->dsaBtnShop = shopBtn->AddComponent<ScalePulseAnimation>();
   auto* level = DiceUi::Btn(top, "BtnLevel", {150, 44}, {0, -20, 0}, "", {0.3f, 0.55f, 0.85f, 1}, [c] {
     if (auto* p = c.Get()) p->OnClickLevelBtn();
   });
+  ctl->dsaBtnLevel = level->AddComponent<ScalePulseAnimation>();
   level->Find("Label")->SetActive(false);
   ctl->txtLevel = DiceUi::Txt(DiceUi::Child(level, "Level", {40, 40}, {-50, 0, 0}), "0", 24, {1, 1, 1, 1});
   ctl->txtBonus = DiceUi::Txt(DiceUi::Child(level, "Bonus", {100, 40}, {20, 0, 0}), "", 16, {1, 1, 1, 1});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <algorithm>
 
 #include "engine/Resources.h"
 
@@ -31,6 +32,33 @@ TEST_F(DiceBoardTest, WhiteRollTakesTheWeightedTargetHopsAndCompletesALap) {
   Restart();
   EXPECT_EQ(Dice().Step, 26);
   EXPECT_EQ(Dice().Point, 135);
+}
+
+// Each point landing on the counter pulses the shop button; the lap's level pulses the level
+// button.
+TEST_F(DiceBoardTest, TheShopAndLevelButtonsPulseAsPointsAndLevelsLand) {
+  board = Board(Weights({{2, 7}, {10, 1}}));
+  Enter(20);
+  Dice().AddDice(EEvent1001Dice::White, 10);
+  draws = {1, 3};
+  ASSERT_TRUE(ctl->dsaBtnShop && ctl->dsaBtnLevel);
+  engine::GameObject* shop = ctl->dsaBtnShop->gameObject();
+  engine::GameObject* level = ctl->dsaBtnLevel->gameObject();
+  EXPECT_EQ(shop->name, "BtnShop");
+  EXPECT_EQ(level->name, "BtnLevel");
+  float shopMost = 0, levelMost = 0;
+  ctl->OnClickRoll();
+  for (double t = 0; t < 60 && (ctl->IsRolling || t < 3); t += 1.0 / 60) {
+    hw.Step(1);
+    shopMost = std::max(shopMost, shop->localScale.x);
+    levelMost = std::max(levelMost, level->localScale.x);
+  }
+  ASSERT_FALSE(ctl->IsRolling);
+  hw.Advance(5);  // the last icons land
+  EXPECT_GT(shopMost, 1.05f);
+  EXPECT_GT(levelMost, 1.05f);
+  EXPECT_NEAR(shop->localScale.x, 1, 1e-3f);
+  EXPECT_NEAR(level->localScale.x, 1, 1e-3f);
 }
 
 struct KindCase {
