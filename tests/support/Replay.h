@@ -19,6 +19,7 @@
 //   tap button NAME [in PARENT]   tap the active object of that name (a button, a panel's close...),
 //                                 with "in", the first one inside the active object PARENT
 //   serve TASK                    tap the serve button on the order card of that task
+//   go TASK                       tap the Go button of that task's row in the open task list
 //   await SCENE [SECONDS]         run frames until the scene is loaded and the loader is free
 //   wait SECONDS                  run frames of 1/60 s for that much game time
 //   clock +SECONDS | -SECONDS     move the wall clock only (the device's clock changes)
@@ -26,9 +27,13 @@
 //   restart [+SECONDS]            end the process and start it again (the wall clock moves on by
 //                                 SECONDS while it is down), then boot
 //   pending REASON                the replay waits for a part of the game: skipped from here
-//   expect KEY ARGS... VALUE      energy|gold|gems|exp|level|day N; item X Y ID; empty X Y;
+//   expect KEY ARGS... VALUE      energy|gold|gems|exp|level|day|boardno N (boardno: the board on show); item X Y ID; empty X Y;
 //                                 scene NAME; board N (records on the board); inventory N; queue N;
-//                                 furniture ID SKIN (on record, and shown by the hub when it is open)
+//                                 furniture ID SKIN (on record, and shown by the hub when it is open);
+//                                 hand X Y (the pointing hand is over that cell); text WORDS...
+//                                 (an active text on screen holds those words); camera X Y
+//                                 (where the main camera looks); strip whole (no order card is
+//                                 cut at the strip's edge)
 //
 // The golden save is golden/<script name>.json beside the script. Values that come from the
 // wall clock are masked and instance ids are numbered in order of appearance, so two runs of
