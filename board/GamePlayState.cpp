@@ -149,11 +149,10 @@ void GamePlayState::OnLoadingCompleted() {
   auto* dc = TryInstance<DataController>();
   if (!dc || !dc->gameData) return;
   const std::string go = std::exchange(pendingGoItem, std::string());
-  if (!EntryTutorial()) {
-    if (GamePlayController* board = GamePlayController::instance.Get(); board && !go.empty())
-      board->PointAtItemOrSource(go);
-    EventIntroduction();
-  }
+  if (!EntryTutorial()) EventIntroduction();
+  // The task list's Go from the hub: the hand points once the board is up.
+  if (GamePlayController* board = GamePlayController::instance.Get(); board && !go.empty())
+    board->PointAtItemOrSource(go);
   DailyMissionsController::CheckNotification();
   FunnelSteps();
 }
