@@ -110,6 +110,9 @@ class BoardController : public engine::Component {
   void CheckCanMerge(bool force);
   void CheckPassiveInventory();
   void ShowPassiveFocusItem(ItemController* item);
+  // Points the hand at a producer of the item (as the item-chain panel's find button picks
+  // it), else at the item itself; false when the board holds neither.
+  bool PointAtItemOrSource(const std::string& ItemID);
   void ReSetCanMerge(IItem* ic);
   void CheckKillCanMergeAnimation(IItem* ic, bool force);
   void KillCanMergeAnimation();

@@ -121,6 +121,24 @@ void BoardController::ShowPassiveFocusItem(ItemController* item) {
   }
 }
 
+bool BoardController::PointAtItemOrSource(const std::string& ItemID) {
+  auto* dc = TryInstance<DataController>();
+  auto row = dc ? dc->GetItemDataBase(ItemID) : nullptr;
+  if (!row) return false;
+  IItem* target = nullptr;
+  for (const auto& tips : dc->ListTipSpawnConfig) {
+    if (!tips || tips->Key != row->ItemTypeID) continue;
+    for (const auto& tip : tips->Value)
+      if ((target = GetItemUpperLevel(tip, ITEM_STATUS::NONE))) break;
+    break;
+  }
+  if (!target) target = GetItemControllerByItemID(ItemID, ITEM_STATUS::NONE);
+  auto* item = dynamic_cast<ItemController*>(target);
+  if (!item) return false;
+  ShowPassiveFocusItem(item);
+  return true;
+}
+
 void BoardController::ReSetCanMerge(IItem* ic) {
   if (!ic || (icCanMerge1 != ic && icCanMerge2 != ic)) return;
   KillCanMergeAnimation();

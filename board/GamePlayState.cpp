@@ -1,5 +1,7 @@
 #include "board/GamePlayState.h"
 
+#include <utility>
+
 #include "board/BoardLinks.h"
 #include "board/GamePlayController.h"
 #include "board/ItemVisuals.h"
@@ -25,8 +27,9 @@
 using engine::GameObject;
 
 namespace {
+// Board changes too: a serve takes items away, and the badge must not count it any more.
 constexpr PimMessageType kListened[] = {PimMessageType::OnLoadingCompleted, PimMessageType::OnItemSpawned,
-                                        PimMessageType::OnItemMerged};
+                                        PimMessageType::OnItemMerged, PimMessageType::OnItemOnBoardChange};
 // A live item fewer than the 63 cells: the event introductions' queue record has room.
 constexpr int kMaxItemsForIntroRecord = 62;
 
@@ -108,6 +111,7 @@ void GamePlayState::CheckTaskNotification() {
 void GamePlayState::Handle(const Message& message) {
   switch (message.type) {
     case PimMessageType::OnItemMerged:
+    case PimMessageType::OnItemOnBoardChange:
       CheckTaskNotification();
       break;
     case PimMessageType::OnItemSpawned: {
@@ -144,7 +148,11 @@ void GamePlayState::OnLoadingCompleted() {
   }
   auto* dc = TryInstance<DataController>();
   if (!dc || !dc->gameData) return;
+  const std::string go = std::exchange(pendingGoItem, std::string());
   if (!EntryTutorial()) EventIntroduction();
+  // The task list's Go from the hub: the hand points once the board is up.
+  if (GamePlayController* board = GamePlayController::instance.Get(); board && !go.empty())
+    board->PointAtItemOrSource(go);
   DailyMissionsController::CheckNotification();
   FunnelSteps();
 }

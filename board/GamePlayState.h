@@ -40,6 +40,8 @@ class GamePlayState final : public engine::Component, public IMessageHandle {
   std::vector<engine::Ref<engine::GameObject>> Background;
   engine::Ref<engine::GameObject> handTutorial;
   bool isFocusItem = false;
+  // An item the hub's task list asked the board to point at once it is up.
+  static inline std::string pendingGoItem;
   IItemRef itemInventory;
 
   void OnEnable() override;

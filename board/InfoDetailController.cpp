@@ -226,6 +226,7 @@ void InfoDetailController::ResetData() {
       } else {
         Show(BtnOpenChest, true);
         SetText(txtOpenTime, std::to_string(row.StackRecharge / 60) + "m");
+        add("txt_info_chest_closed");
       }
     }
     // f. producer without charges

@@ -5,6 +5,7 @@
 #include "board/GamePlayController.h"
 #include "board/InventoryPanelController.h"
 #include "engine/GameObject.h"
+#include "engine/Localization.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
@@ -67,7 +68,7 @@ void InventoryHolder::OnDrop(engine::PointerEventData&) {
       const std::string type = TypePart(rec.ID);
       if (type == "10") return;
       if (type == "6" && rec.UnlockStart == 1) {
-        if (auto* ui = TryInstance<UIController>()) ui->ShowNotification("noti_cant_put_into_inventory");
+        if (auto* ui = TryInstance<UIController>()) ui->ShowNotification(engine::Localization::Text("noti_cant_put_into_inventory"));
         return;
       }
       item->IsDropInventory = true;
@@ -75,7 +76,7 @@ void InventoryHolder::OnDrop(engine::PointerEventData&) {
       return;
     }
   } else {
-    if (auto* ui = TryInstance<UIController>()) ui->ShowNotification("noti_inventory_full");
+    if (auto* ui = TryInstance<UIController>()) ui->ShowNotification(engine::Localization::Text("noti_inventory_full"));
     if (auto* sp = TryInstance<StarterPackIcon>()) sp->SpawnInventoryPack();
   }
   SendBoardMessage(PimMessageType::OnTutorial20000000);

@@ -10,6 +10,7 @@
 #include "board/ItemSourceController.h"
 #include "board/ItemTy8EffectController.h"
 #include "devtools/CheatController.h"
+#include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/tween/Tween.h"
@@ -125,8 +126,18 @@ void ItemController::OnPointerClick() {
 
 void ItemController::OnSelectItem(bool irgnoreDOKill) {
   if (!itemData || !itemDataBase) return;
-  if (itemData->ID == "901_10_1" || itemData->ID == "902_10_1")
-    if (auto* state = SceneState(GetWorld())) state->MoveToBoard(itemData->ID == "901_10_1" ? 1 : 0);
+  if (itemData->ID == "901_10_1" || itemData->ID == "902_10_1") {
+    // The first tap on the gate tells where it leads; from then on a tap goes there.
+    auto* dc = TryInstance<DataController>();
+    const bool told = itemData->ID != "901_10_1" || !dc || !dc->GetGameData() ||
+                      dc->IsDoneTutorial(kPortalToldFlag) || dc->IsDoneTutorial("901_10_1_2");
+    if (!told) {
+      dc->AddDoneTutorial(kPortalToldFlag);
+      if (auto* ui = TryInstance<UIController>()) ui->ShowNotification(engine::Localization::Text("txt_portal_901_10_1"));
+    } else if (auto* state = SceneState(GetWorld())) {
+      state->MoveToBoard(itemData->ID == "901_10_1" ? 1 : 0);
+    }
+  }
   BaseItemController::OnSelectItem(irgnoreDOKill);
   IItem* selected = BoardController ? BoardController->CurrentSelectedItem.Get() : nullptr;
   bool secondTap = selected && selected->GetIngameItemData() &&

@@ -14,6 +14,8 @@ class ItemController : public BaseItemController,
                        public engine::IEndDragHandler,
                        public engine::IPointerClickHandler {
  public:
+  // Marked once the player was told where the first board's gate leads.
+  static constexpr const char* kPortalToldFlag = "901_10_1_told";
   static constexpr const char* LUCKY_GIFT_ADS_NAME = "Ad_Luckygift_Bubble";
   // At most one "209_4_1" bubble and one lucky-gift bubble come from merges at a time.
   static inline bool canAddBubbleLuckyGift = true;

@@ -98,7 +98,11 @@ void BuildEmptyCell(GameObject& go) {
 void BuildBuySlotCell(GameObject& go) {
   auto* cell = CellBase<InventoryItemBuySlotController>(go, {0.75f, 0.9f, 0.8f, 1});
   ItemVisuals::SetSprite(cell->Icon.Get(), "btn_buy_slot");
-  cell->txtCost = Label(&go, "Cost", {kCell, 26}, {0, -kCell / 2 + 14}, "", 20);
+  // A slot is bought with gems: the price carries the gem picture.
+  GameObject* gem = Box(&go, "CostIcon", {22, 22}, {-kCell / 2 + 18, -kCell / 2 + 14});
+  ItemVisuals::SetSprite(gem, "icon_Gem");
+  ItemVisuals::SetRaycastTarget(gem, false);
+  cell->txtCost = Label(&go, "Cost", {kCell - 30, 26}, {12, -kCell / 2 + 14}, "", 20);
 }
 
 void BuildQueueWidget(GameObject& go) {
@@ -150,7 +154,7 @@ InventoryHolder* MergeSceneUi::BuildInventory(GameObject* canvas, GamePlayContro
   if (board) board->BtnInventory = btn;
 
   GameObject* panel = Box(canvas, "InventoryPanel", {500, 560}, {0, 0});
-  Fill(panel, {0.99f, 0.96f, 0.9f, 0.98f});
+  Fill(panel, {0.99f, 0.96f, 0.9f, 1});
   auto* anim = panel->AddComponent<engine::Animator>();
   engine::AnimatorState gone;
   gone.name = "Disappear";
@@ -251,23 +255,24 @@ InfoDetailController* MergeSceneUi::BuildInfoPanel(GameObject* canvas, UIControl
   GameObject* info = Box(root, "Info", {290, 104}, {0, 0});
   p->Info = info;
   p->txtInfoName = Label(info, "txtInfoName", {190, 30}, {-45, 34}, "", 20);
-  p->txtInfoDes = Label(info, "txtInfoDes", {190, 64}, {-45, -14}, "", 15);
+  p->txtInfoDes = Label(info, "txtInfoDes", {200, 66}, {-45, -16}, "", 16);
   GameObject* undo = Box(root, "UndoSell", {190, 64}, {-45, -14});
   Label(undo, "Text", {190, 64}, {0, 0}, "Sold", 18);
   p->UndoSell = undo;
   // Every button sits in the right column; the panel shows one or two at a time.
   auto button = [&](const char* name, engine::Vec2 at, engine::Color c, const char* caption,
                     void (InfoDetailController::*op)()) {
-    GameObject* b = Box(root, name, {86, 40}, at);
+    GameObject* b = Box(root, name, {80, 33}, at);
     Fill(b, c);
-    Label(b, "Caption", {86, 40}, {0, 0}, caption, 16)->color = {1, 1, 1, 1};
+    Label(b, "Caption", {80, 33}, {0, 0}, caption, 16)->color = {1, 1, 1, 1};
     ButtonOn(b)->onClick.AddListener([ref, op] {
       if (auto* panel = ref.Get()) (panel->*op)();
     });
     b->SetActive(false);
     return b;
   };
-  const engine::Vec2 top{95, 24}, bottom{95, -24};
+  // The "i" button heads the column, the two action rows sit below it.
+  const engine::Vec2 top{100, -1}, bottom{100, -35};
   const engine::Color green{0.35f, 0.65f, 0.35f, 1}, blue{0.3f, 0.5f, 0.8f, 1}, gold{0.85f, 0.6f, 0.2f, 1};
   p->BtnSell = button("BtnSell", bottom, gold, "Sell", &InfoDetailController::OnBtnSellClick);
   p->BtnSell2 = button("BtnSell2", bottom, gold, "Sell", &InfoDetailController::OnBtnSellClick);
@@ -285,19 +290,19 @@ InfoDetailController* MergeSceneUi::BuildInfoPanel(GameObject* canvas, UIControl
   p->BtnAdsUnlockLuckyGift = button("BtnAdsUnlockLuckyGift", top, blue, "", &InfoDetailController::OnClickUnlockLuckyGift);
   p->BtnOpenChest = button("BtnOpenChest", bottom, green, "Open", &InfoDetailController::OnBtnBtnOpenChestClick);
   p->BtnUseType4 = button("BtnUseType4", top, green, "Use", &InfoDetailController::OnBtnUseType4Click);
-  p->BtnInfoDetail = button("BtnInfoDetail", {125, 34}, blue, "i", &InfoDetailController::OnBtnInfoClick);
-  p->BtnInfoDetail->GetComponent<engine::RectTransform>()->sizeDelta = {30, 30};
+  p->BtnInfoDetail = button("BtnInfoDetail", {124, 34}, blue, "i", &InfoDetailController::OnBtnInfoClick);
+  p->BtnInfoDetail->GetComponent<engine::RectTransform>()->sizeDelta = {28, 28};
   auto caption = [](GameObject* b, const char* name, engine::Vec2 at) {
-    return Label(b, name, {86, 20}, at, "", 14);
+    return Label(b, name, {80, 16}, at, "", 13);
   };
-  p->txtSellPreice = caption(p->BtnSell.Get(), "txtSellPreice", {0, -12});
-  p->txtSellPreice1 = caption(p->BtnSell2.Get(), "txtSellPreice1", {0, -12});
-  p->txtSpeedUpCost = caption(p->btnRechargeOrSpeedUp.Get(), "txtSpeedUpCost", {0, -12});
-  p->txtBtnSpeedUpTitle = caption(p->btnRechargeOrSpeedUp.Get(), "txtBtnSpeedUpTitle", {0, 10});
-  p->txtUnlockCost = caption(p->btnUnlock.Get(), "txtUnlockCost", {0, -12});
-  p->txtbtnUnlockCooldown = caption(p->btnUnlock.Get(), "txtbtnUnlockCooldown", {0, 10});
-  p->bubbleAdsCountDownText = caption(p->btnUnlockBubbleAds.Get(), "bubbleAdsCountDownText", {0, -12});
-  p->txtOpenTime = caption(p->BtnOpenChest.Get(), "txtOpenTime", {0, -12});
+  p->txtSellPreice = caption(p->BtnSell.Get(), "txtSellPreice", {0, -9});
+  p->txtSellPreice1 = caption(p->BtnSell2.Get(), "txtSellPreice1", {0, -9});
+  p->txtSpeedUpCost = caption(p->btnRechargeOrSpeedUp.Get(), "txtSpeedUpCost", {0, -9});
+  p->txtBtnSpeedUpTitle = caption(p->btnRechargeOrSpeedUp.Get(), "txtBtnSpeedUpTitle", {0, 8});
+  p->txtUnlockCost = caption(p->btnUnlock.Get(), "txtUnlockCost", {0, -9});
+  p->txtbtnUnlockCooldown = caption(p->btnUnlock.Get(), "txtbtnUnlockCooldown", {0, 8});
+  p->bubbleAdsCountDownText = caption(p->btnUnlockBubbleAds.Get(), "bubbleAdsCountDownText", {0, -9});
+  p->txtOpenTime = caption(p->BtnOpenChest.Get(), "txtOpenTime", {0, -9});
   p->txtUnlockLuckyGiftCost = caption(p->btnUnlockLuckyGifGem.Get(), "txtUnlockLuckyGiftCost", {0, 0});
   p->txtAdsUnlockLuckyGiftCountDown =
       caption(p->BtnAdsUnlockLuckyGift.Get(), "txtAdsUnlockLuckyGiftCountDown", {0, 0});

@@ -259,7 +259,7 @@ bool LiveopsController::IsEndRush() const {
   return dc && dc->LiveopsData().IsEndRush;
 }
 
-bool LiveopsController::IsUnlockEvent1001() const { return PlayerLevel() > 7; }
+bool LiveopsController::IsUnlockEvent1001() const { return PlayerLevel() >= kEvent1001OpenLevel; }
 
 bool LiveopsController::IsEndEvent1001() const {
   auto* dc = Data();

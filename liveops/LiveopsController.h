@@ -99,6 +99,8 @@ class LiveopsController : public Singleton<LiveopsController> {
   bool IsEndCollect() const;
   bool IsEndAchievement() const;
   bool IsEndRush() const;
+  // The dice board opens at this player level.
+  static constexpr int kEvent1001OpenLevel = 8;
   bool IsUnlockEvent1001() const;
   bool IsEndEvent1001() const;
   bool IsPreLeaderboard() const;

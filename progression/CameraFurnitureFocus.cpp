@@ -5,13 +5,33 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Screen.h"
 
 float CameraFurnitureFocus::GlideTime(float distance) const {
   if (speed <= 0) return 1;
   return std::min(distance / speed, 1.f);
 }
 
+engine::Vec3 CameraFurnitureFocus::Confined(engine::Vec3 p) const {
+  if (!confine) return p;
+  const engine::Camera* cam = engine::Camera::main();
+  const float halfH = cam ? cam->orthographicSize : 5;
+  const float aspect = engine::Screen::Height() > 0
+                           ? static_cast<float>(engine::Screen::Width()) / static_cast<float>(engine::Screen::Height())
+                           : 0.5625f;
+  const float halfW = halfH * aspect;
+  auto axis = [](float v, float lo, float hi, float half) {
+    if (hi - lo <= 2 * half) return (lo + hi) / 2;
+    return std::clamp(v, lo + half, hi - half);
+  };
+  p.x = axis(p.x, bounds.xMin(), bounds.xMax(), halfW);
+  p.y = axis(p.y, bounds.yMin(), bounds.yMax(), halfH);
+  return p;
+}
+
 float CameraFurnitureFocus::GlideTo(engine::Vec3 to) {
+  to = Confined(to);
   engine::GameObject* go = gameObject();
   const float d = (to - go->WorldPosition()).Length();
   const float t = GlideTime(d);
@@ -42,5 +62,6 @@ void CameraFurnitureFocus::FocusImmediately(engine::GameObject* target) {
 void CameraFurnitureFocus::FocusImmediately(engine::Vec3 position) {
   if (glide_.IsActive()) glide_.Kill();
   engine::GameObject* go = gameObject();
+  position = Confined(position);
   go->SetWorldPosition({position.x, position.y, go->WorldPosition().z});
 }

@@ -2,6 +2,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Rect.h"
 
 namespace engine { class GameObject; }
 
@@ -10,6 +11,11 @@ namespace engine { class GameObject; }
 class CameraFurnitureFocus : public engine::Component {
  public:
   float speed = 1;  // world units per second
+  // With `confine`, every focus keeps the camera's view inside `bounds` (world units): the
+  // restaurant is framed the same way whichever of its pieces is focused; an axis on which
+  // the view is wider than the bounds stays on their middle.
+  bool confine = false;
+  engine::Rect bounds;
 
   // Glides to the target's x and y (z kept); returns the glide's duration.
   float Focus(engine::GameObject* target);
@@ -19,6 +25,8 @@ class CameraFurnitureFocus : public engine::Component {
 
   // The glide's duration for a distance.
   float GlideTime(float distance) const;
+  // Where a focus on `p` puts the camera (x and y confined, z kept).
+  engine::Vec3 Confined(engine::Vec3 p) const;
 
  private:
   float GlideTo(engine::Vec3 to);

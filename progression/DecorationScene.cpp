@@ -60,6 +60,9 @@ namespace {
 
 constexpr float kCameraSize = 8;  // half the view's height in world units
 constexpr engine::Vec3 kCameraHome{0, 0.6f, 0};
+// A room around its middle: the floor (9 x 8 at y -1.5) and the wall (4.4 high at 4.6), so
+// that a room framed whole has the camera home at its middle.
+constexpr float kRoomHalfWidth = 4.5f, kRoomBottom = -5.6f, kRoomTop = 6.8f;
 
 // ---- furniture looks ----
 
@@ -530,6 +533,11 @@ void BuildCamera(GameObject* root) {
   target->localPosition = home;
   auto* focus = target->AddComponent<CameraFurnitureFocus>();
   focus->speed = 8;
+  // The rooms' floors and walls, side by side: a focus never shows the empty space beyond.
+  focus->confine = true;
+  focus->bounds = {kCameraHome.x - kRoomHalfWidth, kRoomBottom,
+                   (DecorationScene::kRooms - 1) * DecorationScene::kRoomStride + 2 * kRoomHalfWidth,
+                   kRoomTop - kRoomBottom};
   // Dragging is allowed while the target is inside the inner area; released outside it, the
   // target goes back onto the outer shape.
   // The areas span every room, side by side.
@@ -819,7 +827,7 @@ void BuildHubUi(GameObject* root, UIController* ui) {
                                {0.55f, 0.6f, 0.85f, 1}, [self] {
                                  if (self) self->OnClickDecorationBtn();
                                });
-  Label(deco, "Decorate", {104, 40}, 22);
+  Label(deco, "Decorate", {108, 40}, 19);
   // Decorating opens with the second level's first order.
   deco->AddComponent<UnlockWithTask>()->taskId = "0_2_1";
   state->decorationBtn = deco;

@@ -219,8 +219,14 @@ void DecorationSkinPanel::CheckTutorial() {
   }
   if (callBackWhenClose) {
     callBackWhenClose = false;
-    if (StarterPackIcon::HasInstance() && StarterPackIcon::Instance()->IsPackActive())
-      StarterPackIcon::Instance()->OnClick(nullptr);
+    auto open = [] {
+      if (StarterPackIcon::HasInstance() && StarterPackIcon::Instance()->IsPackActive())
+        StarterPackIcon::Instance()->OnClick(nullptr);
+    };
+    if (hub)
+      hub->ShowWhenNoPopup(open);
+    else
+      open();
   }
 }
 

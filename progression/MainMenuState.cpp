@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <sstream>
+#include <type_traits>
 
 #include "ads/AdsController.h"
 #include "ads/PlayerClassifyController.h"
@@ -35,12 +36,16 @@
 #include "services/APIController.h"
 #include "services/AccountTransactionController.h"
 #include "services/FirebaseServiceController.h"
+#include "services/LoginPanelController.h"
+#include "shell/FeedbackController.h"
 #include "shell/FlyEffects.h"
+#include "shell/RateUsController.h"
 #include "shell/RewardPanelController.h"
 #include "shell/SceneController.h"
 #include "shell/TopBarController.h"
 #include "shop/Pack.h"
 #include "sdk/VeskAnalytics.h"
+#include "shop/PackController.h"
 #include "shop/StarterPackIcon.h"
 
 using engine::Log;
@@ -649,13 +654,49 @@ void MainMenuState::CheckShowStory_OpenRes2() {
 }
 
 void MainMenuState::ShowRateUs() {
-  engine::GameObject* parent = gameObject()->Parent() ? gameObject()->Parent()->Parent() : nullptr;
-  ClonePanel(GetWorld(), pfRateUs, parent, "rating");
+  engine::Ref<MainMenuState> self(this);
+  ShowWhenNoPopup([self] {
+    auto* hub = self.Get();
+    if (!hub) return;
+    engine::GameObject* parent = hub->gameObject()->Parent() ? hub->gameObject()->Parent()->Parent() : nullptr;
+    ClonePanel(hub->GetWorld(), hub->pfRateUs, parent, "rating");
+  });
 }
 
 void MainMenuState::ShowLoginPanel() {
   if (AccountTransactionController::IsLoggedIn()) return;
-  ClonePanel(GetWorld(), pfLoginPanel, nullptr, "sign-in");
+  engine::Ref<MainMenuState> self(this);
+  ShowWhenNoPopup([self] {
+    if (auto* hub = self.Get(); hub && !AccountTransactionController::IsLoggedIn())
+      ClonePanel(hub->GetWorld(), hub->pfLoginPanel, nullptr, "sign-in");
+  });
+}
+
+bool MainMenuState::IsPopupShowing() {
+  auto& world = engine::World::Current();
+  auto any = [&world](auto* tag) {
+    using T = std::remove_pointer_t<decltype(tag)>;
+    for (auto* c : world.FindObjectsOfType<T>())
+      if (c->gameObject()->ActiveInHierarchy()) return true;
+    return false;
+  };
+  return any(static_cast<RateUsController*>(nullptr)) || any(static_cast<PackController*>(nullptr)) ||
+         any(static_cast<LoginPanelController*>(nullptr)) || any(static_cast<RewardPanelController*>(nullptr)) ||
+         any(static_cast<FeedbackController*>(nullptr)) || any(static_cast<DecorationSkinPanel*>(nullptr));
+}
+
+void MainMenuState::ShowWhenNoPopup(std::function<void()> open) {
+  if (IsActiveAndEnabled())
+    StartRoutine(OpenWhenNoPopup(std::move(open)));
+  else if (open)
+    open();
+}
+
+engine::Routine MainMenuState::OpenWhenNoPopup(std::function<void()> open) {
+  // A popup closing this frame plays its way out first; the next one opens after it is gone.
+  co_await engine::NextFrame();
+  while (IsPopupShowing()) co_await engine::WaitForSecondsRealtime(0.1);
+  if (open) open();
 }
 
 void MainMenuState::SetInputBlocked(bool blocked) {

@@ -86,6 +86,10 @@ class MainMenuState : public engine::State, public IMessageHandle {
   void CheckShowStory_OpenRes2();
   void ShowRateUs();
   void ShowLoginPanel();
+  // Popups of the hub come one at a time: `open` runs once no other popup (rating, pack offer,
+  // sign-in, reward, feedback, skin panel) is on screen or closing.
+  void ShowWhenNoPopup(std::function<void()> open);
+  static bool IsPopupShowing();
   void CheckTutDecorationEvent1001Tutorial();
   bool CheckEvent1001Tutorial(bool force);
   void CheckEvent();
@@ -117,6 +121,7 @@ class MainMenuState : public engine::State, public IMessageHandle {
   static void RunArrivalChain(bool levelUp);
   void SetInputBlocked(bool blocked);
   engine::Routine CheckAdsAvailable();
+  engine::Routine OpenWhenNoPopup(std::function<void()> open);
   engine::Routine DisplayTime();
   engine::Routine IShowTutEvent1001();
   bool levellingUp_ = false;

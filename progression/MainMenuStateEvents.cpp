@@ -181,7 +181,8 @@ void MainMenuState::OnClickEvent1001Btn() {
 
 void MainMenuState::OnClickEvent1001BtnLock() {
   std::string text = engine::Localization::Text("txt_lock_event");
-  if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, "7");
+  if (auto at = text.find("{0}"); at != std::string::npos)
+    text.replace(at, 3, std::to_string(LiveopsController::kEvent1001OpenLevel));
   if (auto* ui = TryInstance<UIController>()) ui->ShowNotification(text);
 }
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "board/GamePlayController.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/ui/DrawList.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "foundation/DataController.h"
@@ -122,30 +124,47 @@ void NewTaskUIController::RemoveCard(NewTaskUIItemController* card) {
 }
 
 void NewTaskUIController::FocusOn(engine::GameObject* target) {
+  auto* rect = target ? target->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rect) return;
+  // The target is scrolled just far enough to show it whole, never past either end.
+  ClampScroll([rect](float view, float scale, float current) {
+    const float left = (rect->anchoredPosition().x - rect->Size().x * rect->pivot.x) * scale;
+    const float right = left + rect->Size().x * scale;
+    if (left < current) return left;
+    if (right > current + view) return right - view;
+    return current;
+  });
+}
+
+void NewTaskUIController::ClampScroll(const std::function<float(float, float, float)>& want) {
   auto* scroll = scrollRect.Get();
   auto* content = TaskContainer.Get() ? TaskContainer->GetComponent<engine::RectTransform>() : nullptr;
-  auto* rect = target ? target->GetComponent<engine::RectTransform>() : nullptr;
-  if (!scroll || !content || !rect) return;
+  if (!scroll || !content) return;
   engine::RectTransform* view = scroll->viewport.Get() ? scroll->viewport.Get() : scroll->gameObject()->GetComponent<engine::RectTransform>();
-  const float screen = view ? view->Size().x : 540.0f;
-  diff = content->Size().x - screen;
-  if (diff > 0) {
-    pos = std::min(std::fabs(rect->anchoredPosition().x - rect->Size().x + 100), diff);
-    content->SetAnchoredPosition({-pos, 0});
-  }
+  const float width = view ? view->Size().x : 540.0f;
+  const float scale = content->gameObject()->localScale.x;
+  diff = content->Size().x * scale - width;
+  const float current = -content->anchoredPosition().x;
+  pos = std::clamp(want ? want(width, scale, current) : current, 0.0f, std::max(diff, 0.0f));
+  content->SetAnchoredPosition({-pos, content->anchoredPosition().y});
 }
 
 void NewTaskUIController::CheckCanCompleteTask() {
   auto cards = Cards();
   if (cards.empty()) return;
   for (auto* card : cards) card->CheckCanCompleteTask();
-  if (IsFocusTask) {
-    IsFocusTask = false;
-    FocusOn(cards.front()->gameObject());
-  }
   std::stable_sort(cards.begin(), cards.end(), [](auto* a, auto* b) { return a->Score > b->Score; });
   taskItemControllers.assign(cards.begin(), cards.end());
   for (auto* card : cards) card->gameObject()->SetAsLastSibling();
+  if (IsFocusTask) {
+    // The ready card sorts to the front; it is shown whole where the new order puts it.
+    IsFocusTask = false;
+    engine::RunLayout(GetWorld());
+    FocusOn(cards.front()->gameObject());
+  } else {
+    // A served card leaves a gap at the end: the strip never scrolls past its last card.
+    ClampScroll(nullptr);
+  }
 }
 
 void NewTaskUIController::CheckFinishAllTask() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,5 +69,7 @@ class NewTaskUIController : public Singleton<NewTaskUIController>, public IMessa
  private:
   NewTaskUIItemController* AddCard(const std::string& templateAddress);
   void FocusOn(engine::GameObject* target);
+  // Sets the scroll to want(view width, content scale, current offset), kept inside the strip.
+  void ClampScroll(const std::function<float(float, float, float)>& want);
   bool subscribed_ = false;
 };

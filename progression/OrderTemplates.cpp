@@ -239,7 +239,9 @@ NewTaskUIController* OrderTemplates::BuildStrip(GameObject* canvas) {
   rt->anchorMin = {0.5f, 1};
   rt->anchorMax = {0.5f, 1};
   rt->pivot = {0.5f, 1};
-  rt->sizeDelta = {280, 176};
+  // Two whole cards wide (each 150 at 0.8, with the layout's spacing and padding): a card
+  // at rest is never cut at an edge.
+  rt->sizeDelta = {259, 176};
   rt->SetAnchoredPosition({0, 0});
   auto* strip = go->AddComponent<NewTaskUIController>();
   go->AddComponent<engine::RectMask2D>();

@@ -26,6 +26,7 @@
 #include "services/FirebaseServiceController.h"
 #include "shell/DisplayItem.h"
 #include "shell/SceneController.h"
+#include "shell/TopBarController.h"
 #include "shell/UIController.h"
 
 namespace {
@@ -257,6 +258,11 @@ void PanelLevelController::OnDestroy() {
   subscribed_ = false;
 }
 
+namespace {
+// A reward icon's wind-up and flight to the top bar.
+constexpr float kRewardFlightSeconds = 1.3f;
+}  // namespace
+
 bool PanelLevelController::GrantMilestone(int factor) {
   auto* dc = TryInstance<DataController>();
   if (claimed_ || !dc || !dc->GetGameData()) return false;
@@ -277,6 +283,8 @@ bool PanelLevelController::GrantMilestone(int factor) {
     const int n = Count(kv) * factor;
     for (int i = 0; i < n; ++i) ui->SpawnReward(kv.Key, gameObject(), true);
   }
+  // The grant sends no bus message: the counters here show the new balances as the icons land.
+  if (auto* top = TryInstance<TopBarController>()) top->UpdateStatusAfter(kRewardFlightSeconds);
   dc->GetGameData()->Day += 1;
   dc->SaveData(false);
   return true;

@@ -5,6 +5,9 @@
 #include <random>
 
 #include "ads/AdsController.h"
+#include "board/GamePlayController.h"
+#include "board/GamePlayState.h"
+#include "board/MergeScene.h"
 #include "engine/GameObject.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
@@ -25,6 +28,7 @@
 #include "progression/MainMenuState.h"
 #include "services/FirebaseServiceController.h"
 #include "shell/DisplayItem.h"
+#include "shell/SceneController.h"
 #include "shell/TopBarController.h"
 #include "shell/UIController.h"
 #include "shop/RemoveAdsOffers.h"
@@ -159,8 +163,33 @@ void TaskItemController::OnBtnFinishClick() {
 void TaskItemController::OnBtnGoClick() {
   if (tapped_) return;
   tapped_ = true;
-  if (auto* ddc = TryInstance<DecorationDataController>()) ddc->FocusTask(gameTask);
   if (auto* p = panel.Get()) p->OnHide();
+  // The first wanted item the boards do not hold enough of; level tasks want none.
+  std::string wanted;
+  if (auto* dc = TryInstance<DataController>(); dc && !LevelTask(gameTask)) {
+    std::vector<std::pair<std::string, int>> running;
+    for (const auto& kv : gameTask.CompleteCondition) {
+      int need = ToInt(kv.Value);
+      for (const auto& [id, n] : running)
+        if (id == kv.Key) need += n;
+      running.emplace_back(kv.Key, ToInt(kv.Value));
+      if (dc->CountItem(kv.Key) < need) {
+        wanted = kv.Key;
+        break;
+      }
+    }
+  }
+  // On the board the hand points at the item or its producer; from the hub the board opens
+  // first and points once it is up.
+  if (GamePlayController* board = GamePlayController::instance.Get()) {
+    if (!wanted.empty()) board->PointAtItemOrSource(wanted);
+    return;
+  }
+  GamePlayState::pendingGoItem = wanted;
+  if (auto* menu = GetWorld().FindObjectOfType<MainMenuState>())
+    menu->OnClickStartBtn();
+  else if (auto* sc = TryInstance<SceneController>())
+    sc->LoadScene(MergeScene::kName, true, true);
 }
 
 // ---------------------------------------------------------------- detail

@@ -215,10 +215,15 @@ void BuildProfilePanel(GameObject& root) {
   anim->AddState("Appear", 0.25f);
   anim->AddState("Disappear", 0.2f);
   Label(popup, "profile_title", {400, 70}, {0, 260}, 42);
+  auto* close = Btn("BtnCloseX", popup, "", {60, 60}, {195, 275}, Call(panel, &PlayerProfilePanelController::OnClickClose),
+                    {0.85f, 0.35f, 0.3f, 1});
+  Label(close, "", {50, 50}, {0, 0}, 30, {1, 1, 1, 1})->text = "X";
   panel->avatar = Box("Avatar", popup, {150, 150}, {-80, 140}, {1, 1, 1, 1});
   auto* fb = Btn("BtnSocialAvatar", popup, "", {110, 110}, {110, 140}, Call(panel, &PlayerProfilePanelController::OnClickFacebookBtn),
-                 {0.3f, 0.45f, 0.8f, 1});
+                 {1, 1, 1, 1});
   panel->avatarBtn = fb->GetComponent<engine::Image>();
+  // The social picture's place until a signed-in account brings its own.
+  panel->avatarBtn->sprite = "avatar_social";
   auto* fbMark = Box("Selected", fb, {36, 36}, {40, -40}, {0.35f, 0.72f, 0.4f, 1});
   fbMark->raycastTarget = false;
   panel->goFBSelected = fbMark->gameObject();

@@ -150,6 +150,11 @@ void BuildRewardElement(engine::GameObject& go) {
   auto* icon = world.CreateObject("Icon", &go);
   icon->AddComponent<engine::RectTransform>()->sizeDelta = {96, 96};
   cell->rewardIcon = icon->AddComponent<engine::Image>();
+  // The amount on a dark pill: white figures stay readable over gold and pale pictures.
+  auto* pill = world.CreateObject("AmountBack", &go);
+  pill->AddComponent<engine::RectTransform>()->sizeDelta = {84, 34};
+  pill->localPosition = {0, -50, 0};
+  pill->AddComponent<engine::Image>()->color = {0.3f, 0.16f, 0.22f, 0.9f};
   auto* amount = AddText(&go, "Amount", "", {120, 36}, 26);
   amount->gameObject()->localPosition = {0, -50, 0};
   amount->color = {1, 1, 1, 1};

@@ -82,6 +82,13 @@ void TopBarController::UpdateStatus() {
   ActiveUnlimitedEnergyUI(dc->IsInfinityEnergy);
 }
 
+void TopBarController::UpdateStatusAfter(float seconds) {
+  engine::Ref<TopBarController> self(this);
+  Invoke([self] {
+    if (auto* top = self.Get()) top->UpdateStatus();
+  }, seconds, /*unscaled=*/true);
+}
+
 void TopBarController::Handle(const Message& message) {
   if (message.type != PimMessageType::OnDataChange && message.type != PimMessageType::OnGainExp) return;
   UpdateStatus();
@@ -108,6 +115,8 @@ void TopBarController::OncePerSecond() {
   if (!dc || !dc->GetGameData()) return;
   if (dc->IsInfinityEnergy) {
     if (auto* t = unlimitedEnergyCountDownText.Get()) t->text = ToolHelper::GetTextTime(dc->GetInfinityEnergyRemain());
+    // One timer at a time: the refill countdown waits while the energy is unlimited.
+    UpdateTextEnergyCountTime(false, "");
     return;
   }
   if (dc->Energy() >= DataController::ENERGY_MAX) {
@@ -147,6 +156,7 @@ void TopBarController::ActiveUnlimitedEnergyUI(bool active) {
   unlimitedEnergyUIActive = active;
   if (auto* go = goUnlimitedEnergy.Get()) go->SetActive(active);
   if (auto* go = goEnergyNormal.Get()) go->SetActive(!active);
+  if (active) UpdateTextEnergyCountTime(false, "");
 }
 
 void TopBarController::UpdateTextEnergyCountTime(bool active, const std::string& text) {

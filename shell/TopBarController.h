@@ -46,6 +46,8 @@ class TopBarController : public Singleton<TopBarController>, public IMessageHand
   void Handle(const Message& message) override;
 
   void UpdateStatus();
+  // Shows the balances again once rewards flying now have landed (real time).
+  void UpdateStatusAfter(float seconds);
   void CheckNotification();
   void ActiveUnlimitedEnergyUI(bool active);
   void UpdateTextEnergyCountTime(bool active, const std::string& text);

@@ -448,3 +448,40 @@ TEST_F(InfoDetailTest, ItemWithoutSalePriceOffersRemoveFromLevelFive) {
   EXPECT_TRUE(OnBoard(producer));
   EXPECT_EQ(dc->Gold(), gold);
 }
+
+// What the panel says matches what the item does: a closed chest says how it opens, a time
+// skip says how it is used (a drop onto a producer only swaps them).
+TEST_F(InfoDetailTest, ClosedChestAndTimeSkipSayHowTheyAreUsed) {
+  auto chest = Place("61_6_1");
+  Select(chest);
+  ASSERT_TRUE(On(panel->BtnOpenChest));
+  EXPECT_NE(Text(panel->txtInfoDes).find(engine::Localization::Text("txt_info_chest_closed")), std::string::npos)
+      << Text(panel->txtInfoDes);
+  auto skip = Place("209_4_1");
+  Select(skip);
+  ASSERT_TRUE(On(panel->BtnUseType4));
+  const std::string des = Text(panel->txtInfoDes);
+  EXPECT_EQ(des.find("Drop it on"), std::string::npos) << des;
+  EXPECT_NE(des.find("Use"), std::string::npos) << des;
+}
+
+// The action buttons of the panel's column never lie under its "i" button.
+TEST_F(InfoDetailTest, ActionButtonsNeverLieUnderTheInfoButton) {
+  auto skip = Place("209_4_1");
+  Select(skip);
+  ASSERT_TRUE(On(panel->BtnUseType4));
+  ASSERT_TRUE(On(panel->BtnInfoDetail));
+  const auto info = engine::EventSystem::ScreenRectOf(panel->BtnInfoDetail.Get());
+  for (engine::GameObject* a : {panel->BtnUseType4.Get(), panel->BtnSell.Get(), panel->btnRechargeOrSpeedUp.Get(),
+                                panel->BtnOpenChest.Get(), panel->btnUnlock.Get(), panel->btnRechargeAds.Get()})
+    EXPECT_FALSE(engine::EventSystem::ScreenRectOf(a).Overlaps(info)) << a->name << " lies under the i button";
+  EXPECT_FALSE(engine::EventSystem::ScreenRectOf(panel->BtnUseType4.Get())
+                   .Overlaps(engine::EventSystem::ScreenRectOf(panel->BtnSell.Get())));
+  // The Use button takes the tap that a player aims at it.
+  const int timeSkips = static_cast<int>(std::count_if(g->IIDOnBoard.begin(), g->IIDOnBoard.end(),
+                                                       [](const auto& r) { return r->ID == "209_4_1"; }));
+  ASSERT_TRUE(Press(panel->BtnUseType4));
+  hw.Advance(0.5);
+  EXPECT_EQ(std::count_if(g->IIDOnBoard.begin(), g->IIDOnBoard.end(), [](const auto& r) { return r->ID == "209_4_1"; }),
+            timeSkips - 1);
+}

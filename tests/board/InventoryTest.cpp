@@ -1,5 +1,6 @@
 // The inventory: items dragged onto the button beside the board, the panel's cells, taking
 // items back, new-slot marks and slot purchases.
+#include "engine/Localization.h"
 #include "engine/ui/Graphic.h"
 #include "shop/StarterPackIcon.h"
 #include "tests/board/MergeSceneFixture.h"
@@ -37,7 +38,7 @@ TEST_F(MergeSceneUiTest, AFullInventoryRefusesAndTheItemGoesBackToItsOwnCell) {
   DragToInventory(3, 3);
   hw.Advance(0.7);
   EXPECT_EQ(g->IIDInInventory.size(), 3u);
-  EXPECT_EQ(Toast(), "noti_inventory_full");
+  EXPECT_EQ(Toast(), engine::Localization::Text("noti_inventory_full"));
   EXPECT_EQ(Count(PimMessageType::OnTutorial20000000), 1);
   EXPECT_EQ(rec->Point, Point(3, 3)) << "back home, not into the last cell the drag crossed";
   EXPECT_EQ(board->GetItemHolder(Point(3, 3))->GetIItem()->GetIngameItemData(), rec);
@@ -73,7 +74,8 @@ TEST_P(InventoryDropCases, OnlyPlainItemsAreStored) {
   hw.Advance(0.7);
   EXPECT_EQ(g->IIDInInventory.size(), c.stored ? 1u : 0u);
   EXPECT_EQ(Count(PimMessageType::OnTutorial20000000), c.messages);
-  EXPECT_EQ(toast, c.toast);
+  // The toast shows the English text of its key.
+  EXPECT_EQ(toast, *c.toast ? engine::Localization::Text(c.toast) : std::string());
   if (!c.stored) {
     EXPECT_EQ(rec->Point, Point(7, 3));
     EXPECT_EQ(board->GetItemHolder(Point(7, 3))->GetIItem()->GetIngameItemData(), rec);

@@ -193,7 +193,7 @@ TEST_F(HubEventButtons, TheLockedDiceButtonShowsFromLevelTwoAndItsToastSaysSeven
   hw.Step(1);
   state->OnClickEvent1001BtnLock();
   ASSERT_TRUE(toast->ActiveSelf());
-  EXPECT_NE(toast->GetComponentInChildren<engine::Text>(true)->text.find('7'), std::string::npos);
+  EXPECT_NE(toast->GetComponentInChildren<engine::Text>(true)->text.find("level 8"), std::string::npos);
   EXPECT_EQ(toast->GetComponentInChildren<engine::Text>(true)->text.find("{0}"), std::string::npos);
 }
 

@@ -133,10 +133,13 @@ class LevelPlayThrough : public HeadlessTest {
   // A copy of the save at a chosen level, for looking at it in a window. This play-through
   // never opens the board, so the tutorials a player meets on the way there are marked done
   // first: a tester who starts at that level is not led through the first steps again.
-  void KeepSaveAt(int level) {
+  // With PLUMVALE_KEEP_SERVED_LEVEL in place of PLUMVALE_KEEP_SAVE_LEVEL, the save is the one
+  // of that level with every order served, before the arrival that raises it.
+  void KeepSaveAt(int level, const char* levelVariable = "PLUMVALE_KEEP_SAVE_LEVEL") {
     const char* dir = std::getenv("PLUMVALE_KEEP_SAVE_DIR");
-    const char* at = std::getenv("PLUMVALE_KEEP_SAVE_LEVEL");
+    const char* at = std::getenv(levelVariable);
     if (!dir || !at || std::atoi(at) != level) return;
+    dc->SaveData(false);
     for (const auto& t : kMetBelowLevel)
       if (t.level < level) dc->AddDoneTutorial(t.id);
     std::filesystem::create_directories(dir);
@@ -177,6 +180,7 @@ TEST_F(LevelPlayThrough, EveryLevelIsServedRaisedAndBuildsItsFurniture) {
     }
     EXPECT_TRUE(dc->GetGameData()->CurrentTasks.empty());
 
+    KeepSaveAt(level, "PLUMVALE_KEEP_SERVED_LEVEL");
     // The arrival raises the level and builds the level's furniture, saved with it.
     EXPECT_TRUE(Complete());
     ASSERT_EQ(dc->Level(), level + 1);

@@ -2,7 +2,9 @@
 #include <limits>
 
 #include "engine/ui/DrawList.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "liveops/EventTaskButtons.h"
 #include "liveops/LiveopsController.h"
 #include "services/APIController.h"
@@ -305,22 +307,43 @@ TEST_F(OrdersTest, ReadyCardsSortFirstKeepingTheirOrderAndTheCandoneReportGoesOu
   EXPECT_TRUE(engine::Prefs::HasKey("1_1_3CheckTask"));
 }
 
-TEST_F(OrdersTest, ACardTurningReadyScrollsTheStrip) {
+// A card turning ready is scrolled into view whole (never half under the buttons beside the
+// strip), and the strip never scrolls past either end, also after a card leaves.
+TEST_F(OrdersTest, ACardTurningReadyIsScrolledIntoViewWhole) {
   std::vector<GameTask> tasks;
   for (int i = 1; i <= 6; ++i) tasks.push_back(Task("1_1_" + std::to_string(i), KVs({{"101_1_3", i}})));
   SetMainTasks(tasks);
   Build();
   engine::RunLayout(world());  // the layout sizes the content
   auto* content = strip->TaskContainer->GetComponent<engine::RectTransform>();
-  ASSERT_GT(content->Size().x, 540.0f);
+  auto* view = strip->scrollRect->gameObject()->GetComponent<engine::RectTransform>();
+  const float scale = strip->TaskContainer->localScale.x;
+  ASSERT_GT(content->Size().x * scale, view->Size().x);
   EXPECT_EQ(content->anchoredPosition().x, 0.0f);
+  // Whole cards fill the strip at rest: its width is a whole number of cards and gaps.
+  auto* first = Card("1_1_1")->gameObject()->GetComponent<engine::RectTransform>();
+  auto* layout = strip->TaskContainer->GetComponent<engine::HorizontalLayoutGroup>();
+  const float step = (first->Size().x + layout->spacing) * scale;
+  const float whole = (view->Size().x - layout->padding.left * scale) / step;
+  EXPECT_NEAR(whole, std::round(whole), 0.05f) << "a card is cut at the strip's edge";
+  // The player scrolled to the end; 1_1_1 (at the far left) turns ready.
+  content->SetAnchoredPosition({-(content->Size().x * scale - view->Size().x), 0});
   PutOther("101_1_3", 0, 0);
   strip->CheckCanCompleteTask();
+  engine::RunLayout(world());
   EXPECT_FALSE(strip->IsFocusTask);
   EXPECT_GT(strip->diff, 0.0f);
-  EXPECT_LT(content->anchoredPosition().x, 0.0f);
   EXPECT_EQ(content->anchoredPosition().x, -strip->pos);
+  EXPECT_GE(strip->pos, 0.0f);
   EXPECT_LE(strip->pos, strip->diff);
+  // Every card that the strip shows now is shown whole or not at all at its left edge.
+  for (auto* card : strip->Cards()) {
+    if (card->TaskID() != "1_1_1") continue;
+    auto* rt = card->gameObject()->GetComponent<engine::RectTransform>();
+    const float left = (rt->anchoredPosition().x - rt->Size().x * rt->pivot.x) * scale - strip->pos;
+    EXPECT_GE(left, -0.5f) << "the ready card is cut at the left";
+    EXPECT_LE(left + rt->Size().x * scale, view->Size().x + 0.5f) << "the ready card is cut at the right";
+  }
 }
 
 TEST_F(OrdersTest, BoardItemsAreMarkedServableWhileTheirOrderIsReady) {

@@ -8,6 +8,10 @@
 #include "platform/AdMediation.h"
 #include "progression/PanelLevelController.h"
 #include "shell/SceneController.h"
+#include "shell/TopBarController.h"
+#include "shell/TopBarLayout.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "tests/progression/OrdersFixture.h"
 
 namespace {
@@ -17,6 +21,7 @@ class PanelLevelAds : public OrdersTest, public IMessageHandle {
   SceneController* scenes = nullptr;
   AdsController* ads = nullptr;
   MAXAdsController* max = nullptr;
+  TopBarController* top = nullptr;
   std::vector<int> factorAtHandOff;
 
   void SetUp() override {
@@ -27,6 +32,9 @@ class PanelLevelAds : public OrdersTest, public IMessageHandle {
     ads = services->AddComponent<AdsController>();
     max = world().CreateObject("MAXAdsController", services)->AddComponent<MAXAdsController>();
     ads->FindProviders();
+    auto* canvas = world().CreateObject("TopCanvas");
+    canvas->AddComponent<engine::Canvas>();
+    top = TopBarLayout::Build(canvas);
     dc->PlayerLevelDatas.clear();
     hw.Step(1);
     MessageManager::Instance()->AddSubcriber(PimMessageType::OnBackToMergeScene, this);
@@ -71,6 +79,9 @@ TEST_F(PanelLevelAds, TheDoubledMilestoneIsPaidOnceAfterTheAd) {
   EXPECT_EQ(dc->Gold(), gold + 2 * 2 * 3);
   EXPECT_EQ(g->Day, day + 1);
   EXPECT_EQ(ads->GetAdsDataByName("MilestoneX2").adsCount, 1);
+  // The counter where it was claimed shows the doubled reward once the icons landed.
+  hw.Advance(1.5);
+  EXPECT_EQ(top->goldText->text, std::to_string(dc->Gold()));
 }
 
 TEST_F(PanelLevelAds, TheDoubledLevelUpLeavesFactorTwoOnceAndAClosedAdNone) {

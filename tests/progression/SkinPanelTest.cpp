@@ -305,6 +305,7 @@ TEST_F(SkinPanelTest, TheFirstCloseOfTheChairsPanelAsksForARatingOnlyBackInTheHu
     Build({0, 1, -1});
     Open(fromDecoration);
     panel->OnClickCloseBtn();
+    hw.Step(2);  // the rating popup opens once no other popup is on screen
     EXPECT_TRUE(dc->IsDoneTutorial("ShowRateUsPopup"));
     EXPECT_EQ(RatingPopups(), fromDecoration ? 0 : 1);
     machine->ChangeState(std::string(MainMenuState::kName));
@@ -313,6 +314,7 @@ TEST_F(SkinPanelTest, TheFirstCloseOfTheChairsPanelAsksForARatingOnlyBackInTheHu
     const int shown = RatingPopups();
     Open(false);
     panel->OnClickCloseBtn();
+    hw.Step(2);
     EXPECT_EQ(RatingPopups(), shown);
     hw.Advance(0.5);
   }
@@ -326,6 +328,7 @@ TEST_F(SkinPanelTest, AfterABuildThePanelOffersTheActivePackOnceWhenItEnds) {
   panel->callBackWhenClose = true;
   logs.clear();
   panel->OnClickCloseBtn();
+  hw.Step(2);  // the offer opens once no other popup is on screen
   EXPECT_EQ(CountLogs("offer panel requested"), 1);
   hw.Advance(0.5);
   Open(false);

@@ -201,6 +201,27 @@ TEST_F(TopBar, UnlimitedEnergySwitchesTheDisplayAndItsFlightSwitchesItOnArrival)
   EXPECT_FALSE(top->goEnergyNormal->ActiveSelf());
 }
 
+TEST_F(TopBar, UnlimitedEnergyShowsItsOwnTimerAloneAndTheRefillTimerComesBackAfter) {
+  top->unlimitedEnergyCountDownText = TextOn(world(), "UnlimitedCountDown", top->goUnlimitedEnergy.Get());
+  NextCheck();
+  SetEnergy(50, 100);
+  NextCheck();
+  ASSERT_TRUE(CountDownShown());
+  dc->ActiveInfinityEnergy(600);
+  top->ActiveUnlimitedEnergyUI(true);
+  for (int i = 0; i < 3; ++i) {
+    NextCheck();
+    EXPECT_FALSE(CountDownShown()) << "a frozen refill timer beside the unlimited one";
+    EXPECT_TRUE(top->goUnlimitedEnergy->ActiveSelf());
+  }
+  EXPECT_NE(top->unlimitedEnergyCountDownText->text, "");
+  hw.Advance(602);
+  top->ActiveUnlimitedEnergyUI(dc->IsInfinityEnergy);
+  NextCheck();
+  EXPECT_FALSE(dc->IsInfinityEnergy);
+  EXPECT_TRUE(CountDownShown());
+}
+
 TEST_F(TopBar, TheLevelButtonOpensTheEndScreenAtTheLastLevelOnly) {
   auto& cat = world().GetCatalogue();
   cat.RegisterTemplate(top->levelPanelTemplate, [](engine::GameObject&) {});

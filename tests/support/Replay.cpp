@@ -28,6 +28,11 @@
 #include "progression/DecorationState.h"
 #include "progression/NewTaskUIController.h"
 #include "progression/NewTaskUIItemController.h"
+#include "progression/TaskPanelController.h"
+#include "board/GamePlayState.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollRect.h"
 #include "shell/SceneController.h"
 #include "shell/UIController.h"
 #include "shell/tutorial/TutorialDialogs.h"
@@ -334,6 +339,24 @@ bool Replay::Step(const std::vector<std::string>& w, std::string& error) {
     }
     return tapObject(btn, "the serve button of " + w[1]);
   }
+  if (op == "go") {
+    if (w.size() != 2) {
+      error = "go TASK";
+      return false;
+    }
+    auto* list = world.FindObjectOfType<TaskPanelController>();
+    TaskItemController* row = list ? list->GetTaskItemController(w[1]) : nullptr;
+    if (!row) {
+      error = list ? "the task list has no row for " + w[1] : "no task list is open";
+      return false;
+    }
+    engine::GameObject* btn = row->BtnGo.Get();
+    if (!btn || !btn->ActiveInHierarchy()) {
+      error = "the row of " + w[1] + " shows no Go button";
+      return false;
+    }
+    return tapObject(btn, "the Go button of " + w[1]);
+  }
   if (op == "tap") {
     engine::Vec2 p;
     if (!ints(1, 2, n) || w.size() != 3) {
@@ -447,6 +470,7 @@ bool Replay::Step(const std::vector<std::string>& w, std::string& error) {
     GameData* g = dc->GetGameData();
     if (key == "level") return number(key, g->Level);
     if (key == "day") return number(key, g->Day);
+    if (key == "boardno") return number(key, dc->CurrentBoard);
     if (key == "inventory") return number(key, static_cast<long long>(g->IIDInInventory.size()));
     if (key == "queue") return number(key, static_cast<long long>(g->ListItemInQueue.size()));
     GamePlayController* board = Board();
@@ -564,6 +588,55 @@ bool Replay::Step(const std::vector<std::string>& w, std::string& error) {
       else if (!item->CanMove()) why = "does not take a drag";
       if (!why.empty()) return error = "the item in " + Point(n[0], n[1]).ToString() + " " + why, false;
       return true;
+    }
+    if (key == "hand") {
+      // The pointing hand shows over that cell.
+      if (w.size() != 4 || !ints(2, 2, n)) return error = "expect hand X Y", false;
+      if (!board) return error = "no board is open", false;
+      auto* state = world.FindObjectOfType<GamePlayState>();
+      engine::GameObject* hand = state ? state->handTutorial.Get() : nullptr;
+      if (!hand || !hand->ActiveInHierarchy()) return error = "no hand is shown", false;
+      IHolder* cell = board->GetItemHolder(Point(n[0], n[1]));
+      if (!cell) return error = "no board cell " + Point(n[0], n[1]).ToString(), false;
+      const engine::Vec3 a = hand->WorldPosition(), b = cell->GetPosition();
+      const float d = std::abs(a.x - b.x) + std::abs(a.y - b.y);
+      if (d > 0.01f) return error = "the hand is not over " + Point(n[0], n[1]).ToString(), false;
+      return true;
+    }
+    if (key == "camera") {
+      // Where the hub's camera looks (x and y, world units).
+      double x = 0, y = 0;
+      if (w.size() != 4 || !ToDouble(w[2], x) || !ToDouble(w[3], y)) return error = "expect camera X Y", false;
+      const engine::Camera* cam = engine::Camera::main();
+      if (!cam) return error = "no camera", false;
+      const engine::Vec3 at = cam->gameObject()->WorldPosition();
+      if (std::abs(at.x - x) > 0.05 || std::abs(at.y - y) > 0.05)
+        return error = "the camera looks at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")", false;
+      return true;
+    }
+    if (key == "strip") {
+      // expect strip whole: every order card is either wholly inside the strip or wholly out.
+      if (w.size() != 3 || w[2] != "whole") return error = "expect strip whole", false;
+      auto* strip = NewTaskUIController::Instance();
+      if (!strip || !strip->scrollRect) return error = "no order strip is open", false;
+      const engine::Rect view = engine::EventSystem::ScreenRectOf(strip->scrollRect->gameObject());
+      for (auto* card : strip->Cards()) {
+        if (!card->gameObject()->ActiveInHierarchy()) continue;
+        const engine::Rect r = engine::EventSystem::ScreenRectOf(card->gameObject());
+        const engine::Rect in = r.Intersect(view);
+        const float part = in.width * in.height, whole = r.width * r.height;
+        if (part > 1 && part < whole - 1)
+          return error = "the card of " + card->TaskID() + " is cut at the strip's edge", false;
+      }
+      return true;
+    }
+    if (key == "text") {
+      // Some text on screen holds these words.
+      std::string want;
+      for (size_t i = 2; i < w.size(); ++i) want += (i > 2 ? " " : "") + w[i];
+      for (auto* t : world.FindObjectsOfType<engine::Text>())
+        if (t->gameObject()->ActiveInHierarchy() && t->VisibleText().find(want) != std::string::npos) return true;
+      return error = "no text on screen holds \"" + want + "\"", false;
     }
     if (key == "item" || key == "empty") {
       size_t want = key == "item" ? 5 : 4;

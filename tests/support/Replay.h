@@ -20,6 +20,7 @@
 //   tap button NAME [in PARENT]   tap the active object of that name (a button, a panel's close...),
 //                                 with "in", the first one inside the active object PARENT
 //   serve TASK                    tap the serve button on the order card of that task
+//   go TASK                       tap the Go button of that task's row in the open task list
 //   await SCENE [SECONDS]         run frames until the scene is loaded and the loader is free
 //   wait SECONDS                  run frames of 1/60 s for that much game time
 //   clock +SECONDS | -SECONDS     move the wall clock only (the device's clock changes)
@@ -39,7 +40,11 @@
 //                                 toast KEY (the board's notification shows KEY's text; a {0} in it
 //                                 matches anything); label NAME KEY (the first shown text inside the
 //                                 active object NAME shows KEY's text); shown NAME,
-//                                 hidden NAME (an active object of that name is on screen, or none)
+//                                 hidden NAME (an active object of that name is on screen, or none);
+//                                 boardno N (the board on show); hand X Y (the pointing hand is over
+//                                 that cell); text WORDS... (an active text on screen holds those
+//                                 words); camera X Y (where the main camera looks); strip whole (no
+//                                 order card is cut at the strip's edge)
 //
 // The golden save is golden/<script name>.json beside the script. Values that come from the
 // wall clock are masked and instance ids are numbered in order of appearance, so two runs of
