@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string ScriptDir() { return std::string(PLUMVALE_SOURCE_DIR) + "/tests/replays"; }
+std::string ScriptDir() { return std::string(PLUMVALE_DATA_DIR) + "/../tests/replays"; }
 
 std::vector<std::string> Scripts() {
   std::vector<std::string> out;
