@@ -115,12 +115,12 @@ TEST(KillTest, EveryLaunchAfterAKillLoadsTheLastCompletedSave) {
   // Half of the kills early, where the load and the backup write run; the other half at a random
   // moment after the session's first save. The early window follows the loads timed so far (a
   // few milliseconds in an optimised build, seconds in a sanitizer build on a busy machine):
-  // one and a half times their mean, 250 ms until the first is timed.
-  std::uniform_real_distribution<double> early(0, 1.5);
+  // a random moment within their mean, within 250 ms until the first is timed.
+  std::uniform_real_distribution<double> early(0, 1);
   std::uniform_int_distribution<int> any(0, 600);
   double loadMsSum = 0;
   int loadsTimed = 0;
-  auto loadMs = [&] { return loadsTimed ? loadMsSum / loadsTimed : 250.0 / 1.5; };
+  auto loadMs = [&] { return loadsTimed ? loadMsSum / loadsTimed : 250.0; };
   std::vector<Lane> lanes(kLanes);
   for (auto& lane : lanes) lane.hw = std::make_unique<HeadlessWorld>();
   const std::string key = engine::Settings::GetString("save_key");

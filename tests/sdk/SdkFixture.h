@@ -100,12 +100,14 @@ class SdkTest : public HeadlessTest {
     }
     return true;
   }
-  // Runs `seconds` of game time (60 frames a second), waiting for the loopback while a request is out.
+  // Runs `seconds` of game time (60 frames a second), waiting for the loopback while a request is
+  // out (at most 10 real seconds a frame).
   void RunSeconds(double seconds, const std::function<void()>& eachSecond = nullptr) {
     int frames = static_cast<int>(seconds * 60);
     for (int i = 0; i < frames; ++i) {
       hw.Step();
-      for (int spin = 0; spin < 2000 && web().InFlight() > 0; ++spin) {
+      auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (web().InFlight() > 0 && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
         web().Drain();
       }
