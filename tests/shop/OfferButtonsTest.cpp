@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ads/AdsController.h"
 #include "app/App.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
@@ -7,6 +8,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "platform/AdMediation.h"
+#include "shell/RewardPanelController.h"
 #include "shell/SceneController.h"
 #include "shell/TopBarController.h"
 #include "shop/DailyPack.h"
@@ -205,6 +208,75 @@ TEST_F(OfferScenes, TheHubShowsTheOffersAndTheBoardKeepsOnlyTheRelaxCorner) {
   button->GetComponent<engine::Button>()->onClick.Invoke();
   hw.Step(1);
   EXPECT_NE(world().FindObjectOfType<RelaxCornerController>(), nullptr);
+}
+
+// A player at level 5 opens the relax corner from the hub and watches ad after ad through its
+// button, waiting out each cooldown: the whole ladder is paid within one day.
+TEST_F(OfferScenes, TheWholeRelaxLadderCanBeEarnedInADay) {
+  Boot();
+  WaitForArrival();
+  DataController::Instance()->SetLevel(5);
+  ASSERT_TRUE(DataController::Instance()->SaveData(false));
+  hw.Restart();
+  arrivals.count = 0;
+  Boot();
+  WaitForArrival();
+  Go("Decoration");
+  auto& sdk = platform::AdMediation::Of(world());
+  auto* ads = AdsController::Instance();
+  ASSERT_NE(ads, nullptr);
+  auto adReady = [&] {
+    for (int i = 0; i < 60 * 10 && !ads->IsRewardVideoAdsReady(); ++i) hw.Step(1);
+    return ads->IsRewardVideoAdsReady();
+  };
+  ASSERT_TRUE(adReady()) << "a level-5 save loads rewarded ads at boot";
+  auto* icon = world().FindObjectOfType<RelaxCornerIcon>();
+  ASSERT_NE(icon, nullptr);
+  ASSERT_TRUE(icon->gameObject()->ActiveInHierarchy());
+  engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(icon->gameObject()));
+  hw.Advance(0.5);
+  auto* panel = world().FindObjectOfType<RelaxCornerController>();
+  ASSERT_NE(panel, nullptr);
+  const int steps = panel->StepCount();
+  ASSERT_EQ(steps, RelaxCornerIcon::kSteps);
+  const engine::DateTime day = engine::Wall::LocalNow();
+  int unlimitedSteps = 0;
+
+  for (int k = 0; k < steps; ++k) {
+    SCOPED_TRACE(k);
+    // Wait for the next ad and the panel's refresh of its button (every few seconds).
+    ASSERT_TRUE(adReady());
+    for (int i = 0; i < 60 * 10 && !panel->watchAdsBtn->ActiveInHierarchy(); ++i) hw.Step(1);
+    ASSERT_TRUE(panel->watchAdsBtn->ActiveInHierarchy()) << "the cooldown ended but no watch button";
+    engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(panel->watchAdsBtn.Get()));
+    hw.Step(1);
+    ASSERT_TRUE(sdk.IsShowing());
+    hw.Advance(sdk.adSeconds + 0.5);
+    ASSERT_FALSE(sdk.IsShowing());
+    EXPECT_EQ(panel->CurrentRewardIndex(), k + 1);
+    EXPECT_TRUE(panel->activeElements[static_cast<size_t>(k)]->Taken());
+    if (panel->rewardsData.packs[static_cast<size_t>(k)].Items.front().Key.starts_with("210_")) {
+      EXPECT_GT(DataController::Instance()->GetInfinityEnergyRemain(), 0) << "the unlimited-energy step paid";
+      ++unlimitedSteps;
+    }
+    // The reward popup closes with a tap, and the cooldown is waited out on the clock.
+    auto* popup = world().FindObjectOfType<RewardPanelController>();
+    ASSERT_NE(popup, nullptr);
+    popup->OnClickClose();
+    hw.Advance(1);
+    ASSERT_EQ(world().FindObjectOfType<RewardPanelController>(), nullptr);
+    if (k + 1 < steps) {
+      EXPECT_FALSE(panel->watchAdsBtn->ActiveInHierarchy()) << "cooling down";
+      hw.Advance(ads->GetAdsCooldownSecond("Ad_Relax") + 1.0, 0.25);
+    }
+  }
+  const engine::DateTime end = engine::Wall::LocalNow();
+  EXPECT_EQ(end.day, day.day) << "all " << steps << " steps on the day they started";
+  EXPECT_EQ(unlimitedSteps, 1);
+  EXPECT_TRUE(panel->comebackLateMessage->ActiveSelf());
+  EXPECT_FALSE(panel->watchAdsBtn->ActiveSelf());
+  EXPECT_FALSE(panel->waitBtn->ActiveSelf());
+  EXPECT_FALSE(icon->CanShowAds());
 }
 
 }  // namespace
