@@ -4,12 +4,17 @@
 #include "app/App.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/DrawList.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "platform/AdMediation.h"
 #include "shell/RewardPanelController.h"
+#include "shell/UIController.h"
+#include "progression/MainMenuState.h"
+#include "shop/FreeGiftPanel.h"
+#include "shop/ShopPanelController.h"
 #include "shell/SceneController.h"
 #include "shell/TopBarController.h"
 #include "shop/DailyPack.h"
@@ -277,6 +282,51 @@ TEST_F(OfferScenes, TheWholeRelaxLadderCanBeEarnedInADay) {
   EXPECT_FALSE(panel->watchAdsBtn->ActiveSelf());
   EXPECT_FALSE(panel->waitBtn->ActiveSelf());
   EXPECT_FALSE(icon->CanShowAds());
+}
+
+// With no ad loaded, a gift row's Watch tap raises the toast, drawn above the gift panel.
+TEST_F(OfferScenes, TheAdToastDrawsAboveTheFreeGiftPanelThatAsked) {
+  Boot();
+  WaitForArrival();
+  DataController::Instance()->SetLevel(7);
+  Go("Decoration");
+  ASSERT_FALSE(AdsController::Instance()->IsRewardVideoAdsReady());
+  auto* hub = world().FindObjectOfType<MainMenuState>();
+  ASSERT_NE(hub, nullptr);
+  ASSERT_TRUE(hub->goBtnFreeGift && hub->goBtnFreeGift->ActiveInHierarchy());
+  // The arrival's own shop offer goes first.
+  if (auto* shop = world().FindObjectOfType<ShopPanelController>()) {
+    shop->OnClickClose();
+    hw.Advance(1);
+  }
+  engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(hub->goBtnFreeGift.Get()));
+  hw.Advance(0.5);
+  auto* panel = world().FindObjectOfType<FreeGiftPanelController>();
+  ASSERT_NE(panel, nullptr);
+  auto* row = world().FindObjectOfType<FreeGiftElementController>();
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(row->watchAdsBtn->ActiveInHierarchy());
+  engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(row->watchAdsBtn.Get()));
+  hw.Step(2);
+  auto* toast = world().FindObjectOfType<UIController>()->goNotification.Get();
+  ASSERT_NE(toast, nullptr);
+  ASSERT_TRUE(toast->ActiveInHierarchy()) << "the tap says why no ad shows";
+  auto under = [](engine::GameObject* go, engine::GameObject* root) {
+    for (; go; go = go->Parent())
+      if (go == root) return true;
+    return false;
+  };
+  int lastPanel = -1, firstToast = -1;
+  const auto list = engine::BuildDrawList(world());
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (under(list[i].object, panel->gameObject())) lastPanel = static_cast<int>(i);
+    if (firstToast < 0 && under(list[i].object, toast)) firstToast = static_cast<int>(i);
+  }
+  ASSERT_GE(lastPanel, 0);
+  ASSERT_GE(firstToast, 0);
+  EXPECT_GT(firstToast, lastPanel) << "the toast draws above the panel";
+  hw.Advance(2);
+  EXPECT_FALSE(toast->ActiveSelf());
 }
 
 }  // namespace
