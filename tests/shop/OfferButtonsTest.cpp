@@ -13,6 +13,8 @@
 #include "shell/RewardPanelController.h"
 #include "shell/UIController.h"
 #include "progression/MainMenuState.h"
+#include "ads/OpenAdsController.h"
+#include "platform/StorePurchaseButton.h"
 #include "shop/FreeGiftPanel.h"
 #include "shop/ShopPanelController.h"
 #include "shell/SceneController.h"
@@ -327,6 +329,28 @@ TEST_F(OfferScenes, TheAdToastDrawsAboveTheFreeGiftPanelThatAsked) {
   EXPECT_GT(firstToast, lastPanel) << "the toast draws above the panel";
   hw.Advance(2);
   EXPECT_FALSE(toast->ActiveSelf());
+}
+
+// A tap on a pack's buy button keeps the app-open ad from showing on the way back from the store.
+TEST_F(OfferScenes, APackTapClearsTheAppOpenFlag) {
+  Boot();
+  WaitForArrival();
+  DataController::Instance()->GetGameData()->Level = 5;
+  Go("Decoration");
+  auto* open = AdsController::Instance()->openAdsController.Get();
+  ASSERT_NE(open, nullptr);
+  auto* icon = StarterPackIcon::Instance();
+  ASSERT_NE(icon, nullptr);
+  engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(icon->StarterpackBtn.Get()));
+  hw.Advance(0.5);
+  auto* pack = world().FindByPath(kStarter1);
+  ASSERT_NE(pack, nullptr);
+  auto* buy = pack->GetComponentInChildren<platform::StorePurchaseButton>();
+  ASSERT_NE(buy, nullptr);
+  open->CanShowOpenAds = true;
+  engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(buy->gameObject()));
+  hw.Step(1);
+  EXPECT_FALSE(open->CanShowOpenAds);
 }
 
 }  // namespace
