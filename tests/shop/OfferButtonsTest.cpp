@@ -353,4 +353,27 @@ TEST_F(OfferScenes, APackTapClearsTheAppOpenFlag) {
   EXPECT_FALSE(open->CanShowOpenAds);
 }
 
+// The daily pack panel's shop button closes the panel and opens the shop on its default tab.
+TEST_F(OfferScenes, TheDailyPackPanelLeadsOnToTheShop) {
+  Boot();
+  WaitForArrival();
+  DataController::Instance()->GetGameData()->Level = 5;
+  Go("Decoration");
+  auto* daily = world().FindObjectOfType<DailyOfferIcon>();
+  ASSERT_TRUE(daily && daily->go && daily->go->ActiveInHierarchy());
+  engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(daily->go.Get()));
+  hw.Advance(0.5);
+  auto* panel = world().FindObjectOfType<StarterPackController>();
+  ASSERT_NE(panel, nullptr);
+  engine::GameObject* shopBtn = panel->gameObject()->Find("Frame/BtnShop");
+  ASSERT_TRUE(shopBtn && shopBtn->ActiveInHierarchy());
+  ASSERT_EQ(world().FindObjectOfType<ShopPanelController>(), nullptr);
+  engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(shopBtn));
+  hw.Advance(1);
+  EXPECT_EQ(world().FindObjectOfType<StarterPackController>(), nullptr);
+  auto* shop = world().FindObjectOfType<ShopPanelController>();
+  ASSERT_NE(shop, nullptr);
+  EXPECT_TRUE(shop->shopElements[0]->ActiveSelf()) << "the default tab";
+}
+
 }  // namespace
