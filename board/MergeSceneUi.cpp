@@ -17,10 +17,12 @@
 #include "engine/World.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "shell/DisplayItem.h"
+#include "shell/ShellScenes.h"
 #include "shell/UIController.h"
 
 using engine::GameObject;
@@ -236,7 +238,15 @@ void MergeSceneUi::BuildStateUi(GameObject* canvas, GamePlayState* state) {
 }
 
 GameObject* MergeSceneUi::BuildToast(GameObject* canvas) {
-  GameObject* toast = Box(canvas, "Notification", {440, 64}, {0, 330});
+  // The toast has a screen canvas of its own beside the scene's canvas, drawn above every panel
+  // and popup (the one whose tap raised it among them) and under the purchase overlay, the
+  // store sheet and an ad on screen.
+  GameObject* layer = engine::World::Current().CreateObject("NotificationCanvas", canvas->Parent());
+  layer->AddComponent<engine::RectTransform>()->Stretch();
+  layer->AddComponent<engine::Canvas>()->sortingOrder = kToastSortingOrder;
+  layer->AddComponent<engine::CanvasScaler>()->referenceResolution = {540, 960};
+  ShellScenes::FitCanvas(*layer);
+  GameObject* toast = Box(layer, "Notification", {440, 64}, {0, 330});
   Fill(toast, {0.2f, 0.15f, 0.2f, 0.85f})->raycastTarget = false;
   Label(toast, "Text", {420, 56}, {0, 0}, "", 24)->color = {1, 1, 1, 1};
   toast->SetActive(false);

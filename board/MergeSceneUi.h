@@ -25,6 +25,8 @@ struct MergeSceneUi {
   static void BuildStateUi(engine::GameObject* canvas, GamePlayState* state);
   // The item panel below the board (introduction shown until an item is selected).
   static InfoDetailController* BuildInfoPanel(engine::GameObject* canvas, UIController* ui, GamePlayController* board);
+  // Above every panel, under the purchase overlay (2500).
+  static constexpr int kToastSortingOrder = 2400;
   // The toast strip above the board (hidden until a notification shows).
   static engine::GameObject* BuildToast(engine::GameObject* canvas);
 };

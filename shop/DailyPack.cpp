@@ -14,6 +14,7 @@
 #include "foundation/MessageManager.h"
 #include "foundation/ToolHelper.h"
 #include "foundation/TryInstance.h"
+#include "shell/TopBarController.h"
 #include "shop/ShopLayout.h"
 
 namespace {
@@ -280,4 +281,25 @@ void StarterPackController::OnHide() {
   closing_ = true;
   if (auto* a = gameObject()->GetComponent<engine::Animator>()) a->Play("Disappear");
   GetWorld().Destroy(gameObject(), 0.5);
+}
+
+// ---- panel buttons ----
+
+void DailyPackPanelController::OnHide() {
+  if (auto* panel = gameObject()->GetComponent<StarterPackController>()) {
+    panel->OnHide();
+    return;
+  }
+  if (auto* a = gameObject()->GetComponent<engine::Animator>()) a->Play("Disappear");
+  GetWorld().Destroy(gameObject(), 0.5);
+}
+
+void DailyPackPanelController::OnBtnShopClick() {
+  OnHide();
+  StartRoutine(OpenShop());
+}
+
+engine::Routine DailyPackPanelController::OpenShop() {
+  co_await engine::WaitForSecondsRealtime(0.3);
+  if (auto* top = TryInstance<TopBarController>()) top->OnClickOpenShop("");
 }

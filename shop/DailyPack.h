@@ -90,6 +90,17 @@ class DailyOfferIcon : public engine::Component, public IMessageHandle {
   bool subscribed_ = false;
 };
 
+// The daily pack panel's buttons: close, and the way on to the shop.
+class DailyPackPanelController : public engine::Component {
+ public:
+  void OnBtnCloseClick() { OnHide(); }
+  void OnHide();
+  void OnBtnShopClick();
+
+ private:
+  engine::Routine OpenShop();
+};
+
 // The daily pack panel: shows the day's three candidates from its pools (cells named after them).
 class StarterPackController : public engine::Component {
  public:

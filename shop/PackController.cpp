@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ads/AdsController.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -70,6 +71,8 @@ void PackController::PlaceDiceTag(platform::StorePurchaseButton& button, const s
 }
 
 void PackController::OnClickPurchase() {
+  // No app-open ad on the way back from the store sheet.
+  if (auto* ads = TryInstance<AdsController>()) ads->SetCanShowOpenAds();
   APIController::TrackInApp(packId, -1);
   if (auto* status = TryInstance<IAPTransactionStatus>()) status->OpenTransactionOverlay();
 }

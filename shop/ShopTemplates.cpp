@@ -448,7 +448,9 @@ void BuildDailyPackPanel(GameObject& root) {
   auto* frame = Box("Frame", &root, {480, 760}, {0, 0}, kCream)->gameObject();
   Label(frame, "Daily deals", {380, 60}, {0, 340}, 34);
   panel->countdownText = Label(frame, "", {300, 30}, {0, 298}, 20, kInk, "Countdown");
-  CloseButton(frame, {215, 350}, Call(panel, &StarterPackController::OnHide));
+  auto* buttons = root.AddComponent<DailyPackPanelController>();
+  CloseButton(frame, {215, 350}, Call(buttons, &DailyPackPanelController::OnBtnCloseClick));
+  Btn("BtnShop", frame, "Shop", {160, 50}, {0, -330}, Call(buttons, &DailyPackPanelController::OnBtnShopClick), kOrange);
   auto* cells = Node("Cells", frame, {460, 600}, {0, -30});
   const auto& pools = ShopLayout::Get().dailyPackPools;
   std::vector<engine::Ref<BoxElement>>* targets[] = {&panel->pool1, &panel->pool2, &panel->pool3};

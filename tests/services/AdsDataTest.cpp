@@ -161,10 +161,16 @@ TEST_F(AdsRecords, MissingPlacementsAreMergedInByName) {
 }
 
 TEST_F(AdsRecords, AWatchOfAPlacementTheSaveLackedIsCounted) {
-  // A save written under a segment whose list lacked "Ad_Relax".
+  // A save written under a segment whose list lacked "Ad_Relax" and was no shorter than the
+  // shipped one, so loading keeps it as it is.
   AdsDataCollection saved;
-  for (const char* name : {"Ad_EnergyItem", "Ad_Gem", "Ad_Bubble", "Ad_ItemRecharge", "Ad_Luckygift_Bubble",
-                           "Ad_Luckygift_Map", "MilestoneX2", "LevelUpx2", "Ad_Other", "Ad_Other2"}) {
+  for (const auto& s : PlayerClassifyController::Instance()->GetAdsSettings().adsSettings) {
+    if (s.adsName == "Ad_Relax") continue;
+    AdsData d;
+    d.adsName = s.adsName;
+    saved.adsCollection.push_back(d);
+  }
+  for (const char* name : {"Ad_Other", "Ad_Other2"}) {
     AdsData d;
     d.adsName = name;
     saved.adsCollection.push_back(d);
@@ -174,7 +180,9 @@ TEST_F(AdsRecords, AWatchOfAPlacementTheSaveLackedIsCounted) {
   ads->OnWatchAdsCompleted("Ad_Relax");
   ads->OnWatchAdsCompleted("Ad_Relax");
   EXPECT_EQ(ads->GetAdsDataByName("Ad_Relax").adsCount, 2);
-  EXPECT_FALSE(ads->CanShowAdsWithQuota("Ad_Relax"));  // quota 2 in the shipped table
+  EXPECT_TRUE(ads->CanShowAdsWithQuota("Ad_Relax"));  // the ladder's quota, not the default of one
+  ads->LoadAdsData();
+  EXPECT_EQ(ads->GetAdsDataByName("Ad_Relax").adsCount, 2) << "the watches are in the file";
 }
 
 }  // namespace

@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
 
+#include "ads/AdsController.h"
 #include "app/App.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/DrawList.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "platform/AdMediation.h"
+#include "shell/RewardPanelController.h"
+#include "shell/UIController.h"
+#include "progression/MainMenuState.h"
+#include "ads/OpenAdsController.h"
+#include "platform/StorePurchaseButton.h"
+#include "shop/FreeGiftPanel.h"
+#include "shop/ShopPanelController.h"
 #include "shell/SceneController.h"
 #include "shell/TopBarController.h"
 #include "shop/DailyPack.h"
@@ -205,6 +215,165 @@ TEST_F(OfferScenes, TheHubShowsTheOffersAndTheBoardKeepsOnlyTheRelaxCorner) {
   button->GetComponent<engine::Button>()->onClick.Invoke();
   hw.Step(1);
   EXPECT_NE(world().FindObjectOfType<RelaxCornerController>(), nullptr);
+}
+
+// A player at level 5 opens the relax corner from the hub and watches ad after ad through its
+// button, waiting out each cooldown: the whole ladder is paid within one day.
+TEST_F(OfferScenes, TheWholeRelaxLadderCanBeEarnedInADay) {
+  Boot();
+  WaitForArrival();
+  DataController::Instance()->SetLevel(5);
+  ASSERT_TRUE(DataController::Instance()->SaveData(false));
+  hw.Restart();
+  arrivals.count = 0;
+  Boot();
+  WaitForArrival();
+  Go("Decoration");
+  auto& sdk = platform::AdMediation::Of(world());
+  auto* ads = AdsController::Instance();
+  ASSERT_NE(ads, nullptr);
+  auto adReady = [&] {
+    for (int i = 0; i < 60 * 10 && !ads->IsRewardVideoAdsReady(); ++i) hw.Step(1);
+    return ads->IsRewardVideoAdsReady();
+  };
+  ASSERT_TRUE(adReady()) << "a level-5 save loads rewarded ads at boot";
+  auto* icon = world().FindObjectOfType<RelaxCornerIcon>();
+  ASSERT_NE(icon, nullptr);
+  ASSERT_TRUE(icon->gameObject()->ActiveInHierarchy());
+  engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(icon->gameObject()));
+  hw.Advance(0.5);
+  auto* panel = world().FindObjectOfType<RelaxCornerController>();
+  ASSERT_NE(panel, nullptr);
+  const int steps = panel->StepCount();
+  ASSERT_EQ(steps, RelaxCornerIcon::kSteps);
+  const engine::DateTime day = engine::Wall::LocalNow();
+  int unlimitedSteps = 0;
+
+  for (int k = 0; k < steps; ++k) {
+    SCOPED_TRACE(k);
+    // Wait for the next ad and the panel's refresh of its button (every few seconds).
+    ASSERT_TRUE(adReady());
+    for (int i = 0; i < 60 * 10 && !panel->watchAdsBtn->ActiveInHierarchy(); ++i) hw.Step(1);
+    ASSERT_TRUE(panel->watchAdsBtn->ActiveInHierarchy()) << "the cooldown ended but no watch button";
+    engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(panel->watchAdsBtn.Get()));
+    hw.Step(1);
+    ASSERT_TRUE(sdk.IsShowing());
+    hw.Advance(sdk.adSeconds + 0.5);
+    ASSERT_FALSE(sdk.IsShowing());
+    EXPECT_EQ(panel->CurrentRewardIndex(), k + 1);
+    EXPECT_TRUE(panel->activeElements[static_cast<size_t>(k)]->Taken());
+    if (panel->rewardsData.packs[static_cast<size_t>(k)].Items.front().Key.starts_with("210_")) {
+      EXPECT_GT(DataController::Instance()->GetInfinityEnergyRemain(), 0) << "the unlimited-energy step paid";
+      ++unlimitedSteps;
+    }
+    // The reward popup closes with a tap, and the cooldown is waited out on the clock.
+    auto* popup = world().FindObjectOfType<RewardPanelController>();
+    ASSERT_NE(popup, nullptr);
+    popup->OnClickClose();
+    hw.Advance(1);
+    ASSERT_EQ(world().FindObjectOfType<RewardPanelController>(), nullptr);
+    if (k + 1 < steps) {
+      EXPECT_FALSE(panel->watchAdsBtn->ActiveInHierarchy()) << "cooling down";
+      hw.Advance(ads->GetAdsCooldownSecond("Ad_Relax") + 1.0, 0.25);
+    }
+  }
+  const engine::DateTime end = engine::Wall::LocalNow();
+  EXPECT_EQ(end.day, day.day) << "all " << steps << " steps on the day they started";
+  EXPECT_EQ(unlimitedSteps, 1);
+  EXPECT_TRUE(panel->comebackLateMessage->ActiveSelf());
+  EXPECT_FALSE(panel->watchAdsBtn->ActiveSelf());
+  EXPECT_FALSE(panel->waitBtn->ActiveSelf());
+  EXPECT_FALSE(icon->CanShowAds());
+}
+
+// With no ad loaded, a gift row's Watch tap raises the toast, drawn above the gift panel.
+TEST_F(OfferScenes, TheAdToastDrawsAboveTheFreeGiftPanelThatAsked) {
+  Boot();
+  WaitForArrival();
+  DataController::Instance()->SetLevel(7);
+  Go("Decoration");
+  ASSERT_FALSE(AdsController::Instance()->IsRewardVideoAdsReady());
+  auto* hub = world().FindObjectOfType<MainMenuState>();
+  ASSERT_NE(hub, nullptr);
+  ASSERT_TRUE(hub->goBtnFreeGift && hub->goBtnFreeGift->ActiveInHierarchy());
+  // The arrival's own shop offer goes first.
+  if (auto* shop = world().FindObjectOfType<ShopPanelController>()) {
+    shop->OnClickClose();
+    hw.Advance(1);
+  }
+  engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(hub->goBtnFreeGift.Get()));
+  hw.Advance(0.5);
+  auto* panel = world().FindObjectOfType<FreeGiftPanelController>();
+  ASSERT_NE(panel, nullptr);
+  auto* row = world().FindObjectOfType<FreeGiftElementController>();
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(row->watchAdsBtn->ActiveInHierarchy());
+  engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(row->watchAdsBtn.Get()));
+  hw.Step(2);
+  auto* toast = world().FindObjectOfType<UIController>()->goNotification.Get();
+  ASSERT_NE(toast, nullptr);
+  ASSERT_TRUE(toast->ActiveInHierarchy()) << "the tap says why no ad shows";
+  auto under = [](engine::GameObject* go, engine::GameObject* root) {
+    for (; go; go = go->Parent())
+      if (go == root) return true;
+    return false;
+  };
+  int lastPanel = -1, firstToast = -1;
+  const auto list = engine::BuildDrawList(world());
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (under(list[i].object, panel->gameObject())) lastPanel = static_cast<int>(i);
+    if (firstToast < 0 && under(list[i].object, toast)) firstToast = static_cast<int>(i);
+  }
+  ASSERT_GE(lastPanel, 0);
+  ASSERT_GE(firstToast, 0);
+  EXPECT_GT(firstToast, lastPanel) << "the toast draws above the panel";
+  hw.Advance(2);
+  EXPECT_FALSE(toast->ActiveSelf());
+}
+
+// A tap on a pack's buy button keeps the app-open ad from showing on the way back from the store.
+TEST_F(OfferScenes, APackTapClearsTheAppOpenFlag) {
+  Boot();
+  WaitForArrival();
+  DataController::Instance()->GetGameData()->Level = 5;
+  Go("Decoration");
+  auto* open = AdsController::Instance()->openAdsController.Get();
+  ASSERT_NE(open, nullptr);
+  auto* icon = StarterPackIcon::Instance();
+  ASSERT_NE(icon, nullptr);
+  engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(icon->StarterpackBtn.Get()));
+  hw.Advance(0.5);
+  auto* pack = world().FindByPath(kStarter1);
+  ASSERT_NE(pack, nullptr);
+  auto* buy = pack->GetComponentInChildren<platform::StorePurchaseButton>();
+  ASSERT_NE(buy, nullptr);
+  open->CanShowOpenAds = true;
+  engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(buy->gameObject()));
+  hw.Step(1);
+  EXPECT_FALSE(open->CanShowOpenAds);
+}
+
+// The daily pack panel's shop button closes the panel and opens the shop on its default tab.
+TEST_F(OfferScenes, TheDailyPackPanelLeadsOnToTheShop) {
+  Boot();
+  WaitForArrival();
+  DataController::Instance()->GetGameData()->Level = 5;
+  Go("Decoration");
+  auto* daily = world().FindObjectOfType<DailyOfferIcon>();
+  ASSERT_TRUE(daily && daily->go && daily->go->ActiveInHierarchy());
+  engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(daily->go.Get()));
+  hw.Advance(0.5);
+  auto* panel = world().FindObjectOfType<StarterPackController>();
+  ASSERT_NE(panel, nullptr);
+  engine::GameObject* shopBtn = panel->gameObject()->Find("Frame/BtnShop");
+  ASSERT_TRUE(shopBtn && shopBtn->ActiveInHierarchy());
+  ASSERT_EQ(world().FindObjectOfType<ShopPanelController>(), nullptr);
+  engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(shopBtn));
+  hw.Advance(1);
+  EXPECT_EQ(world().FindObjectOfType<StarterPackController>(), nullptr);
+  auto* shop = world().FindObjectOfType<ShopPanelController>();
+  ASSERT_NE(shop, nullptr);
+  EXPECT_TRUE(shop->shopElements[0]->ActiveSelf()) << "the default tab";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "ads/PlayerClassifyController.h"
+#include "engine/JsonUtility.h"
 #include "engine/Resources.h"
 #include "platform/Store.h"
 #include "shop/FreeGiftConfig.h"
@@ -100,6 +102,41 @@ TEST_F(ShopContent, TheRelaxLadderCoversEveryStepOfTheLayout) {
   EXPECT_GE(ladder.packs.size(), static_cast<size_t>(ShopLayout::Get().relaxSteps));
   EXPECT_EQ(ShopLayout::Get().relaxSteps, RelaxCornerIcon::kSteps);
   for (size_t k = 0; k < ladder.packs.size(); ++k) ExpectRewards(ladder.packs[k].Items, "step " + std::to_string(k));
+}
+
+// Every placement the shop's cells, the free gifts and the relax corner count has its own
+// policy in every segment, one that lets the offer run as often as its day asks.
+TEST_F(ShopContent, EverySegmentHasAPolicyForEachCountedOffer) {
+  PlayerClassifyData table;
+  ASSERT_TRUE(engine::JsonUtility::FromJsonOverwrite(*engine::Resources::LoadText("Player_Classify_Data"), table));
+  FreeGiftConfig gifts;
+  ASSERT_TRUE(engine::JsonUtility::FromJsonOverwrite(*engine::Resources::LoadText("free_gift_config"), gifts));
+  int giftAds = 0;  // the most ads one day's gift set asks for
+  for (const auto& set : gifts.FreeGifts) {
+    int n = 0;
+    for (const auto& g : set.Items) n += g.Progress * g.Quota;
+    giftAds = std::max(giftAds, n);
+  }
+  const auto& layout = ShopLayout::Get();
+  std::vector<std::string> names = {"Ad_EnergyItem", "Ad_Relax", "Ad_FreeGift", "Ad_ShopRefresh",
+                                    ItemFreebiesElement().adsName};
+  for (const auto& c : layout.adCells) names.push_back(c.adsName);
+  for (const auto& c : layout.chestSupplies) names.push_back(c.adsName);
+  ASSERT_EQ(table.adsSettingsCollection.size(), 7u);
+  for (size_t seg = 0; seg < table.adsSettingsCollection.size(); ++seg) {
+    std::map<std::string, AdsSetting> rows;
+    for (const auto& r : table.adsSettingsCollection[seg].adsSettings) rows[r.adsName] = r;
+    for (const auto& n : names) {
+      ASSERT_TRUE(rows.count(n)) << "segment " << seg << " has no policy for " << n;
+      EXPECT_GE(rows[n].adsQuota, 1) << seg << " " << n;
+    }
+    const AdsSetting& relax = rows["Ad_Relax"];
+    EXPECT_GE(relax.adsQuota, layout.relaxSteps) << seg;
+    // The whole ladder fits into an afternoon, ads and cooldowns together.
+    EXPECT_LT(layout.relaxSteps * (relax.adsCooldown + 60), 43200) << seg;
+    EXPECT_GE(rows["Ad_FreeGift"].adsQuota, giftAds) << seg;
+    EXPECT_EQ(rows["Ad_FreeGift"].adsCooldown, 0) << seg << ": the rows pace themselves";
+  }
 }
 
 TEST_F(ShopContent, TheProgressSeriesClimbsAndSellsTimedPacks) {
