@@ -22,6 +22,8 @@
 #include "liveops/EventRushPanelController.h"
 #include "liveops/LeaderboardPanelController.h"
 #include "liveops/LiveopsData.h"
+#include "liveops/dice/Event1001Panels.h"
+#include "liveops/dice/Event1001Rewards.h"
 #include "services/APIController.h"
 #include "services/AccountTransactionController.h"
 #include "services/FacebookController.h"
@@ -302,7 +304,7 @@ void LiveopsController::ReSetEvent1001() {
   e.BuyDiceByGem = 0;
   e.ResetDice();
   event1001EndPoint = e.Point;
-  dc->AddEnergy(std::clamp(e.Point / 100, 10, 500), true);
+  Event1001Rewards::PayZoneEnd(e.Point);
   e.Point = 0;
   e.IsShowInfo = false;
   UpdateShopConfig();
@@ -353,17 +355,27 @@ void LiveopsController::ShowEndEvent1001(std::function<void()> callBack) {
   }
   const int points = event1001EndPoint;
   event1001EndPoint = 0;
-  if (!Open(pfEvent1001EndPanel)) {
-    engine::Log::Info("live-ops: dice-board end panel (" + std::to_string(points) + " points) has no template");
-    if (callBack) callBack();
+  OpenEvent1001End(points, std::move(callBack));
+}
+
+void LiveopsController::OpenEvent1001End(int points, std::function<void()> callBack) {
+  auto* go = Open(pfEvent1001EndPanel);
+  auto* panel = go ? go->GetComponentInChildren<Event1001EndPanelController>(true) : nullptr;
+  if (panel) {
+    panel->Init(points, std::move(callBack));
+    return;
   }
+  // Without its panel the arrival goes on at once.
+  engine::Log::Info("live-ops: dice-board end panel (" + std::to_string(points) + " points) cannot open");
+  if (callBack) callBack();
 }
 
 bool LiveopsController::ShowFinishEvent1001() {
   auto* dc = Data();
   if (!dc || dc->LiveopsData().Event1001.Zone != 6 || event1001EndPoint <= 0) return false;
+  const int points = event1001EndPoint;
   event1001EndPoint = 0;
-  if (!Open(pfEvent1001EndPanel)) engine::Log::Info("live-ops: dice-board end panel has no template");
+  OpenEvent1001End(points, nullptr);
   return true;
 }
 
