@@ -2,6 +2,7 @@
 
 #include "engine/Scene.h"
 #include "tests/liveops/LiveopsFixture.h"
+#include "tests/support/AnalyticsLog.h"
 
 namespace {
 
@@ -238,6 +239,11 @@ TEST_F(LiveopsTest, DiceZoneTurnoverPaysEnergyAndWaitsWhileTheBoardIsUp) {
     CheckAt(2026, 6, 15, 12, 0, 8);
     EXPECT_EQ(Data().LiveopsData.Event1001.Zone, zone + 1);
     EXPECT_EQ(dc->Energy(), c.energy) << c.points;
+    auto earns = AnalyticsEventsNamed("earn_virtual_currency");
+    ASSERT_FALSE(earns.empty()) << "the zone's energy is logged as earned";
+    EXPECT_EQ(earns.back()["params"]["item_name"], "energy_earn_event_1001_zone_end");
+    EXPECT_EQ(earns.back()["params"]["value"], c.energy);
+    EXPECT_EQ(earns.back()["params"]["virtual_currency_name"], "energy");
     EXPECT_EQ(lc->event1001EndPoint, c.points);
     EXPECT_EQ(Data().LiveopsData.Event1001.Point, 0);
     EXPECT_DOUBLE_EQ(Data().LiveopsData.Event1001.EndTime, ToolHelper::ConvertToUnixTimeNow() + 6 * 86400.0);
