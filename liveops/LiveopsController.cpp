@@ -296,7 +296,8 @@ void LiveopsController::ReSetEvent1001() {
   auto& e = dc->LiveopsData().Event1001;
   APIController::CounterLogEvent1001(APIController::EEvent1001Tracking::Complete, 1);
   APIController::CounterLogEvent1001(APIController::EEvent1001Tracking::Point_overload, e.Point);
-  const int days = static_cast<int>(std::floor(dc->MultiplierConfig.Event_1001_EndTime * 6));
+  // A zone lasts at least a day, however small the multiplier.
+  const int days = std::max(1, static_cast<int>(std::floor(dc->MultiplierConfig.Event_1001_EndTime * 6)));
   e.EndTime = ToolHelper::ConvertToUnixTimeNow() + days * 86400.0;
   e.Zone += 1;
   e.Step = 0;
@@ -318,6 +319,11 @@ void LiveopsController::UpdateShopConfig() {
   const int zone = dc->LiveopsData().Event1001.Zone;
   for (const auto& z : event1001ShopZoneConfigs) {
     if (z.Zone != zone) continue;
+    for (const auto& s : z.Stages)
+      if (s.Items.size() > static_cast<size_t>(Event1001Config::kShopSlots))
+        engine::Log::Warning("dice-board shop: zone " + std::to_string(zone) + " stage " + std::to_string(s.Stage) +
+                             " lists " + std::to_string(s.Items.size()) + " items; only the first " +
+                             std::to_string(Event1001Config::kShopSlots) + " are sold");
     Event1001ShopConfig = z;
     UpdateLisCurrentItem1001();
     return;
@@ -331,7 +337,8 @@ void LiveopsController::UpdateLisCurrentItem1001() {
   auto& stage = dc->LiveopsData().Event1001.GetCurrentStage();
   for (const auto& s : Event1001ShopConfig->Stages) {
     if (s.Stage != stage.ID) continue;
-    for (size_t i = 0; i < s.Items.size() && i < s.Value.size(); ++i)
+    const size_t slots = std::min({s.Items.size(), s.Value.size(), static_cast<size_t>(Event1001Config::kShopSlots)});
+    for (size_t i = 0; i < slots; ++i)
       if (!stage.IsBought(static_cast<int>(i))) ListCurrentItem1001.emplace_back(s.Items[i], std::to_string(s.Value[i]));
   }
 }

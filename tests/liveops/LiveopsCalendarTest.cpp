@@ -273,6 +273,25 @@ TEST_F(LiveopsTest, DiceZoneTurnoverPaysEnergyAndWaitsWhileTheBoardIsUp) {
   EXPECT_EQ(Data().LiveopsData.Event1001.Zone, 6);
 }
 
+TEST_F(LiveopsTest, AZoneLastsTheMultipliedSixDaysButNeverLessThanOne) {
+  world().GetCatalogue().RegisterScene(LiveopsController::Event1001Scene, [](engine::Scene&) {});
+  struct Case {
+    float multiplier;
+    int days;
+  } cases[] = {{1.f, 6}, {0.5f, 3}, {0.16f, 1}, {0.1f, 1}, {0.f, 1}, {2.f, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.multiplier);
+    dc->MultiplierConfig.Event_1001_EndTime = c.multiplier;
+    Data().LiveopsData.Event1001.Zone = 0;  // the event starts
+    Data().LiveopsData.Event1001.EndTime = 0;
+    CheckAt(2026, 6, 15, 12, 0, 8);
+    EXPECT_EQ(Data().LiveopsData.Event1001.Zone, 1);
+    EXPECT_DOUBLE_EQ(Data().LiveopsData.Event1001.EndTime, ToolHelper::ConvertToUnixTimeNow() + c.days * 86400.0);
+    lc->CheckEvent();
+    EXPECT_EQ(Data().LiveopsData.Event1001.Zone, 1) << "the new zone runs";
+  }
+}
+
 TEST_F(LiveopsTest, ShippedTablesLoadAndBadRowsAreDropped) {
   // The shipped tables, read at the data load.
   EXPECT_EQ(lc->EventAchievementConfig.Missions.size(), 8u);
