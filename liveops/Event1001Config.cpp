@@ -102,4 +102,8 @@ std::optional<Event1001ShopZoneConfig> ShopZone(const std::vector<Event1001ShopZ
   return std::nullopt;
 }
 
+int ShopCost(int value, float multiplier) {
+  return multiplier != 1.0f && value != 15 ? static_cast<int>(multiplier * static_cast<float>(value)) : value;
+}
+
 }  // namespace Event1001Config

@@ -32,6 +32,8 @@ struct Event1001ShopZoneConfig {
 namespace Event1001Config {
 
 constexpr int kCells = 24;
+// Item buttons of a shop stage row; slots past them are never shown nor asked about.
+constexpr int kShopSlots = 3;
 
 // The board table: the remote value "board_1001_config", else the local resource
 // "Liveops/board_1001_config". A table is refused (logged) unless it holds exactly 24 cells
@@ -46,5 +48,7 @@ std::vector<Event1001ShopZoneConfig> LoadShop();
 std::optional<std::vector<Event1001ShopZoneConfig>> ParseShop(const std::string& text, std::string* error = nullptr);
 // The entry of `zone`, or nullopt.
 std::optional<Event1001ShopZoneConfig> ShopZone(const std::vector<Event1001ShopZoneConfig>& all, int zone);
+// The price shown and paid for a base price: scaled by the shop multiplier, except a base of 15.
+int ShopCost(int value, float multiplier);
 
 }  // namespace Event1001Config

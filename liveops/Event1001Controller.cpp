@@ -546,8 +546,10 @@ void Event1001Controller::CheckTutorial() {
     return;
   }
   if (auto* lc = TryInstance<LiveopsController>(); lc && !shopShownOnArrival_) {
+    const float mult = dc->MultiplierConfig.Event_1001_Shop_Cost;
     for (const auto& kv : lc->ListCurrentItem1001)
-      if (int price = 0; numtext::TryParseInt(kv.Value, price) && price <= d->Point) {
+      if (int price = 0;
+          numtext::TryParseInt(kv.Value, price) && Event1001Config::ShopCost(price, mult) <= d->Point) {
         shopShownOnArrival_ = true;
         OnClickShopBtn();
         break;

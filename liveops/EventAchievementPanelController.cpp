@@ -96,6 +96,7 @@ void EventAchievementElementController::OnBtnClaimClick() {
   SetUpData();
   dc->SaveData(false);
   if (panel) panel->UpdateData();
+  if (auto* hub = GetWorld().FindObjectOfType<MainMenuState>()) hub->CheckEvent();
   FirebaseServiceController::TrackingEvenAchievement("completed_mission_" + std::to_string(ID));
 }
 
@@ -242,6 +243,8 @@ void EventAchievementPanelController::OnClaimThreshold() {
   FirebaseServiceController::TrackingEvenAchievement("completed_threshold_" + std::to_string(l.AchievementThreshold));
   UpdateData();
   dc->SaveData(false);
+  // The hub's dot and countdown follow the claim.
+  if (auto* hub = GetWorld().FindObjectOfType<MainMenuState>()) hub->CheckEvent();
 }
 
 engine::Routine EventAchievementPanelController::CountdownRoutine() {

@@ -175,6 +175,8 @@ void EventCollectPanelController::OnClickClaim(const std::vector<KeyValue>& rewa
     if (finished) dc->OnEndEventCollect(true);
   }
   dc->SaveData(false);
+  // The hub's dot and countdown follow the claim.
+  if (auto* hub = GetWorld().FindObjectOfType<MainMenuState>()) hub->CheckEvent();
   if (finished) SetText(txtPlay, engine::Localization::Has("txt_end_collect") ? engine::Localization::Text("txt_end_collect") : "Great");
 }
 

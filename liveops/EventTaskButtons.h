@@ -108,7 +108,11 @@ class Event1001TaskController : public engine::Component, public IMessageHandle,
 class TagDiceController : public engine::Component {
  public:
   std::string text;
-  void Init(int amount) { text = "+" + std::to_string(amount); }
+  engine::Ref<engine::Text> txtAmount;
+  void Init(int amount) {
+    text = "+" + std::to_string(amount);
+    if (auto* t = txtAmount.Get()) t->text = text;
+  }
 };
 
 namespace EventTaskCards {

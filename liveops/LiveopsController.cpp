@@ -22,6 +22,8 @@
 #include "liveops/EventRushPanelController.h"
 #include "liveops/LeaderboardPanelController.h"
 #include "liveops/LiveopsData.h"
+#include "liveops/dice/Event1001Panels.h"
+#include "liveops/dice/Event1001Rewards.h"
 #include "services/APIController.h"
 #include "services/AccountTransactionController.h"
 #include "services/FacebookController.h"
@@ -294,7 +296,8 @@ void LiveopsController::ReSetEvent1001() {
   auto& e = dc->LiveopsData().Event1001;
   APIController::CounterLogEvent1001(APIController::EEvent1001Tracking::Complete, 1);
   APIController::CounterLogEvent1001(APIController::EEvent1001Tracking::Point_overload, e.Point);
-  const int days = static_cast<int>(std::floor(dc->MultiplierConfig.Event_1001_EndTime * 6));
+  // A zone lasts at least a day, however small the multiplier.
+  const int days = std::max(1, static_cast<int>(std::floor(dc->MultiplierConfig.Event_1001_EndTime * 6)));
   e.EndTime = ToolHelper::ConvertToUnixTimeNow() + days * 86400.0;
   e.Zone += 1;
   e.Step = 0;
@@ -302,7 +305,7 @@ void LiveopsController::ReSetEvent1001() {
   e.BuyDiceByGem = 0;
   e.ResetDice();
   event1001EndPoint = e.Point;
-  dc->AddEnergy(std::clamp(e.Point / 100, 10, 500), true);
+  Event1001Rewards::PayZoneEnd(e.Point);
   e.Point = 0;
   e.IsShowInfo = false;
   UpdateShopConfig();
@@ -316,6 +319,11 @@ void LiveopsController::UpdateShopConfig() {
   const int zone = dc->LiveopsData().Event1001.Zone;
   for (const auto& z : event1001ShopZoneConfigs) {
     if (z.Zone != zone) continue;
+    for (const auto& s : z.Stages)
+      if (s.Items.size() > static_cast<size_t>(Event1001Config::kShopSlots))
+        engine::Log::Warning("dice-board shop: zone " + std::to_string(zone) + " stage " + std::to_string(s.Stage) +
+                             " lists " + std::to_string(s.Items.size()) + " items; only the first " +
+                             std::to_string(Event1001Config::kShopSlots) + " are sold");
     Event1001ShopConfig = z;
     UpdateLisCurrentItem1001();
     return;
@@ -329,7 +337,8 @@ void LiveopsController::UpdateLisCurrentItem1001() {
   auto& stage = dc->LiveopsData().Event1001.GetCurrentStage();
   for (const auto& s : Event1001ShopConfig->Stages) {
     if (s.Stage != stage.ID) continue;
-    for (size_t i = 0; i < s.Items.size() && i < s.Value.size(); ++i)
+    const size_t slots = std::min({s.Items.size(), s.Value.size(), static_cast<size_t>(Event1001Config::kShopSlots)});
+    for (size_t i = 0; i < slots; ++i)
       if (!stage.IsBought(static_cast<int>(i))) ListCurrentItem1001.emplace_back(s.Items[i], std::to_string(s.Value[i]));
   }
 }
@@ -353,17 +362,27 @@ void LiveopsController::ShowEndEvent1001(std::function<void()> callBack) {
   }
   const int points = event1001EndPoint;
   event1001EndPoint = 0;
-  if (!Open(pfEvent1001EndPanel)) {
-    engine::Log::Info("live-ops: dice-board end panel (" + std::to_string(points) + " points) has no template");
-    if (callBack) callBack();
+  OpenEvent1001End(points, std::move(callBack));
+}
+
+void LiveopsController::OpenEvent1001End(int points, std::function<void()> callBack) {
+  auto* go = Open(pfEvent1001EndPanel);
+  auto* panel = go ? go->GetComponentInChildren<Event1001EndPanelController>(true) : nullptr;
+  if (panel) {
+    panel->Init(points, std::move(callBack));
+    return;
   }
+  // Without its panel the arrival goes on at once.
+  engine::Log::Info("live-ops: dice-board end panel (" + std::to_string(points) + " points) cannot open");
+  if (callBack) callBack();
 }
 
 bool LiveopsController::ShowFinishEvent1001() {
   auto* dc = Data();
   if (!dc || dc->LiveopsData().Event1001.Zone != 6 || event1001EndPoint <= 0) return false;
+  const int points = event1001EndPoint;
   event1001EndPoint = 0;
-  if (!Open(pfEvent1001EndPanel)) engine::Log::Info("live-ops: dice-board end panel has no template");
+  OpenEvent1001End(points, nullptr);
   return true;
 }
 

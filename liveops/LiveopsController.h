@@ -159,6 +159,7 @@ class LiveopsController : public Singleton<LiveopsController> {
  private:
   engine::Routine WaitForProfilePicture();
   engine::GameObject* Open(const std::string& address);
+  void OpenEvent1001End(int points, std::function<void()> callBack);
   void OpenIntro(const std::string& address, double endStamp, bool isUTC, int64_t diffTime,
                  std::function<void()> callBack);
   bool IsDiceBoardUp() const;

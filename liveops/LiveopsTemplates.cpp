@@ -441,8 +441,8 @@ void BuildFloatNotification(GameObject& root) {
 void BuildTagDice(GameObject& root) {
   root.AddComponent<engine::RectTransform>()->sizeDelta = {70, 30};
   root.AddComponent<engine::Image>()->color = {1, 1, 1, 0.9f};
-  root.AddComponent<TagDiceController>();
-  Label(&root, "", {66, 26}, {0, 0}, 16);
+  auto* tag = root.AddComponent<TagDiceController>();
+  tag->txtAmount = Label(&root, "", {66, 26}, {0, 0}, 16);
 }
 
 }  // namespace

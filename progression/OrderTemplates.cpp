@@ -107,6 +107,9 @@ void BuildCard(GameObject& go, NewTaskUIItemController* card) {
   GameObject* dice = Child(go, "TagDice", {40, 30}, {-74, 58, 0});
   Img(dice, "tag_dice");
   card->tagDice = dice->AddComponent<TagDiceController>();
+  auto* count = Txt(Child(*dice, "Amount", {40, 20}, {0, -14, 0}), "", 14);
+  count->bold = true;
+  card->tagDice->txtAmount = count;
   dice->SetActive(false);
 }
 

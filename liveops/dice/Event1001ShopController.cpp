@@ -63,7 +63,7 @@ void Event1001ShopItemController::Init(const std::string& id, int value, bool un
   ID = id;
   auto* dc = TryInstance<DataController>();
   float mult = dc ? dc->MultiplierConfig.Event_1001_Shop_Cost : 1.0f;
-  cost = mult != 1.0f && value != 15 ? static_cast<int>(mult * static_cast<float>(value)) : value;
+  cost = Event1001Config::ShopCost(value, mult);
   decorationID = WholeNumber(id);
   if (auto* img = imgIcon.Get()) img->sprite = decorationID > 0 ? "1001_" + ID + "_1" : "icon_" + ID;
   if (auto* t = txtCost.Get()) t->text = std::to_string(cost);
@@ -168,7 +168,7 @@ Event1001ShopElementController* BuildRow(engine::GameObject* parent, bool final)
   DiceUi::Img(DiceUi::Child(lock, "Icon", {30, 30}, {190, 62, 0}), "lock_1001");
   row->goLock = lock;
   row->goUnlock = DiceUi::Child(go, "Unlock", {0, 0});
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < Event1001Config::kShopSlots; ++i) {
     auto* itemGo = DiceUi::Child(go, "Item" + std::to_string(i), {130, 120}, {-150.0f + i * 150.0f, -10, 0});
     DiceUi::Panel(itemGo, {1, 1, 1, 1});
     auto* item = itemGo->AddComponent<Event1001ShopItemController>();

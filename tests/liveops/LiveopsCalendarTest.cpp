@@ -2,6 +2,7 @@
 
 #include "engine/Scene.h"
 #include "tests/liveops/LiveopsFixture.h"
+#include "tests/support/AnalyticsLog.h"
 
 namespace {
 
@@ -238,6 +239,11 @@ TEST_F(LiveopsTest, DiceZoneTurnoverPaysEnergyAndWaitsWhileTheBoardIsUp) {
     CheckAt(2026, 6, 15, 12, 0, 8);
     EXPECT_EQ(Data().LiveopsData.Event1001.Zone, zone + 1);
     EXPECT_EQ(dc->Energy(), c.energy) << c.points;
+    auto earns = AnalyticsEventsNamed("earn_virtual_currency");
+    ASSERT_FALSE(earns.empty()) << "the zone's energy is logged as earned";
+    EXPECT_EQ(earns.back()["params"]["item_name"], "energy_earn_event_1001_zone_end");
+    EXPECT_EQ(earns.back()["params"]["value"], c.energy);
+    EXPECT_EQ(earns.back()["params"]["virtual_currency_name"], "energy");
     EXPECT_EQ(lc->event1001EndPoint, c.points);
     EXPECT_EQ(Data().LiveopsData.Event1001.Point, 0);
     EXPECT_DOUBLE_EQ(Data().LiveopsData.Event1001.EndTime, ToolHelper::ConvertToUnixTimeNow() + 6 * 86400.0);
@@ -265,6 +271,25 @@ TEST_F(LiveopsTest, DiceZoneTurnoverPaysEnergyAndWaitsWhileTheBoardIsUp) {
   Data().LiveopsData.Event1001.EndTime = 0;
   lc->CheckEvent();
   EXPECT_EQ(Data().LiveopsData.Event1001.Zone, 6);
+}
+
+TEST_F(LiveopsTest, AZoneLastsTheMultipliedSixDaysButNeverLessThanOne) {
+  world().GetCatalogue().RegisterScene(LiveopsController::Event1001Scene, [](engine::Scene&) {});
+  struct Case {
+    float multiplier;
+    int days;
+  } cases[] = {{1.f, 6}, {0.5f, 3}, {0.16f, 1}, {0.1f, 1}, {0.f, 1}, {2.f, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.multiplier);
+    dc->MultiplierConfig.Event_1001_EndTime = c.multiplier;
+    Data().LiveopsData.Event1001.Zone = 0;  // the event starts
+    Data().LiveopsData.Event1001.EndTime = 0;
+    CheckAt(2026, 6, 15, 12, 0, 8);
+    EXPECT_EQ(Data().LiveopsData.Event1001.Zone, 1);
+    EXPECT_DOUBLE_EQ(Data().LiveopsData.Event1001.EndTime, ToolHelper::ConvertToUnixTimeNow() + c.days * 86400.0);
+    lc->CheckEvent();
+    EXPECT_EQ(Data().LiveopsData.Event1001.Zone, 1) << "the new zone runs";
+  }
 }
 
 TEST_F(LiveopsTest, ShippedTablesLoadAndBadRowsAreDropped) {

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "foundation/DataController.h"
 #include "liveops/LiveopsController.h"
 #include "liveops/dice/Event1001Panels.h"
@@ -103,6 +105,38 @@ TEST_F(EventFurnitureBuild, TheHubsIntroductionOfTheDiceBoardSitsOnItsDiceButton
   auto* alone = world().Instantiate(Event1001BtnTutorial::kTemplate)->GetComponent<Event1001BtnTutorial>();
   hw.Step(3);
   EXPECT_NEAR(alone->tfFocus[0]->WorldPosition().x, alone->gameObject()->WorldPosition().x, 1e-4);
+}
+
+TEST_F(EventFurnitureBuild, TheArrivalAfterAZoneEndShowsItsPointsAndEnergyAndTheCloseRunsTheDiceIntroduction) {
+  Event1001Panels::Register(world().GetCatalogue());
+  int tours = 0;
+  world().GetCatalogue().RegisterTemplate(state->pfTutBtnEvent1001, [&](engine::GameObject&) { ++tours; });
+  Data().Level = 8;
+  dc->FirstCheckOpen = false;
+  Data().LiveopsData.Event1001.Zone = 2;
+  Data().LiveopsData.Event1001.Step = 0;
+  lo->IsInEvent1001 = true;
+  lo->event1001EndPoint = 2500;
+  Arrive();
+  auto* panel = world().FindObjectOfType<Event1001EndPanelController>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_NE(panel->txtPoint->text.find("2500"), std::string::npos);
+  EXPECT_NE(panel->txtEnergy->text.find("25"), std::string::npos);
+  EXPECT_EQ(lo->event1001EndPoint, 0);
+  EXPECT_EQ(tours, 0) << "the introduction waits for the panel";
+  ASSERT_TRUE(engine::EventSystem::current().Click(panel->gameObject()->Find("Frame/BtnClaim")));
+  hw.Advance(1.0);
+  EXPECT_EQ(world().FindObjectOfType<Event1001EndPanelController>(), nullptr);
+  EXPECT_EQ(tours, 1) << "the continuation the hub passed runs on close";
+  // The last zone's end: the panel opens with its points and nothing follows it.
+  Data().LiveopsData.Event1001.Zone = 6;
+  lo->IsInEvent1001 = false;
+  lo->event1001EndPoint = 73000;
+  Arrive();
+  panel = world().FindObjectOfType<Event1001EndPanelController>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_NE(panel->txtPoint->text.find("73000"), std::string::npos);
+  EXPECT_NE(panel->txtEnergy->text.find("500"), std::string::npos);
 }
 
 }  // namespace

@@ -6,7 +6,11 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/DataController.h"
+#include "engine/ui/EventSystem.h"
+#include "liveops/EventAchievementPanelController.h"
+#include "liveops/EventCollectPanelController.h"
 #include "liveops/LiveopsController.h"
+#include "liveops/LiveopsTemplates.h"
 #include "progression/CameraFurnitureFocus.h"
 #include "services/APIController.h"
 #include "shell/UIController.h"
@@ -168,6 +172,57 @@ TEST_F(HubEventButtons, CollectAndAchievementDotsFollowTheirThresholds) {
       EXPECT_EQ(state->txtEventCollectTime->text, "Completed");
     }
   }
+}
+
+// Claims made in the panels the hub opens redraw the hub's dots and stop an ended countdown.
+TEST_F(HubEventButtons, ClaimsFromTheHubsPanelsClearItsDotsAndAnEndedCountdown) {
+  LiveopsTemplates::Register(world().GetCatalogue());
+  lo->IsInCollectEvent = lo->IsInAchievementEvent = true;
+  lo->CollectEndTime = lo->AchievementEndTime = In(3600, false);
+  auto& d = Data().LiveopsData;
+  struct Case {
+    int point;
+    bool ended;
+  };
+  for (const Case& c : {Case{15, false}, Case{25, true}}) {
+    SCOPED_TRACE(c.point);
+    d.CollectPoint = c.point;
+    state->CheckEvent();
+    state->UpdateEventTimes();
+    ASSERT_TRUE(Shown(state->goEventCollectNotif));
+    state->OnClickEventCollectBtn();
+    hw.Step(2);
+    auto* panel = world().FindObjectOfType<EventCollectPanelController>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(Shown(state->goEventCollectNotif)) << "nothing left to claim";
+    EXPECT_EQ(Shown(state->goBtnEventCollect), !c.ended);
+    hw.Advance(2);
+    if (c.ended) {
+      EXPECT_EQ(state->txtEventCollectTime->text, "Completed") << "the countdown stopped";
+    } else {
+      EXPECT_EQ(state->txtEventCollectTime->text.find("Completed"), std::string::npos);
+    }
+    panel->OnHide();
+    hw.Advance(1);
+  }
+  // The achievement threshold's claim button, tapped through the event system.
+  d.AchievementPoint = 5;
+  state->CheckEvent();
+  ASSERT_TRUE(Shown(state->goEventAchievementNotif));
+  state->OnClickEventAchievementBtn();
+  hw.Step(2);
+  auto* panel = world().FindObjectOfType<EventAchievementPanelController>();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->markers.size(), 1u);
+  auto* claim = panel->markers[0].Get()->btnClaim.Get();
+  ASSERT_TRUE(claim && claim->ActiveInHierarchy());
+  ASSERT_TRUE(engine::EventSystem::current().Click(claim));
+  hw.Step(1);
+  EXPECT_EQ(d.AchievementThreshold, 1);
+  EXPECT_FALSE(Shown(state->goEventAchievementNotif));
+  EXPECT_FALSE(Shown(state->goBtnEventAchievement));
+  hw.Advance(2);
+  EXPECT_EQ(state->txtEventAchievementTime->text, "Completed");
 }
 
 TEST_F(HubEventButtons, TheLockedDiceButtonShowsFromLevelTwoAndItsToastSaysSeven) {

@@ -411,6 +411,33 @@ TEST_F(OrdersTest, EventTokensAndDiceFollowTheLevelSum) {
   EXPECT_TRUE(mainCard->tagDice->gameObject()->ActiveSelf());
 }
 
+// While the dice board runs, each card the strip builds shows its dice badge with the count on it.
+TEST_F(OrdersTest, TheStripsCardsShowTheNumberOfDiceOnTheirBadge) {
+  world().CreateObject("Api")->AddComponent<APIController>();
+  auto* live = world().CreateObject("Live")->AddComponent<LiveopsController>();
+  hw.Step(1);
+  live->IsInEvent1001 = true;
+  dc->MultiplierConfig.Event_1001_Task_Reward = 1;
+  dc->MultiplierConfig.Event_1001_DailyTask_Reward = 1;
+  SetMainTasks({Task("1_1_1", KVs({{"101_1_4", 1}}))});
+  SetDailyTable({Daily("90_5_1", 5, 1, KVs({{"101_1_4", 1}}))});
+  AddDailyEntry("90_5_1");
+  Build();
+  for (const char* id : {"1_1_1", "90_5_1"}) {
+    SCOPED_TRACE(id);
+    auto* card = Card(id);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->tagDice);
+    ASSERT_GT(card->DiceAmount, 0);
+    auto* badge = card->tagDice->gameObject();
+    EXPECT_TRUE(badge->ActiveInHierarchy());
+    auto* count = badge->GetComponentInChildren<engine::Text>(true);
+    ASSERT_NE(count, nullptr) << "the badge carries its count";
+    EXPECT_TRUE(count->gameObject()->ActiveInHierarchy());
+    EXPECT_EQ(count->text, "+" + std::to_string(card->DiceAmount));
+  }
+}
+
 // Item levels and counts at the ends of the int range: the cards' sums saturate, never wrap,
 // and what they show and pay stays within 0 and the int maximum.
 TEST_F(OrdersTest, ExtremeTableValuesSaturateTheCardsSums) {

@@ -263,6 +263,56 @@ TEST_F(PointShopTest, ArrivalOpensTheShopWhenAnItemIsAffordable) {
   EXPECT_NE(world().FindObjectOfType<Event1001ShopController>(), nullptr);
 }
 
+// The arrival compares the points with the prices the shop would ask.
+TEST_F(PointShopTest, ArrivalWeighsTheScaledPrices) {
+  Dice().OnBuyShopItem(0);  // the 15-point coin, never scaled, is gone: 300 and 100 are left
+  struct Case {
+    float multiplier;
+    int points;
+    bool opens;
+  } cases[] = {{1.5f, 120, false}, {1.5f, 150, true}, {0.5f, 60, true}, {0.5f, 49, false}, {1.f, 100, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.multiplier << " x, " << c.points << " points");
+    LeaveBoard();
+    for (auto* s : world().FindObjectsOfType<Event1001ShopController>()) world().Destroy(s->gameObject());
+    hw.Step(1);
+    dc->MultiplierConfig.Event_1001_Shop_Cost = c.multiplier;
+    Dice().Point = c.points;
+    Dice().Step = 5;
+    lc->UpdateLisCurrentItem1001();
+    LoadBoard();
+    Arrive();
+    EXPECT_EQ(world().FindObjectOfType<Event1001ShopController>() != nullptr, c.opens);
+  }
+}
+
+// A remote stage listing more items than a row has buttons still ends when the row's items are bought.
+class LongStageShopTest : public PointShopTest {
+ protected:
+  void SetUp() override {
+    PointShopTest::SetUp();
+    LeaveBoard();
+    shop = R"([{"Zone":1,"Stages":[
+      {"Stage":1,"Items":["Coin","Gem","Energy","206_4_1","Coin"],"Value":[15,15,15,15,15]},
+      {"Stage":2,"Items":["Coin","Gem","Energy"],"Value":[15,15,15]}]}])";
+    Enter(5);
+  }
+};
+
+TEST_F(LongStageShopTest, TheStageEndsWhenItsShownItemsAreBought) {
+  Dice().Point = 1000;
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_EQ(shopScreen->ListElement[0]->shopItems.size(), 3u);
+  for (int slot = 0; slot < 3; ++slot) {
+    EXPECT_TRUE(Item(0, slot)->OnClickBuy()) << slot;
+    CloseRewards();
+  }
+  EXPECT_EQ(Dice().CurrentStage(), 2) << "the unshown slots do not hold the stage";
+  ASSERT_EQ(lc->ListCurrentItem1001.size(), 3u);
+  EXPECT_EQ(lc->ListCurrentItem1001[0].Key, "Coin");
+  EXPECT_EQ(Dice().Point, 1000 - 45);
+}
+
 // ---------------------------------------------------------------- panels
 
 TEST_F(DiceBoardTest, WhiteDiceForGemsThreeTimesAZoneLoggedAsSpending) {
