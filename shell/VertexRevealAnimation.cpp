@@ -72,8 +72,9 @@ engine::Routine VertexRevealAnimation::Reveal() {
     }
     if (current + 1 < count) ++current;
     double wait = StepWait();
+    // Real time: the text also shows over a paused game.
     if (wait > 0)
-      co_await engine::WaitForSeconds(wait);
+      co_await engine::WaitForSecondsRealtime(wait);
     else
       co_await engine::NextFrame();
   }

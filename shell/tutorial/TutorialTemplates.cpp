@@ -607,6 +607,7 @@ void Story(GameObject& go, const std::string& key) {
   text->color = {1, 1, 1, 1};
   auto* reveal = text->gameObject()->AddComponent<VertexRevealAnimation>();
   reveal->m_TextComponent = text;
+  reveal->FadeSpeed = 24;  // a step a frame: a page reads in about two seconds
   auto* story = s->AddComponent<StoryState>();
   story->DisplayText = reveal;
   Bind(page, Call(story, &StoryState::OnClickChangeState));
