@@ -553,6 +553,17 @@ bool Replay::Step(const std::vector<std::string>& w, std::string& error) {
         if (t == want) return true;
       return error = "no dialog shows \"" + want + "\"" + (shown.empty() ? " (none is shown)" : "; shown: \"" + shown.front() + "\""), false;
     }
+    if (key == "dialogs" && w.size() == 3 && w[2] == "onscreen") {
+      // Every shown tutorial dialog lies wholly on the screen.
+      const engine::Rect screen{0, 0, static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height())};
+      for (auto* view : world.FindObjectsOfType<TutorialDialogView>())
+        if (engine::GameObject* panel = view->dialogPanel.Get(); panel && panel->ActiveInHierarchy() && !view->Hiding()) {
+          const engine::Rect r = engine::EventSystem::ScreenRectOf(panel);
+          if (r.x < screen.x - 0.5f || r.y < screen.y - 0.5f || r.xMax() > screen.xMax() + 0.5f || r.yMax() > screen.yMax() + 0.5f)
+            return error = "a dialog (\"" + (view->dialog ? view->dialog->text : std::string()) + "\") is cut at the screen's edge", false;
+        }
+      return true;
+    }
     if (key == "uncovered") {
       // No shown tutorial dialog lies over the board cell.
       if (w.size() != 4 || !ints(2, 2, n)) return error = "expect uncovered X Y", false;

@@ -39,7 +39,8 @@
 //                                 furniture ID SKIN (on record, and shown by the hub when it is open);
 //                                 paused yes|no (a tutorial holds the game's clock); dialog KEY|none
 //                                 (the tutorial dialog on screen shows KEY's text); uncovered X Y
-//                                 (no tutorial dialog lies over that board cell); landed X Y (the
+//                                 (no tutorial dialog lies over that board cell); dialogs onscreen (each
+//                                 shown dialog lies wholly on the screen); landed X Y (the
 //                                 cell's item has come to rest there, full size, ready for a drag);
 //                                 toast KEY (the board's notification shows KEY's text; a {0} in it
 //                                 matches anything); label NAME KEY (the first shown text inside the
