@@ -111,7 +111,7 @@ void BuildChainPanel(GameObject& go) {
   grid->childAlignment = engine::TextAnchor::UpperCenter;
   p->TaskContent = content;
 
-  Caption(frame, "SourceTitle", {400, 30}, {0, -62}, "txt_Item_Chain_Made_By", 22);
+  p->SourceTitle = Caption(frame, "SourceTitle", {400, 30}, {0, -62}, "txt_Item_Chain_Made_By", 22)->gameObject();
   GameObject* source = Box(frame, "Source", {480, 200}, {0, -178});
   auto* sgrid = source->AddComponent<engine::GridLayoutGroup>();
   sgrid->cellSize = {62, 96};

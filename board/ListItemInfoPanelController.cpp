@@ -190,7 +190,10 @@ void ListItemInfoPanelController::SetUpData(const std::string& IDItem) {
 }
 
 void ListItemInfoPanelController::SetUpSources(const std::string& sources, int /*itemTypeId*/) {
-  Show(Source.Get(), true);
+  // A chain nothing drops (the producers themselves) has no "Made by" to show.
+  const bool any = !SplitComma(sources).empty();
+  Show(Source.Get(), any);
+  Show(SourceTitle.Get(), any);
   auto* dc = TryInstance<DataController>();
   auto* ui = TryInstance<UIController>();
   GamePlayController* board = GamePlayController::instance.Get();

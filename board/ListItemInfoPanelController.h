@@ -36,6 +36,7 @@ class ListItemInfoPanelController : public engine::Component {
   std::string pfInfoItem1 = "InventoryItem";
   std::string sourceItemTemplate = ListItemInfoSourceController::kTemplate;
   engine::Ref<engine::GameObject> Source;      // producer section
+  engine::Ref<engine::GameObject> SourceTitle; // its "Made by" caption
   engine::Ref<engine::Text> txtMoreInfo;       // consumable text (its parent is the section)
   engine::Ref<engine::Text> txtTitle;
   bool ShowIDS = false;

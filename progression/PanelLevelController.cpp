@@ -352,10 +352,19 @@ void PanelLevelController::OnLevelUpx2Earned() {
 }
 
 void PanelLevelController::OnBtnPlayMergeClick() {
-  if (auto* hub = GetWorld().FindObjectOfType<MainMenuState>())
-    hub->OnClickStartBtn();
-  else
+  auto* hub = GetWorld().FindObjectOfType<MainMenuState>();
+  if (!hub) {
     OnHide();
+    return;
+  }
+  // With the day's milestone still to claim the hub's play would open this panel again, one
+  // more on top each tap: Play leaves the claim for later and goes to the board.
+  if (view == View::Milestone) {
+    OnHide();
+    if (auto* sc = TryInstance<SceneController>(); sc && !sc->isLoading) sc->LoadScene("Merge", true, true);
+    return;
+  }
+  hub->OnClickStartBtn();
 }
 
 void PanelLevelController::DoLevelUp() {

@@ -33,6 +33,7 @@ class PanelLevelController : public engine::Component, public IMessageHandle {
  public:
   static constexpr const char* kTemplate = "LevelPanel";
   static constexpr const char* kMilestoneTemplate = "MileStoneItem";
+  bool IsHiding() const { return hiding_; }  // closing: on its way out
   static constexpr const char* kRewardTemplate = "LevelRewardItem";
   static constexpr const char* kLevelUpRewardTemplate = "LevelUpRewardItem";
   static void Register(engine::Catalogue& catalogue);

@@ -15,6 +15,7 @@
 #include "foundation/ToolHelper.h"
 #include "foundation/TryInstance.h"
 #include "progression/DecorationSkinPanel.h"
+#include "progression/PanelLevelController.h"
 #include "shell/CurveMove.h"
 #include "shop/BuyEnergyController.h"
 #include "shop/ShopPanelController.h"
@@ -183,6 +184,9 @@ void TopBarController::OnClickLevelBtn() {
   if (!dc) return;
   // Nothing while a furniture's skin panel is open.
   if (auto* skins = DecorationSkinPanel::Find(); skins && skins->gameObject()->ActiveInHierarchy()) return;
+  // One level panel at a time.
+  for (auto* open : GetWorld().FindObjectsOfType<PanelLevelController>())
+    if (!open->IsHiding() && !open->gameObject()->IsDestroying()) return;
   const std::string& address = dc->Level() == 169 ? The_end : levelPanelTemplate;
   if (GetWorld().GetCatalogue().HasTemplate(address))
     GetWorld().Instantiate(address);

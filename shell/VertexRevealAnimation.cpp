@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/GameObject.h"
+#include "engine/World.h"
 #include "engine/ui/Graphic.h"
 
 namespace {
@@ -55,25 +56,37 @@ engine::Routine VertexRevealAnimation::Reveal() {
   Push();
   const size_t count = visible_.size();
   size_t range = 0, current = 0;
+  // One step per wait of real time; a slow frame catches up on the steps it was due, so the
+  // text also shows over a paused game and reads as fast on a slow screen.
+  double last = GetWorld().unscaledTime();
   while (true) {
-    const int step = Step();
-    for (size_t i = range; i <= current && i < count; ++i) {
-      if (!visible_[i]) continue;
-      int a = std::min(255, alpha_[i * 4] + step);
-      std::fill_n(alpha_.begin() + static_cast<long>(i * 4), 4, static_cast<uint8_t>(a));
+    const double wait = StepWait();
+    int due = 1;
+    if (wait > 0) {
+      const double now = GetWorld().unscaledTime();
+      due = std::clamp(static_cast<int>((now - last) / wait), 1, 64);
+      last = std::max(last + due * wait, now - wait);
     }
-    // Invisible and opaque characters leave the range, so the reveal always ends.
-    while (range < count && (!visible_[range] || alpha_[range * 4] >= 255)) ++range;
+    for (int k = 0; k < due; ++k) {
+      const int step = Step();
+      for (size_t i = range; i <= current && i < count; ++i) {
+        if (!visible_[i]) continue;
+        int a = std::min(255, alpha_[i * 4] + step);
+        std::fill_n(alpha_.begin() + static_cast<long>(i * 4), 4, static_cast<uint8_t>(a));
+      }
+      // Invisible and opaque characters leave the range, so the reveal always ends.
+      while (range < count && (!visible_[range] || alpha_[range * 4] >= 255)) ++range;
+      if (range >= count) {
+        Push();
+        revealing_ = false;
+        OnCompleteAnimationFadeIn.Invoke();
+        co_return;
+      }
+      if (current + 1 < count) ++current;
+    }
     Push();
-    if (range >= count) {
-      revealing_ = false;
-      OnCompleteAnimationFadeIn.Invoke();
-      co_return;
-    }
-    if (current + 1 < count) ++current;
-    double wait = StepWait();
     if (wait > 0)
-      co_await engine::WaitForSeconds(wait);
+      co_await engine::WaitForSecondsRealtime(wait);
     else
       co_await engine::NextFrame();
   }

@@ -630,14 +630,20 @@ void Renderer::Record(const DrawItem& it, int screenH) {
       auto* rt = txt->rectTransform();
       float unit = rt && rt->rect().width > 0 ? it.screen.width / rt->rect().width : 1.f;
       int px = std::max(4, static_cast<int>(std::lround(txt->fontSize * unit)));
-      TextTex* tt = TextTexture(shown, px, txt->bold, txt->wrap ? std::max(1, static_cast<int>(dst.w)) : 0);
+      const int wrapWidth = txt->wrap ? std::max(1, static_cast<int>(dst.w)) : 0;
+      TextTex* tt = TextTexture(shown, px, txt->bold, wrapWidth);
       if (!tt) return;
+      // A text being revealed is placed as the whole text is, so its letters stay where they land.
+      TextTex* whole = tt;
+      if (!txt->characterAlpha.empty())
+        if (std::string all = Text::WithoutMarkup(txt->text); all != shown)
+          if (TextTex* full = TextTexture(all, px, txt->bold, wrapWidth)) whole = full;
       float k = 1;
-      if (txt->bestFit) k = std::min({1.f, dst.w / static_cast<float>(tt->w), dst.h / static_cast<float>(tt->h)});
-      float tw = tt->w * k, th = tt->h * k;
+      if (txt->bestFit) k = std::min({1.f, dst.w / static_cast<float>(whole->w), dst.h / static_cast<float>(whole->h)});
+      float tw = whole->w * k, th = whole->h * k;
       int a = static_cast<int>(txt->alignment);
       float fx = (a % 3) * 0.5f, fy = (a / 3) * 0.5f;
-      SDL_FRect d{dst.x + (dst.w - tw) * fx, dst.y + (dst.h - th) * fy, tw, th};
+      SDL_FRect d{dst.x + (dst.w - tw) * fx, dst.y + (dst.h - th) * fy, tt->w * k, tt->h * k};
       copy(tt->tex, nullptr, d, -angle, SDL_FLIP_NONE, col, col.a * it.alpha);
       return;
     }

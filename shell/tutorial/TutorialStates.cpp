@@ -1,5 +1,7 @@
 #include "shell/tutorial/TutorialStates.h"
 
+#include <algorithm>
+
 #include "engine/GameObject.h"
 #include "engine/Localization.h"
 #include "engine/World.h"
@@ -81,16 +83,21 @@ void TutorialRoot::KeepDialogsClear() {
         if (at.Overlaps(t)) return true;
       return false;
     };
-    const engine::Rect now = engine::EventSystem::ScreenRectOf(panel);
-    if (!covers(now)) continue;
+    if (!covers(engine::EventSystem::ScreenRectOf(panel))) continue;
+    // Measured on the view, which keeps its size while the panel pops in (scaled).
+    engine::Rect now = engine::EventSystem::ScreenRectOf(view->gameObject());
+    if (now.width <= 0 || now.height <= 0) now = engine::EventSystem::ScreenRectOf(panel);
     // The other half: the view's place mirrored about the middle of the screen.
     const engine::Vec2 at = rt->anchoredPosition();
     const float shift = screen.y / 2 - now.center().y;
     engine::Rect there = now;
     there.y += 2 * shift;
+    // Whole on screen: a dialog low on the screen mirrors to the top edge, not past it.
+    const float margin = 8;
+    there.y = std::clamp(there.y, margin, std::max(margin, screen.y - margin - there.height));
     if (covers(there)) continue;
     const float scale = now.height > 0 && rt->sizeDelta.y > 0 ? now.height / rt->sizeDelta.y : 1;
-    rt->SetAnchoredPosition({at.x, at.y + 2 * shift / scale});
+    rt->SetAnchoredPosition({at.x, at.y + (there.y - now.y) / scale});
     GetWorld().TouchTree();
   }
 }

@@ -213,7 +213,8 @@ GameObject* Hotspot(GameObject* parent, const std::string& name, Vec2 size, std:
 
 GameObject* Hand(GameObject* parent) {
   GameObject* go = Box(parent, "Hand", {64, 64}, {0, 0});
-  Img(go, "hand_tutorial");
+  // The fingertip touches the thing's lower edge, so the hand does not hide what it points at.
+  Img(Box(go, "Finger", {64, 64}, {14, -46}), "hand_tutorial");
   go->AddComponent<SkeletonUiAnimationController>();
   go->SetActive(false);
   return go;
@@ -221,7 +222,7 @@ GameObject* Hand(GameObject* parent) {
 
 GameObject* Frame(GameObject* parent) {
   GameObject* go = Box(parent, "FocusFrame", {92, 92}, {0, 0});
-  Img(go, "", {1, 0.9f, 0.3f, 0.45f});
+  Img(go, "tutorial_focus");  // an outline: the framed thing stays in plain sight
   go->SetActive(false);
   return go;
 }
@@ -607,6 +608,7 @@ void Story(GameObject& go, const std::string& key) {
   text->color = {1, 1, 1, 1};
   auto* reveal = text->gameObject()->AddComponent<VertexRevealAnimation>();
   reveal->m_TextComponent = text;
+  reveal->FadeSpeed = 24;  // a step a frame: a page reads in about two seconds
   auto* story = s->AddComponent<StoryState>();
   story->DisplayText = reveal;
   Bind(page, Call(story, &StoryState::OnClickChangeState));

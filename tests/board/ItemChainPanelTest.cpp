@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "board/InfoDetailController.h"
 #include "board/ItemVisuals.h"
@@ -152,6 +154,76 @@ TEST_F(ItemChainPanelTest, TheFindButtonPointsAtAProducerOnTheBoard) {
   hw.Step(1);
   EXPECT_TRUE(p->IsClosing());
   EXPECT_TRUE(state->handTutorial->ActiveSelf());
+}
+
+// "Made by" names what the content makes a chain with: every item whose drops (or bubble
+// drops) hold one of the chain's items, in the row's order; a chain nothing drops shows no
+// empty "Made by". Opened from the board as a player does: the Cool Box, then its lettuce.
+TEST_F(ItemChainPanelTest, MadeByListsEveryMakerTheContentDefines) {
+  auto openFromBoard = [&](int x, int y) -> ListItemInfoPanelController* {
+    auto* ui = world().FindObjectOfType<UIController>();
+    InfoDetailController* info = ui->InfoDetailController.Get();
+    events().Click(CellPoint(x, y));
+    hw.Step(1);
+    if (!info->BtnInfoDetail || !info->BtnInfoDetail->ActiveInHierarchy()) return nullptr;
+    events().Click(info->BtnInfoDetail.Get());
+    hw.Step(1);
+    auto open = OpenPanels();
+    return open.size() == 1 ? open[0] : nullptr;
+  };
+  auto close = [&](ListItemInfoPanelController* p) {
+    p->OnHide();
+    hw.Advance(0.6);
+  };
+  ASSERT_EQ(board->GetItemHolder(Point(4, 4))->GetIItem()->GetIngameItemData()->ID, "31_3_1");
+  auto* p = openFromBoard(4, 4);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->sourceControllers.empty());
+  EXPECT_FALSE(Shown(p->Source)) << "nothing drops a Cool Box";
+  EXPECT_FALSE(Shown(p->SourceTitle)) << "no empty 'Made by' for a producer";
+  close(p);
+
+  // The Cool Box (selected by the first tap) drops a lettuce or a water glass.
+  const size_t before = g->IIDOnBoard.size();
+  events().Click(CellPoint(4, 4));
+  hw.Advance(1);
+  ASSERT_EQ(g->IIDOnBoard.size(), before + 1);
+  IngameItemDataPtr drop = g->IIDOnBoard.back();
+  p = openFromBoard(drop->Point.X, drop->Point.Y);
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(Shown(p->Source) && Shown(p->SourceTitle));
+  ListItemInfoSourceController* coolBox = nullptr;
+  for (auto& s : p->sourceControllers)
+    if (s && s->display->image->sprite == "icon_31_3_1") coolBox = s.Get();
+  ASSERT_NE(coolBox, nullptr) << "the Cool Box is listed as a maker of " << drop->ID;
+  EXPECT_TRUE(Shown(coolBox->btnFind)) << "and found on the board";
+  close(p);
+
+  // Every chain against the content: the row's makers are exactly the items that drop it.
+  std::map<int, std::set<std::string>> makers;
+  for (const auto& row : dc->ItemDataBases) {
+    std::vector<KeyValue> drops = row->DropItem;
+    drops.insert(drops.end(), row->SubTypeDrop.begin(), row->SubTypeDrop.end());
+    for (const auto& d : drops)
+      if (auto made = dc->GetItemDataBase(d.Key)) makers[made->ItemTypeID].insert(row->ID);
+  }
+  for (const auto& row : dc->ListInfoMaxLevel) {
+    const int type = std::stoi(row->Key);
+    const std::string first = row->Value.substr(0, row->Value.find(','));
+    SCOPED_TRACE("chain " + row->Key);
+    auto* chain = Open(first);
+    ASSERT_NE(chain, nullptr);
+    std::set<std::string> listed;
+    for (size_t at = 0, next; at < row->Source.size(); at = next + 1) {
+      next = row->Source.find(',', at);
+      if (next == std::string::npos) next = row->Source.size();
+      listed.insert(row->Source.substr(at, next - at));
+    }
+    EXPECT_EQ(chain->sourceControllers.size(), listed.size()) << "one entry a maker";
+    EXPECT_EQ(listed, makers[type]);
+    EXPECT_EQ(Shown(chain->SourceTitle), !makers[type].empty());
+    world().DestroyImmediate(chain->gameObject());
+  }
 }
 
 TEST_F(ItemChainPanelTest, ChestsAndSpecialProducersListTheirDrops) {

@@ -263,3 +263,33 @@ TEST_F(RenderTest, APictureSpriteReplacesTheArtOfItsName) {
   PictureSprites::Set(world(), "runtime_avatar", nullptr);
   EXPECT_EQ(PictureSprites::Find(world(), "runtime_avatar"), nullptr);
 }
+
+// A text being revealed letter by letter draws each letter where the whole text puts it: the
+// first letter alone is not centred on its own.
+TEST_F(RenderTest, ARevealedLetterSitsWhereTheWholeTextPutsIt) {
+  auto* canvas = MakeCanvas();
+  auto* label = world().CreateObject("Story", canvas);
+  auto* rt = label->AddComponent<RectTransform>();
+  rt->sizeDelta = {460, 200};
+  auto* text = label->AddComponent<Text>();
+  text->text = "Our first table is in place.";
+  text->color = {0, 0, 0, 1};
+  text->fontSize = 28;
+  auto leftmostDark = [&] {
+    hw.Step();
+    SDL_Surface* s = Renderer::RenderToSurface(world(), 540, 960);
+    int left = 540;
+    for (int y = 380; y < 580; ++y)
+      for (int x = 0; x < 540; ++x)
+        if (Rgb p = PixelAt(s, x, y); p.r < 100 && p.g < 100 && p.b < 100) left = std::min(left, x);
+    SDL_FreeSurface(s);
+    return left;
+  };
+  const int whole = leftmostDark();
+  ASSERT_LT(whole, 200) << "the whole line starts well left of the centre";
+  text->characterAlpha.assign(28, 0.f);
+  text->characterAlpha[0] = 1;  // only the "O" is shown
+  EXPECT_NEAR(leftmostDark(), whole, 2);
+  text->characterAlpha.assign(28, 1.f);
+  EXPECT_NEAR(leftmostDark(), whole, 2);
+}

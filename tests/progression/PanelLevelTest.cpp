@@ -1,10 +1,15 @@
 // The level panel: milestone dots and claims, the level view, the level-up hand-off.
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "ads/AdsController.h"
 #include "engine/Resources.h"
 #include "board/MergeScene.h"
 #include "engine/Catalogue.h"
+#include "engine/Files.h"
+#include "engine/render/LookTable.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "foundation/MessageManager.h"
@@ -109,6 +114,41 @@ TEST_F(PanelLevelTest, TheTemplateOpensAndAClaimableMilestoneComesFirst) {
   auto* p = Open();
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->view, PanelLevelController::View::Milestone);
+}
+
+// The icon on top of the panel is a picture in both views (the day's and the level's), and so
+// are the strip's dots; every icon the shipped tables name has one.
+TEST_F(PanelLevelTest, BothViewsShowTheirIconAsAPicture) {
+  auto table = engine::LookTable::ForDataPath(PLUMVALE_DATA_DIR);
+  auto picture = [&](const std::string& name) {
+    engine::Look l;
+    return table->Find(name, l) && !l.emoji.empty();
+  };
+  g->Level = 2;
+  SetMainTasks({Task("lv2", {})});
+  std::const_pointer_cast<PlayerLevelData>(dc->PlayerLevelDatas.front())->IconID = "level_2";
+  struct Case { std::vector<int> require; PanelLevelController::View view; const char* icon; };
+  for (const auto& c : {Case{{1}, PanelLevelController::View::Milestone, "milestone_1"},
+                        Case{{1, 2, 5}, PanelLevelController::View::Level, "level_2"}}) {
+    SCOPED_TRACE(c.icon);
+    SetMilestone(c.require);
+    std::const_pointer_cast<MilestonesData>(dc->MilestonesDatas[0])->IconID = "milestone_1";
+    auto* p = Open();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->view, c.view);
+    EXPECT_EQ(p->imgLevelIcon->sprite, c.icon);
+    EXPECT_TRUE(picture(p->imgLevelIcon->sprite)) << "a blank square";
+    for (auto& child : p->mlContain->Children())
+      for (auto& part : child->Children()) {
+        if (part->ActiveSelf()) {
+          EXPECT_TRUE(picture(part->GetComponent<engine::Image>()->sprite)) << part->name;
+        }
+      }
+    Close(p);
+  }
+  for (const char* file : {"/Level_Data.json", "/Milestones_Data.json"})
+    for (const auto& row : nlohmann::json::parse(*engine::Files::Read(std::string(PLUMVALE_DATA_DIR) + file)))
+      EXPECT_TRUE(picture(row["IconID"].get<std::string>())) << file << " " << row["IconID"];
 }
 
 TEST_F(PanelLevelTest, ClaimingTwiceMovesOneDay) {

@@ -64,6 +64,9 @@ TEST(ReplaySteps, AStepThatCannotBeMadeFailsWithItsReason) {
       {"boot\ntap button BtnPlay\nawait Merge\nwait 1\nserve 9_9_9\n", "no order card for 9_9_9"},
       // The level panel's shade lies over the hub's play button.
       {"boot\ntap button BtnLevel\nwait 1\ntap button BtnPlay in MainCanvas\n", "is not under the pointer"},
+      // A start from a save needs the save, and comes before the game starts.
+      {"from saves/no_such_save.dat\nboot\n", "cannot start from"},
+      {"boot\nfrom saves/level3_served.dat\n", "from comes before boot"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);

@@ -24,6 +24,12 @@
 #include "foundation/SaveFile.h"
 #include "foundation/ToolHelper.h"
 #include "progression/DecorationDataController.h"
+#include "progression/DecorationSkinPanel.h"
+#include "services/LoginPanelController.h"
+#include "shell/FeedbackController.h"
+#include "shell/RateUsController.h"
+#include "shell/RewardPanelController.h"
+#include "shop/PackController.h"
 #include "progression/DecorationItem.h"
 #include "progression/DecorationState.h"
 #include "progression/NewTaskUIController.h"
@@ -230,6 +236,18 @@ bool Replay::Step(const std::vector<std::string>& w, std::string& error) {
     tutorialsOff_ = w[1] == "off";
     return true;
   }
+  if (op == "from") {
+    if (w.size() != 2) {
+      error = "from FILE";
+      return false;
+    }
+    const std::filesystem::path save = std::filesystem::path(scriptDir_) / w[1];
+    const std::filesystem::path into = std::filesystem::path(hw_.PersistentDir()) / "data.dat";
+    std::error_code ec;
+    std::filesystem::copy_file(save, into, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) error = "cannot start from " + save.string() + ": " + ec.message();
+    return !ec;
+  }
   auto ints = [&](size_t from, size_t n, std::vector<int>& out) {
     out.clear();
     for (size_t i = from; i < from + n; ++i) {
@@ -425,6 +443,20 @@ bool Replay::Step(const std::vector<std::string>& w, std::string& error) {
     hw_.SetLocalTime(y, mo, d, h, mi, se);
     return true;
   }
+  if (op == "keep") {
+    // Saves and copies the data folder, to go on playing from here in a window.
+    auto* dc = DataController::Instance();
+    if (w.size() != 2 || !dc) return error = dc ? "keep DIR" : "keep: the game is not running", false;
+    dc->SaveData(false);
+    std::error_code ec;
+    std::filesystem::create_directories(w[1], ec);
+    for (const auto& f : std::filesystem::directory_iterator(hw_.PersistentDir(), ec))
+      if (f.is_regular_file())
+        std::filesystem::copy_file(f.path(), std::filesystem::path(w[1]) / f.path().filename(),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) error = "cannot keep the data folder in " + w[1] + ": " + ec.message();
+    return !ec;
+  }
   if (op == "show") {
     // For writing scripts: what the board holds (id@row,column/status), the dialogs and steps.
     std::ostringstream out;
@@ -520,6 +552,17 @@ bool Replay::Step(const std::vector<std::string>& w, std::string& error) {
       for (const auto& t : shown)
         if (t == want) return true;
       return error = "no dialog shows \"" + want + "\"" + (shown.empty() ? " (none is shown)" : "; shown: \"" + shown.front() + "\""), false;
+    }
+    if (key == "dialogs" && w.size() == 3 && w[2] == "onscreen") {
+      // Every shown tutorial dialog lies wholly on the screen.
+      const engine::Rect screen{0, 0, static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height())};
+      for (auto* view : world.FindObjectsOfType<TutorialDialogView>())
+        if (engine::GameObject* panel = view->dialogPanel.Get(); panel && panel->ActiveInHierarchy() && !view->Hiding()) {
+          const engine::Rect r = engine::EventSystem::ScreenRectOf(panel);
+          if (r.x < screen.x - 0.5f || r.y < screen.y - 0.5f || r.xMax() > screen.xMax() + 0.5f || r.yMax() > screen.yMax() + 0.5f)
+            return error = "a dialog (\"" + (view->dialog ? view->dialog->text : std::string()) + "\") is cut at the screen's edge", false;
+        }
+      return true;
     }
     if (key == "uncovered") {
       // No shown tutorial dialog lies over the board cell.
@@ -630,6 +673,28 @@ bool Replay::Step(const std::vector<std::string>& w, std::string& error) {
       }
       return true;
     }
+    if (key == "popups") {
+      // The hub's popups on screen (rating, pack, sign-in, reward, feedback, skin), in that
+      // order, or none: they come one at a time.
+      std::vector<std::string> on;
+      auto count = [&](auto* tag, const char* what) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        for (auto* c : world.FindObjectsOfType<T>())
+          if (c->gameObject()->ActiveInHierarchy() && !c->gameObject()->IsDestroying()) on.push_back(what);
+      };
+      count(static_cast<RateUsController*>(nullptr), "rating");
+      count(static_cast<PackController*>(nullptr), "pack");
+      count(static_cast<LoginPanelController*>(nullptr), "sign-in");
+      count(static_cast<RewardPanelController*>(nullptr), "reward");
+      count(static_cast<FeedbackController*>(nullptr), "feedback");
+      count(static_cast<DecorationSkinPanel*>(nullptr), "skin");
+      std::string got, want;
+      for (const auto& o : on) got += (got.empty() ? "" : " ") + o;
+      for (size_t i = 2; i < w.size(); ++i) want += (i > 2 ? " " : "") + w[i];
+      if (got.empty()) got = "none";
+      if (got != want) return error = "the popups on screen are: " + got, false;
+      return true;
+    }
     if (key == "text") {
       // Some text on screen holds these words.
       std::string want;
@@ -662,6 +727,7 @@ void Replay::RunFile(const std::string& path) {
   ASSERT_TRUE(text) << "cannot read the script " << path;
   std::filesystem::path p(path);
   std::string name = p.stem().string();
+  scriptDir_ = p.parent_path().empty() ? "." : p.parent_path().string();
   Run(*text, p.filename().string(), (p.parent_path() / "golden" / (name + ".json")).string());
 }
 
@@ -677,8 +743,12 @@ void Replay::Run(const std::string& text, const std::string& name, const std::st
     if (w[0] == "pending") {
       GTEST_SKIP() << name << " is waiting: " << line.substr(line.find("pending") + 8);
     }
-    if (!booted && w[0] != "boot" && w[0] != "clock" && w[0] != "tutorials") {
-      ADD_FAILURE() << where << "\n  a script starts with boot (clock and tutorial steps may come before it)";
+    if (!booted && w[0] != "boot" && w[0] != "clock" && w[0] != "tutorials" && w[0] != "from") {
+      ADD_FAILURE() << where << "\n  a script starts with boot (clock, tutorials and from steps may come before it)";
+      return;
+    }
+    if (booted && w[0] == "from") {
+      ADD_FAILURE() << where << "\n  from comes before boot";
       return;
     }
     booted = booted || w[0] == "boot";

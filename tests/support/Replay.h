@@ -14,6 +14,8 @@
 //   tutorials off                 (before boot) every tutorial is taken away as soon as it appears,
 //                                 for sessions about the rest of the game; its id is still marked
 //   tutorials on                  from here on tutorials show again (a session that plays up to one)
+//   from FILE                     (before boot) start from that save instead of a new game: FILE,
+//                                 beside the script (e.g. saves/level3_served.dat), becomes data.dat
 //   boot                          start the game as the app does and wait for the first screen
 //   tap X Y                       tap the board cell of row X, column Y
 //   drag X1 Y1 X2 Y2 [STEPS]      drag from one cell to another (pointer moves, default 6)
@@ -28,6 +30,8 @@
 //   restart [+SECONDS]            end the process and start it again (the wall clock moves on by
 //                                 SECONDS while it is down), then boot
 //   pending REASON                the replay waits for a part of the game: skipped from here
+//   keep DIR                      saves and copies the data folder into DIR (to go on from there
+//                                 in a window with --data-dir DIR)
 //   show                          prints the board's records, the dialogs, the tutorial steps and
 //                                 the objects on top of the scenes
 //   expect KEY ARGS... VALUE      energy|gold|gems|exp|level|day N; item X Y ID; empty X Y;
@@ -35,7 +39,8 @@
 //                                 furniture ID SKIN (on record, and shown by the hub when it is open);
 //                                 paused yes|no (a tutorial holds the game's clock); dialog KEY|none
 //                                 (the tutorial dialog on screen shows KEY's text); uncovered X Y
-//                                 (no tutorial dialog lies over that board cell); landed X Y (the
+//                                 (no tutorial dialog lies over that board cell); dialogs onscreen (each
+//                                 shown dialog lies wholly on the screen); landed X Y (the
 //                                 cell's item has come to rest there, full size, ready for a drag);
 //                                 toast KEY (the board's notification shows KEY's text; a {0} in it
 //                                 matches anything); label NAME KEY (the first shown text inside the
@@ -44,7 +49,9 @@
 //                                 boardno N (the board on show); hand X Y (the pointing hand is over
 //                                 that cell); text WORDS... (an active text on screen holds those
 //                                 words); camera X Y (where the main camera looks); strip whole (no
-//                                 order card is cut at the strip's edge)
+//                                 order card is cut at the strip's edge); popups KIND...|none
+//                                 (the hub's popups on screen, of rating pack sign-in reward
+//                                 feedback skin, in that order)
 //
 // The golden save is golden/<script name>.json beside the script. Values that come from the
 // wall clock are masked and instance ids are numbered in order of appearance, so two runs of
@@ -75,6 +82,7 @@ class Replay {
   void Boot();
   void CheckBoard(const std::string& where);
   HeadlessWorld& hw_;
+  std::string scriptDir_ = ".";
   int loadsSeen_ = 0;
   bool tutorialsOff_ = false;
 };

@@ -13,6 +13,7 @@
 #include "engine/Localization.h"
 #include "engine/anim/StateMachine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "foundation/MessageManager.h"
 #include "progression/DailyMissionBtn.h"
 #include "progression/InfoDailyTaskController.h"
@@ -106,4 +107,31 @@ TEST_F(TutorialCatalogue, EveryDialogTextOfTheTemplatesIsTranslated) {
     }
   }
   engine::Localization::SetLanguage("en");
+}
+
+// A story page is read letter by letter in a couple of seconds, also over a paused game
+// (another tutorial may hold the clock while it shows).
+TEST_F(TutorialCatalogue, AStoryPageRevealsItsWholeTextInTwoSecondsAlsoWhileTheGameIsPaused) {
+  MainMenuState hub;
+  for (const std::string& address : {hub.PfStory_2, hub.pfStory_OpenRes2}) {
+    for (bool paused : {false, true}) {
+      SCOPED_TRACE(address + (paused ? " paused" : ""));
+      GameObject* root = world().Instantiate(address);
+      ASSERT_NE(root, nullptr);
+      world().SetTimeScale(paused ? 0 : 1);
+      hw.Advance(0.3);
+      engine::Text* text = nullptr;
+      for (auto* t : root->GetComponentsInChildren<engine::Text>())
+        if (t->gameObject()->name == "Text") text = t;
+      ASSERT_NE(text, nullptr);
+      ASSERT_FALSE(text->characterAlpha.empty());
+      EXPECT_LT(text->characterAlpha.back(), 0.5f) << "the text is revealed letter by letter";
+      EXPECT_GT(text->characterAlpha.front(), 0.f);
+      hw.Advance(2);
+      for (size_t i = 0; i < text->characterAlpha.size(); ++i)
+        ASSERT_GE(text->characterAlpha[i], 0.99f) << "letter " << i << " of \"" << text->text << "\"";
+      world().DestroyImmediate(root);
+      world().SetTimeScale(1);
+    }
+  }
 }

@@ -9,7 +9,11 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/StateMachine.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "foundation/MessageManager.h"
 #include "shell/VertexRevealAnimation.h"
 #include "shell/tutorial/TutorialDialogs.h"
@@ -425,4 +429,42 @@ TEST_F(TutorialFramework, FunnelStepsReportOncePerInstanceAndHideReportsOnEachEn
   EXPECT_EQ(once, 1);
   EXPECT_EQ(hides, 2);
   EXPECT_TRUE(f->isTracking);
+}
+
+// A dialog over what its step points at goes to the other half of the screen, whole: also
+// while its panel is still popping in (scaled down), and when the mirrored place would run
+// past the screen's edge.
+TEST_F(TutorialFramework, ADialogOverThePointedThingMovesAwayAndStaysWhollyOnScreen) {
+  engine::Screen::SetSize(540, 960);
+  for (float centre : {100.f, 50.f}) {
+    for (float pop : {1.f, 0.8f}) {
+      SCOPED_TRACE("centre " + std::to_string(centre) + ", panel scale " + std::to_string(pop));
+      MakeRoot();
+      root->AddComponent<engine::RectTransform>()->Stretch();
+      root->AddComponent<engine::Canvas>();
+      View v = MakeView(1);
+      v.dc->gameObject()->SetParent(root);
+      auto* vrt = v.dc->gameObject()->AddComponent<engine::RectTransform>();
+      vrt->sizeDelta = {500, 150};
+      vrt->SetAnchoredPosition({0, centre - 480});
+      v.panel->AddComponent<engine::RectTransform>()->sizeDelta = {500, 150};
+      v.panel->localScale = {pop, pop, 1};
+      v.panel->SetActive(true);
+      GameObject* step = AddStep("Point");
+      step->SetActive(true);
+      GameObject* target = world().CreateObject("Fridge", root);
+      auto* trt = target->AddComponent<engine::RectTransform>();
+      trt->sizeDelta = {74, 74};
+      trt->SetAnchoredPosition({-150, centre - 480});
+      hw.Step(1);
+      PointTutorialAt(step, target);
+      hw.Step(1);
+      const engine::Rect r = engine::EventSystem::ScreenRectOf(v.dc->gameObject());
+      EXPECT_FALSE(r.Overlaps(engine::EventSystem::ScreenRectOf(target)));
+      EXPECT_GE(r.y, 0.f);
+      EXPECT_LE(r.yMax(), 960.f) << "cut at the top edge";
+      EXPECT_GT(r.center().y, 480.f) << "in the upper half";
+      world().DestroyImmediate(root);
+    }
+  }
 }
