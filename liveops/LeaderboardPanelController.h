@@ -40,6 +40,8 @@ class LeaderboardElementController : public engine::Component {
 
   void Init(const LeaderboardElementData& d);
   void UpdateContent(const LeaderboardElementData& d) { Init(d); }
+  // The row's picture as the bridge has it now.
+  void RefreshAvatar();
   void UpdatePosition(float p);
   void OnClickGiftBtn();
 };

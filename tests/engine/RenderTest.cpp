@@ -305,6 +305,8 @@ TEST_F(RenderTest, DecodeRefusesPicturesByTheSizeTheirHeaderDeclares) {
     std::string error;
     auto t = Texture2D::Decode(c.bytes, &error, c.maxSide);
     EXPECT_EQ(t != nullptr, c.decodes) << error;
-    if (!c.decodes) EXPECT_FALSE(error.empty());
+    if (!c.decodes) {
+      EXPECT_FALSE(error.empty());
+    }
   }
 }
