@@ -21,6 +21,7 @@
 #include "engine/ui/Screen.h"
 #include "foundation/DataController.h"
 #include "foundation/TryInstance.h"
+#include "platform/SignInProviders.h"
 #include "sdk/DomainHelper.h"
 #include "sdk/VeskClient.h"
 #include "sdk/VeskSettings.h"
@@ -184,6 +185,8 @@ void UseDevBackend(const std::string& origin) {
   DomainHelper::domainVeskConfig = origin;
   DomainHelper::SetDomain(Environment::Production);
   VeskClient::geoLookupUrl = origin + "/geo";
+  // Other players' social pictures come from it too.
+  platform::SocialSignIn::graphOrigin = origin;
   engine::Log::Warning("developer build: the backend is " + origin);
 }
 #endif

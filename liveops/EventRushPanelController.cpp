@@ -45,9 +45,11 @@ int EventRushTheme::ThemeOf(const std::string& scoreType) {
 
 // ---- lane ----
 
-void EventRushLaneController::Init(int r, const std::string& name, const std::string& avatar, int s,
-                                   const std::string& reward, bool isMe) {
+void EventRushLaneController::Init(int r, const std::string& name, const std::string& avatar_, int s,
+                                   const std::string& reward, bool isMe_) {
   rank = r;
+  avatar = avatar_;
+  isMe = isMe_;
   score = s;
   rewards = ReadRewardDictionary(reward);
   const int shown = std::clamp(s, 0, LiveopsController::RushTarget);
@@ -60,10 +62,14 @@ void EventRushLaneController::Init(int r, const std::string& name, const std::st
   SetSize(road, 142, roadHeight);
   scoreShown = racerY >= 60;
   if (auto* t = txtScore.Get()) t->gameObject()->SetActive(scoreShown);
-  auto* api = Api();
   auto* dc = Data();
   username = isMe && dc ? dc->PlayerName() : name;
   SetText(txtName, username);
+  RefreshAvatar();
+}
+
+void EventRushLaneController::RefreshAvatar() {
+  auto* api = Api();
   if (auto* img = imgAvatar.Get()) img->sprite = api ? (isMe ? api->GetPlayerAvatar() : api->GetAvatar(avatar)) : "";
 }
 

@@ -43,8 +43,13 @@ class EventRushLaneController : public engine::Component {
   float racerY = 0, roadHeight = 0;
   bool scoreShown = true;
 
+  std::string avatar;  // the racer's avatar id
+  bool isMe = false;
+
   void Init(int rank, const std::string& name, const std::string& avatar, int score, const std::string& reward,
             bool isMe);
+  // The racer's picture as the bridge has it now.
+  void RefreshAvatar();
   void OnClickGiftBtn();
 };
 

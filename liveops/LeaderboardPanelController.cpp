@@ -81,12 +81,17 @@ void LeaderboardElementController::Init(const LeaderboardElementData& d) {
   }
   Show(btnGift, d.reward && !d.reward->empty());
   Show(goOwn, isOwn);
-  if (auto* img = imgAvatar.Get()) img->sprite = api ? (isOwn ? api->GetPlayerAvatar() : api->GetAvatar(d.avatar)) : "";
+  RefreshAvatar();
   for (auto& g : giftIcons) Show(g, false);
   giftGroup = api ? api->GetRewardIndex(d.rank) : 0;
   // A group beyond the icons shows the last one; group 0 (no milestones) shows none.
   if (giftGroup > 0 && !giftIcons.empty())
     Show(giftIcons[std::min<size_t>(static_cast<size_t>(giftGroup), giftIcons.size()) - 1], true);
+}
+
+void LeaderboardElementController::RefreshAvatar() {
+  auto* api = Api();
+  if (auto* img = imgAvatar.Get()) img->sprite = api ? (isOwn ? api->GetPlayerAvatar() : api->GetAvatar(data.avatar)) : "";
 }
 
 void LeaderboardElementController::UpdatePosition(float p) {

@@ -40,6 +40,8 @@ class LeaderboardElementController : public engine::Component {
 
   void Init(const LeaderboardElementData& d);
   void UpdateContent(const LeaderboardElementData& d) { Init(d); }
+  // The row's picture as the bridge has it now.
+  void RefreshAvatar();
   void UpdatePosition(float p);
   void OnClickGiftBtn();
 };
@@ -48,14 +50,15 @@ class LeaderboardElementController : public engine::Component {
 // animation from the place last seen to the place now.
 class LeaderboardPanelController : public engine::Component {
  public:
-  static constexpr int kVisibleRows = 7;
+  // Rows drawn: five in view and the slot below them, where the own row is pinned.
+  static constexpr int kVisibleRows = 6;
   static constexpr float kRowHeight = 96;
   engine::Ref<engine::GameObject> loading, contents, tfList, blocker, cheatBlock, info;
   engine::Ref<engine::Text> txtTime, ifScore;
   std::vector<engine::Ref<LeaderboardElementController>> podium;  // places 1, 2, 3
   engine::Ref<LeaderboardElementController> pinnedTop, pinnedBottom, movingRow;
   std::string CellTemplate = "Liveops/LeaderboardCell";
-  int startCell = 0;
+  int startCell = 3;  // the list's cells begin at place 4
   engine::AudioClipPtr acScroll, acChangeTop;  // the list scrolling to the new place, the place changed
 
   // The list's state.

@@ -87,6 +87,7 @@ double LiveopsController::SecondsToLocal(const DateTime& local) {
 void LiveopsController::Start() {
   DayOfYear = engine::Wall::LocalNow().DayOfYear();
   InitTime();
+  CheatDay();  // a tester configuration that arrived before the first calendar
 }
 
 void LiveopsController::Init() {
@@ -112,6 +113,7 @@ void LiveopsController::InitTime() {
   CollectEndTime = AddDays(monday, 3);
   AchievementStartTime = AddDays(monday, 4);
   AchievementEndTime = AddDays(monday, 7);
+  cheatDayApplied_ = 0;
 
   // A window the backend gave (it differs from the last defaults) stays while it has not ended.
   const double server = ServerStampNow();
@@ -139,8 +141,9 @@ void LiveopsController::InitTime() {
 
 void LiveopsController::CheatDay() {
   auto* api = Api();
-  if (!api || api->CheatDay == 0) return;
-  const int d = api->CheatDay;
+  if (!api || api->CheatDay == cheatDayApplied_) return;
+  const int d = api->CheatDay - cheatDayApplied_;
+  cheatDayApplied_ = api->CheatDay;
   CollectStartTime = AddDays(CollectStartTime, d);
   CollectEndTime = AddDays(CollectEndTime, d);
   AchievementStartTime = AddDays(AchievementStartTime, d);

@@ -93,7 +93,7 @@ class LiveopsController : public Singleton<LiveopsController> {
   void CheckEvent();
   void ResetEventCollect();
   void ResetEventAchievement();
-  // Moves the local windows by the tester day shift.
+  // Moves the local windows by the tester day shift; a calendar build is shifted once.
   void CheatDay();
 
   bool IsEndCollect() const;
@@ -165,4 +165,5 @@ class LiveopsController : public Singleton<LiveopsController> {
   bool IsDiceBoardUp() const;
   // The last default UTC windows built by the calendar (a backend window differs from them).
   engine::DateTime defaultLBStart_, defaultLBEnd_, defaultRushStart_, defaultRushEnd_;
+  int cheatDayApplied_ = 0;  // days the current calendar build is already shifted by
 };

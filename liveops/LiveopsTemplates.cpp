@@ -272,20 +272,31 @@ void BuildAchievementPanel(GameObject& root) {
 
 // ---- ranking ----
 
-void BuildLeaderboardCell(GameObject& root) {
-  root.AddComponent<engine::RectTransform>()->sizeDelta = {440, 86};
+// A row of the list (rank, picture, name, score, gift), or a podium place: the same parts
+// stacked in a narrow card.
+void BuildLeaderboardCell(GameObject& root, bool podium = false) {
+  const Vec2 size = podium ? Vec2{140, 120} : Vec2{440, 86};
+  root.AddComponent<engine::RectTransform>()->sizeDelta = size;
   root.AddComponent<engine::Image>()->color = {1, 1, 1, 0.85f};
   auto* c = root.AddComponent<LeaderboardElementController>();
-  c->goOwn = Box("Own", &root, {440, 86}, {0, 0}, {1, 0.85f, 0.5f, 0.6f})->gameObject();
-  c->txtRank = Label(&root, "", {50, 40}, {-190, 0}, 26);
-  c->imgAvatar = Box("Avatar", &root, {60, 60}, {-130, 0}, kWhite);
-  c->txtName = Label(&root, "", {180, 36}, {-10, 0}, 22);
-  c->txtScore = Label(&root, "", {80, 36}, {110, 0}, 22);
-  c->btnGift = Btn("BtnGift", &root, "", {56, 56}, {185, 0}, Call(c, &LeaderboardElementController::OnClickGiftBtn),
-                   {1, 1, 1, 0});
+  c->goOwn = Box("Own", &root, size, {0, 0}, {1, 0.85f, 0.5f, 0.6f})->gameObject();
+  if (podium) {
+    c->txtRank = Label(&root, "", {40, 30}, {-50, 42}, 22);
+    c->imgAvatar = Box("Avatar", &root, {56, 56}, {0, 24}, kWhite);
+    c->txtName = Label(&root, "", {132, 26}, {0, -22}, 18);
+    c->txtScore = Label(&root, "", {100, 24}, {0, -46}, 18);
+  } else {
+    c->txtRank = Label(&root, "", {50, 40}, {-190, 0}, 26);
+    c->imgAvatar = Box("Avatar", &root, {60, 60}, {-130, 0}, kWhite);
+    c->txtName = Label(&root, "", {180, 36}, {-10, 0}, 22);
+    c->txtScore = Label(&root, "", {80, 36}, {110, 0}, 22);
+  }
+  const float gift = podium ? 36 : 56;
+  c->btnGift = Btn("BtnGift", &root, "", {gift, gift}, podium ? Vec2{48, 42} : Vec2{185, 0},
+                   Call(c, &LeaderboardElementController::OnClickGiftBtn), {1, 1, 1, 0});
   static const char* kGifts[] = {"icon_gift_1", "icon_gift_2", "icon_gift_3", "icon_gift_4", "icon_gift_5"};
   for (const char* g : kGifts) {
-    auto* icon = Box(g, c->btnGift.Get(), {50, 50}, {0, 0}, kWhite, g);
+    auto* icon = Box(g, c->btnGift.Get(), {gift - 6, gift - 6}, {0, 0}, kWhite, g);
     icon->raycastTarget = false;
     c->giftIcons.emplace_back(icon->gameObject());
   }
@@ -303,8 +314,8 @@ void BuildLeaderboardPanel(GameObject& root) {
   p->contents = contents;
   const float podiumX[] = {0, -150, 150};
   for (int i = 0; i < 3; ++i) {
-    auto* cell = Node("Podium" + std::to_string(i + 1), contents, {140, 86}, {podiumX[i], 290 - (i > 0 ? 30.f : 0.f)});
-    BuildLeaderboardCell(*cell);
+    auto* cell = Node("Podium" + std::to_string(i + 1), contents, {140, 120}, {podiumX[i], 300 - (i > 0 ? 16.f : 0.f)});
+    BuildLeaderboardCell(*cell, true);
     p->podium.emplace_back(cell->GetComponent<LeaderboardElementController>());
   }
   p->tfList = Node("List", contents, {440, 600}, {0, 180});
@@ -344,15 +355,22 @@ void BuildLeaderboardEndPanel(GameObject& root) {
 
 // ---- race ----
 
+// One racer's lane: the racer and the road behind it rise from the start line, `length` units
+// for the 1000 points; the lane is drawn at kLaneScale so five stand side by side.
+constexpr float kLaneScale = 0.62f;
 void BuildLane(GameObject* parent, const std::string& name, float x, EventRushLaneController*& out) {
-  auto* lane = Node(name, parent, {150, 560}, {x, 0});
+  auto* lane = Node(name, parent, {150, 620}, {x, -40});
+  lane->localScale = {kLaneScale, kLaneScale, 1};
   auto* l = lane->AddComponent<EventRushLaneController>();
-  l->road = Box("Road", lane, {142, 50}, {0, -280}, {0.85f, 0.8f, 0.7f, 1})->gameObject();
-  auto* racer = Node("Racer", lane, {90, 120}, {0, 0});
+  auto* start = Node("Start", lane, {150, 10}, {0, -250});
+  auto* road = Box("Road", start, {142, 50}, {0, -25}, {0.85f, 0.8f, 0.7f, 1});
+  road->gameObject()->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0};
+  l->road = road->gameObject();
+  auto* racer = Node("Racer", start, {90, 120}, {0, 0});
   l->racer = racer;
   l->imgAvatar = Box("Avatar", racer, {70, 70}, {0, 20}, kWhite);
-  l->txtName = Label(racer, "", {140, 26}, {0, -30}, 16);
-  l->txtScore = Label(racer, "", {80, 26}, {0, 60}, 18);
+  l->txtName = Label(racer, "", {140, 26}, {0, -30}, 20);
+  l->txtScore = Label(racer, "", {80, 26}, {0, 70}, 22);
   for (int i = 1; i <= 5; ++i) {
     auto* medal = Box("Medal" + std::to_string(i), racer, {30, 30}, {35, 45}, kWhite, "icon_medal_" + std::to_string(i));
     medal->gameObject()->SetActive(false);
@@ -372,12 +390,16 @@ void BuildRushPanel(GameObject& root, const std::string& themeKey) {
   p->loading = Label(popup, "txt_loading", {300, 60}, {0, 0}, 30)->gameObject();
   auto* contents = Node("Contents", popup, {500, 700}, {0, -20});
   p->contents = contents;
-  p->txtTargets.emplace_back(Label(contents, "", {200, 30}, {0, 320}, 22));
+  // The finish line where a racer of 1000 points stands (the lanes' start line plus their
+  // scaled length), its number above it.
+  const float finish = -40 + (-250 + 474) * kLaneScale;
+  Box("FinishLine", contents, {490, 4}, {0, finish}, {0.3f, 0.25f, 0.2f, 1});
+  p->txtTargets.emplace_back(Label(contents, "", {200, 30}, {0, finish + 70}, 24));
   EventRushLaneController* lane = nullptr;
-  BuildLane(contents, "MyLane", -180, lane);
+  BuildLane(contents, "MyLane", -196, lane);
   p->myLane = lane;
   for (int i = 0; i < 4; ++i) {
-    BuildLane(contents, "Lane" + std::to_string(i + 1), -60 + i * 90.f, lane);
+    BuildLane(contents, "Lane" + std::to_string(i + 1), -98 + i * 98.f, lane);
     p->rivalLanes.emplace_back(lane);
   }
   p->btnPlay = Btn("BtnPlay", popup, "txt_play", {220, 70}, {0, -390}, Call(p, &EventRushPanelController::OnClickPlay));
@@ -492,7 +514,7 @@ void LiveopsTemplates::Register(engine::Catalogue& catalogue) {
   catalogue.RegisterTemplate("Liveops/RewardIcon", BuildRewardIcon);
   catalogue.RegisterTemplate("Liveops/AchievementMission", BuildAchievementMission);
   catalogue.RegisterTemplate("Liveops/AchievementMarker", BuildAchievementMarker);
-  catalogue.RegisterTemplate("Liveops/LeaderboardCell", BuildLeaderboardCell);
+  catalogue.RegisterTemplate("Liveops/LeaderboardCell", [](GameObject& r) { BuildLeaderboardCell(r); });
   catalogue.RegisterTemplate(RewardTooltipController::kTemplate, BuildTooltip);
   catalogue.RegisterTemplate("Liveops/RewardTooltipCell", BuildTooltipCell);
   catalogue.RegisterTemplate(LiveopsTemplates::TagDice, BuildTagDice);

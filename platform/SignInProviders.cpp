@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/ui/RawImage.h"
+#include "engine/web/Web.h"
 #include "platform/IdentityTokens.h"
 #include "platform/Keychain.h"
 
@@ -60,9 +61,45 @@ void SocialSignIn::LogOut() {
   Keychain::Get().Remove(kSocialSession);
 }
 
+namespace {
+
+// "<digits>/picture?...": the public picture of another user.
+bool IsUserPicturePath(const std::string& path) {
+  const size_t slash = path.find('/');
+  if (slash == 0 || slash == std::string::npos || slash > 32) return false;
+  for (size_t i = 0; i < slash; ++i)
+    if (path[i] < '0' || path[i] > '9') return false;
+  if (path.compare(slash, 9, "/picture?") != 0) return false;
+  return path.find_first_of(" \t\r\n#") == std::string::npos;
+}
+
+}  // namespace
+
 void SocialSignIn::GraphGet(const std::string& path, std::function<void(const GraphResult&)> done) {
   graphRequests.push_back(path);
   GraphResult r;
+  if (IsUserPicturePath(path)) {
+    if (graphOrigin.empty()) {
+      // No picture host offline: the reply has neither a picture address nor a texture.
+      if (done) done(r);
+      return;
+    }
+    engine::WebRequest request;
+    request.url = graphOrigin + "/graph/" + path;
+    request.timeoutSeconds = 20;
+    request.maxBodyBytes = kMaxUserPictureBytes;
+    engine::Web::Current().Send(std::move(request), [done](const engine::WebResponse& w) {
+      GraphResult g;
+      if (!w.transportOk || w.status != 200) {
+        g.error = w.transportOk ? "status " + std::to_string(w.status) : w.error;
+      } else if (auto picture = engine::Texture2D::Decode(w.body, &g.error, kMaxUserPictureSide)) {
+        g.texture = std::move(picture);
+        g.hasTexture = true;
+      }
+      if (done) done(g);
+    });
+    return;
+  }
   auto claims = IdentityTokens::Verify(token_);
   if (!claims) {
     r.error = "not logged in";

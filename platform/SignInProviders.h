@@ -1,11 +1,13 @@
 #pragma once
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/JsonUtility.h"
+#include "engine/ui/RawImage.h"
 #include "engine/World.h"
 
 namespace platform {
@@ -28,7 +30,9 @@ struct SignInScript {
 // permissions, the access token, log-out and graph GET requests. The session is kept in the
 // keychain stand-in, so it survives a restart as the real SDK's does. The picture request
 // answers with an address of the stand-in's own scheme, which it serves itself: a generated
-// 100 x 100 PNG of the signed-in account.
+// 100 x 100 PNG of the signed-in account. Other users' pictures ("<id>/picture?...", public,
+// no session needed) come from `graphOrigin` when one is set (developer builds: the local
+// tester backend) and are handed back decoded; without one there are none.
 class SocialSignIn : public engine::WorldService {
  public:
   struct LoginResult {
@@ -40,6 +44,7 @@ class SocialSignIn : public engine::WorldService {
     bool cancelled = false;
     engine::OrderedJson result = engine::OrderedJson::object();
     bool hasTexture = false;
+    std::shared_ptr<const engine::Texture2D> texture;  // set with hasTexture
   };
 
   explicit SocialSignIn(engine::World&);
@@ -73,6 +78,11 @@ class SocialSignIn : public engine::WorldService {
   int activations = 0;
   static constexpr const char* kProvider = "facebook.com";
   static constexpr const char* kPictureScheme = "plumvale-social://";
+  // Where other users' pictures are fetched: origin + "/graph/" + the request's path.
+  static inline std::string graphOrigin;
+  // Largest picture of another user taken: bytes on the wire, pixels on a side.
+  static constexpr size_t kMaxUserPictureBytes = 1 << 20;
+  static constexpr int kMaxUserPictureSide = 1024;
 
  private:
   bool initialized_ = false;

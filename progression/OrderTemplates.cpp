@@ -107,8 +107,12 @@ void BuildCard(GameObject& go, NewTaskUIItemController* card) {
   GameObject* dice = Child(go, "TagDice", {40, 30}, {-74, 58, 0});
   Img(dice, "tag_dice");
   card->tagDice = dice->AddComponent<TagDiceController>();
-  auto* count = Txt(Child(*dice, "Amount", {40, 20}, {0, -14, 0}), "", 14);
+  // The number on a dark pill under the die: white alone was lost on the card.
+  GameObject* pill = Child(*dice, "AmountPill", {34, 18}, {0, -16, 0});
+  Panel(pill, {0.22f, 0.16f, 0.12f, 0.9f});
+  auto* count = Txt(Child(*pill, "Amount", {34, 18}, {0, 0, 0}), "", 14);
   count->bold = true;
+  count->color = {1, 1, 1, 1};
   card->tagDice->txtAmount = count;
   dice->SetActive(false);
 }

@@ -13,6 +13,8 @@
 #include "foundation/DataController.h"
 #include "foundation/TryInstance.h"
 #include "ads/PlayerClassifyController.h"
+#include "liveops/EventRushPanelController.h"
+#include "liveops/LeaderboardPanelController.h"
 #include "liveops/LiveopsController.h"
 #include "progression/MainMenuState.h"
 #include "sdk/VeskCore.h"
@@ -20,11 +22,6 @@
 #include "services/AccountTransactionController.h"
 
 namespace {
-
-// Parts of the game the bridge calls that do not exist yet.
-void NotYet(const std::string& what, const std::string& service) {
-  engine::Log::Info("backend: " + what + " skipped (" + service + " not available)");
-}
 
 // Seconds from 2000-01-01 00:00 UTC of a tick count.
 double TicksToSeconds2000(int64_t ticks) { return TicksToUnixSeconds(ticks) - 946684800.0; }
@@ -101,7 +98,8 @@ void APIController::OnConfig(const ConfigResponse& reply) {
   auto parsed = engine::JsonUtility::FromJson<VeskConfigRespone>(*reply.data);
   if (!parsed) return;  // malformed tester data: no day shift
   CheatDay = parsed->CheatDay;
-  if (CheatDay != 0) NotYet("CheatDay " + std::to_string(CheatDay), "the live-ops tester tools");
+  if (CheatDay == 0) return;
+  if (auto* live = TryInstance<LiveopsController>()) live->CheatDay();
 }
 
 void APIController::Init() {
@@ -398,11 +396,33 @@ void APIController::LoadProfilePicture(const std::string& facebookId) {
     engine::Log::Warning("social picture: refused an avatar id that is not a number");
     return;
   }
+  if (!picturesAsked_.insert(facebookId).second) return;  // once per id and run
+  engine::Ref<APIController> self = this;
   platform::SocialSignIn::Get().GraphGet(facebookId + "/picture?type=square&width=100&height=100",
-                                         [](const platform::SocialSignIn::GraphResult& r) {
-                                           // The stand-in hands out no textures: nothing is added.
-                                           if (!r.hasTexture) return;
+                                         [self, facebookId](const platform::SocialSignIn::GraphResult& r) {
+                                           auto* api = self.Get();
+                                           if (!api) return;
+                                           if (!r.hasTexture || !r.texture) {
+                                             if (!r.error.empty())
+                                               engine::Log::Warning("social picture of a player: " + r.error);
+                                             return;
+                                           }
+                                           api->AddAvatarPicture(facebookId, r.texture);
                                          });
+}
+
+void APIController::AddAvatarPicture(const std::string& id, std::shared_ptr<const engine::Texture2D> picture) {
+  for (const auto& a : avatars)
+    if (a.ID == id) return;
+  if (!picture || picture->width <= 0 || picture->height <= 0) return;
+  if (picture->width != kAvatarPictureSide || picture->height != kAvatarPictureSide)
+    picture = picture->Scaled(kAvatarPictureSide, kAvatarPictureSide);
+  const std::string sprite = "avatar_user_" + id;
+  engine::PictureSprites::Set(GetWorld(), sprite, std::move(picture));
+  avatars.push_back({id, sprite});
+  // Rows already drawn show the picture now.
+  for (auto* cell : GetWorld().FindObjectsOfType<LeaderboardElementController>(true)) cell->RefreshAvatar();
+  for (auto* lane : GetWorld().FindObjectsOfType<EventRushLaneController>(true)) lane->RefreshAvatar();
 }
 
 void APIController::TrackTask(const std::string& task, TaskQuestStatus status) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,12 @@ class APIController : public Singleton<APIController> {
   void ApplyServerTime(double serverUtcUnixSeconds);
   void RedeemGiftCode(const std::string& code, std::function<void(const Pack&)> onSuccess,
                       std::function<void(const std::string&)> onFail);
+  // Asks the social network once per id for a player's picture; it is added to the avatars
+  // when it comes.
   void LoadProfilePicture(const std::string& facebookId);
+  // A player's picture under its id, scaled to the avatar size; the rows on screen redraw.
+  void AddAvatarPicture(const std::string& id, std::shared_ptr<const engine::Texture2D> picture);
+  static constexpr int kAvatarPictureSide = 100;
   // 1-based milestone position of a place; the count when the place is beyond the last one.
   int GetRewardIndex(int top) const;
   // The server configuration reply (the start sequence's callback).
@@ -157,6 +163,7 @@ class APIController : public Singleton<APIController> {
 
  private:
   engine::Routine LoginWatch();
+  std::set<std::string> picturesAsked_;
   bool initCalled_ = false;
   bool sawLogin_ = false;
   int watches_ = 0;

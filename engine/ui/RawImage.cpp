@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace engine {
@@ -16,18 +17,66 @@ std::string Texture2D::PictureKind(const std::string& b) {
   return "";
 }
 
-std::shared_ptr<Texture2D> Texture2D::Decode(const std::string& bytes, std::string* error) {
+bool Texture2D::PeekSize(const std::string& b, int& width, int& height) {
+  auto at = [&b](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(b[i])); };
+  auto be16 = [&](size_t i) { return static_cast<long long>((at(i) << 8) | at(i + 1)); };
+  auto be32 = [&](size_t i) { return (be16(i) << 16) | be16(i + 2); };
+  const std::string kind = PictureKind(b);
+  if (kind == "png") {
+    // The first chunk is IHDR: width and height, 4 bytes each.
+    if (b.size() < 24 || b.compare(12, 4, "IHDR") != 0) return false;
+    const long long w = be32(16), h = be32(20);
+    if (w > INT32_MAX || h > INT32_MAX) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+  }
+  if (kind != "jpeg") return false;
+  // Segments from after the start marker up to the first frame header.
+  size_t i = 2;
+  while (i + 3 < b.size()) {
+    if (at(i) != 0xFF) return false;
+    const unsigned marker = at(i + 1);
+    if (marker == 0xFF) {  // fill byte
+      ++i;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length
+      i += 2;
+      continue;
+    }
+    if (marker == 0xD9 || marker == 0xDA) return false;  // image data before any frame header
+    const size_t length = static_cast<size_t>(be16(i + 2));
+    if (length < 2) return false;
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (length < 7 || i + 9 > b.size()) return false;
+      height = static_cast<int>(be16(i + 5));
+      width = static_cast<int>(be16(i + 7));
+      return true;
+    }
+    i += 2 + length;
+  }
+  return false;
+}
+
+std::shared_ptr<Texture2D> Texture2D::Decode(const std::string& bytes, std::string* error, int maxSide) {
   auto fail = [error](const std::string& why) -> std::shared_ptr<Texture2D> {
     if (error) *error = why;
     return nullptr;
   };
   const std::string kind = PictureKind(bytes);
   if (kind.empty()) return fail("not a PNG or JPEG picture");
+  // The declared size is checked before the decoder allocates for it.
+  int declaredW = 0, declaredH = 0;
+  if (!PeekSize(bytes, declaredW, declaredH)) return fail("the picture's header cannot be read");
+  if (declaredW <= 0 || declaredH <= 0 || declaredW > maxSide || declaredH > maxSide) return fail("picture too large");
+  if (bytes.size() > static_cast<size_t>(INT32_MAX)) return fail("picture too large");
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return fail(SDL_GetError());
   SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, kind == "png" ? "PNG" : "JPG");
   if (!s) return fail(std::string("cannot decode the picture: ") + IMG_GetError());
-  if (s->w <= 0 || s->h <= 0 || s->w > kMaxSide || s->h > kMaxSide) {
+  if (s->w <= 0 || s->h <= 0 || s->w > maxSide || s->h > maxSide) {
     SDL_FreeSurface(s);
     return fail("picture too large");
   }

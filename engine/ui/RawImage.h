@@ -18,9 +18,12 @@ struct Texture2D {
   static constexpr int kMaxSide = 4096;
   // The picture kind from the first bytes: "png", "jpeg" or "" for anything else.
   static std::string PictureKind(const std::string& bytes);
+  // The size a PNG or JPEG header declares; false when the header cannot be read.
+  static bool PeekSize(const std::string& bytes, int& width, int& height);
   // Decodes PNG or JPEG bytes; null (and the reason in `error`) for anything else, a broken
-  // picture or one larger than kMaxSide on a side.
-  static std::shared_ptr<Texture2D> Decode(const std::string& bytes, std::string* error = nullptr);
+  // picture or one whose header declares more than maxSide on a side (checked before decoding).
+  static std::shared_ptr<Texture2D> Decode(const std::string& bytes, std::string* error = nullptr,
+                                           int maxSide = kMaxSide);
   // PNG bytes of the picture; empty (and the reason in `error`) on failure.
   std::string EncodePng(std::string* error = nullptr) const;
   // A copy scaled to the given size (nearest pixel).

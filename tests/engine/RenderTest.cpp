@@ -293,3 +293,50 @@ TEST_F(RenderTest, ARevealedLetterSitsWhereTheWholeTextPutsIt) {
   text->characterAlpha.assign(28, 1.f);
   EXPECT_NEAR(leftmostDark(), whole, 2);
 }
+
+// Decoding reads the size a header declares before the decoder allocates for it: a picture that
+// declares more than the limit, or whose header cannot be read, is refused without decoding.
+TEST_F(RenderTest, DecodeRefusesPicturesByTheSizeTheirHeaderDeclares) {
+  auto pic = std::make_shared<Texture2D>();
+  pic->width = 8;
+  pic->height = 6;
+  pic->pixels.assign(8 * 6 * 4, 200);
+  const std::string png = pic->EncodePng();
+  std::string huge = png;
+  for (int i : {16, 17, 20, 21}) huge[i] = '\x7F';  // the IHDR width and height, big-endian
+  // A JPEG start, one APP0 segment, then a frame header of 300 x 50000 (height first).
+  const std::string app0("\xFF\xE0\x00\x06JFIF", 8);
+  const std::string jpegBig = std::string("\xFF\xD8", 2) + app0 + std::string("\xFF\xC2\x00\x11\x08\xC3\x50\x01\x2C\x03", 10);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int maxSide;
+    bool peeks;
+    int w, h;
+    bool decodes;
+  } cases[] = {
+      {"a small PNG", png, Texture2D::kMaxSide, true, 8, 6, true},
+      {"a PNG wider than the caller's limit", png, 7, true, 8, 6, false},
+      {"a PNG declaring 2139029512 x 2139029510", huge, Texture2D::kMaxSide, true, 0x7F7F0008, 0x7F7F0006, false},
+      {"a PNG cut inside its header", png.substr(0, 20), Texture2D::kMaxSide, false, 0, 0, false},
+      {"a JPEG frame of 300 x 50000", jpegBig, Texture2D::kMaxSide, true, 300, 50000, false},
+      {"a JPEG without a frame header", std::string("\xFF\xD8", 2) + app0 + std::string("\xFF\xDA\x00\x02", 4),
+       Texture2D::kMaxSide, false, 0, 0, false},
+      {"text", "<html>not a picture</html>", Texture2D::kMaxSide, false, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int w = 0, h = 0;
+    EXPECT_EQ(Texture2D::PeekSize(c.bytes, w, h), c.peeks);
+    if (c.peeks && c.h > 0) {
+      EXPECT_EQ(w, c.w);
+      EXPECT_EQ(h, c.h);
+    }
+    std::string error;
+    auto t = Texture2D::Decode(c.bytes, &error, c.maxSide);
+    EXPECT_EQ(t != nullptr, c.decodes) << error;
+    if (!c.decodes) {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+}

@@ -1,6 +1,7 @@
 #include <atomic>
 
 #include "engine/Files.h"
+#include "engine/ui/EventSystem.h"
 #include "foundation/DataController.h"
 #include "foundation/GlobalTimer.h"
 #include "foundation/MessageManager.h"
@@ -233,14 +234,44 @@ TEST_F(RankingPanelTest, OwnRowPinnedWhileOutsideTheShownList) {
   struct Case {
     float position;
     int pin;
-  } cases[] = {{24, 1}, {25, 0}, {28, 0}, {29, 0}, {29.5f, 2}, {40, 2}, {0, 1}};
+  } cases[] = {{21, 1}, {21.5f, 1}, {22, 0}, {24, 0}, {26, 0}, {26.5f, 2}, {40, 2}, {0, 1}};
   for (const auto& c : cases) {
     panel->position = c.position;
     EXPECT_EQ(panel->PinState(), c.pin) << c.position;
+    // Five rows are in view (places position + 4 on): the own row is pinned only outside them.
+    const float slot = 30 - 4 - c.position;
+    if (slot >= 0 && slot <= 4) {
+      EXPECT_EQ(panel->PinState(), 0) << "shown twice at " << c.position;
+    }
   }
   EXPECT_EQ(panel->podium[0].Get()->data.rank, 1);
   EXPECT_EQ(panel->cells.front().rank, 4);
   EXPECT_EQ(panel->itemCount, 47 - 4);
+}
+
+// The three podium places stand side by side above the list, none over another.
+TEST_F(RankingPanelTest, ThePodiumPlacesStandApartAboveTheList) {
+  auto lb = Board(50, 2);
+  auto* panel = OpenPanel<LeaderboardPanelController>(LiveopsTemplates::LBPanel);
+  ASSERT_NE(panel, nullptr);
+  panel->Init(&lb);
+  hw.Step(40);
+  std::vector<engine::Rect> rects;
+  for (auto& p : panel->podium) rects.push_back(engine::EventSystem::ScreenRectOf(p.Get()->gameObject()));
+  engine::Rect firstRow{};
+  float top = -1e9f;
+  for (auto* cell : world().FindObjectsOfType<LeaderboardElementController>())
+    if (cell->data.rank == 4) {
+      firstRow = engine::EventSystem::ScreenRectOf(cell->gameObject());
+      top = 1;
+    }
+  ASSERT_GT(top, 0) << "place 4 is drawn";
+  for (size_t i = 0; i < rects.size(); ++i) {
+    EXPECT_GT(rects[i].width, 0);
+    for (size_t j = i + 1; j < rects.size(); ++j)
+      EXPECT_FALSE(rects[i].Overlaps(rects[j])) << "podium " << i + 1 << " and " << j + 1;
+    EXPECT_FALSE(rects[i].Overlaps(firstRow)) << "podium " << i + 1 << " and place 4";
+  }
 }
 
 TEST_F(RankingPanelTest, PlaceChangeAnimationFromTheSavedPlace) {
@@ -335,6 +366,30 @@ TEST_F(RankingPanelTest, LaneGeometry) {
   EXPECT_EQ(lane->txtScore.Get()->text, "1000");
   EXPECT_EQ(EventRushTheme::TokenOf("RU03"), "3003_4_1");
   EXPECT_EQ(EventRushTheme::TokenOf("XX"), "");
+}
+
+// The five lanes stand side by side inside the race panel: every road rises from one start
+// line, and a racer at the finish stays inside the panel.
+TEST_F(RankingPanelTest, TheRaceLanesStandSideBySideInsideThePanel) {
+  auto* panel = OpenPanel<EventRushPanelController>(LiveopsTemplates::RushPanel);
+  ASSERT_NE(panel, nullptr);
+  std::vector<EventRushLaneController*> lanes{panel->myLane.Get()};
+  for (auto& l : panel->rivalLanes) lanes.push_back(l.Get());
+  for (size_t i = 0; i < lanes.size(); ++i) lanes[i]->Init(static_cast<int>(i) + 1, "R", "3", i == 0 ? 1000 : 100 * static_cast<int>(i), "", i == 0);
+  hw.Step(40);
+  const engine::Rect popup = engine::EventSystem::ScreenRectOf(panel->gameObject()->Find("Popup"));
+  std::vector<engine::Rect> roads;
+  for (auto* l : lanes) roads.push_back(engine::EventSystem::ScreenRectOf(l->road.Get()));
+  for (size_t i = 0; i < roads.size(); ++i) {
+    EXPECT_NEAR(roads[i].yMin(), roads[0].yMin(), 0.5f) << "lane " << i << " starts on the line";
+    for (size_t j = i + 1; j < roads.size(); ++j) EXPECT_FALSE(roads[i].Overlaps(roads[j])) << i << " and " << j;
+    EXPECT_GE(roads[i].yMin(), popup.yMin());
+    EXPECT_LE(roads[i].yMax(), popup.yMax());
+  }
+  const engine::Rect racer = engine::EventSystem::ScreenRectOf(lanes[0]->racer.Get());
+  EXPECT_GE(racer.yMin(), popup.yMin());
+  EXPECT_LE(racer.yMax(), popup.yMax()) << "a racer at the finish stays in the panel";
+  EXPECT_GT(roads[0].height, roads[1].height) << "1000 points rise higher than 100";
 }
 
 }  // namespace

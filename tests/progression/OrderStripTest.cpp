@@ -435,6 +435,11 @@ TEST_F(OrdersTest, TheStripsCardsShowTheNumberOfDiceOnTheirBadge) {
     ASSERT_NE(count, nullptr) << "the badge carries its count";
     EXPECT_TRUE(count->gameObject()->ActiveInHierarchy());
     EXPECT_EQ(count->text, "+" + std::to_string(card->DiceAmount));
+    // Light text on a dark pill: readable on the light card.
+    auto* pill = count->gameObject()->Parent()->GetComponent<engine::Image>();
+    ASSERT_NE(pill, nullptr);
+    auto luma = [](const engine::Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; };
+    EXPECT_GT(luma(count->color) - luma(pill->color), 0.5f);
   }
 }
 
