@@ -126,9 +126,10 @@ TopBarController* TopBarLayout::Build(GameObject* canvas, Style style) {
   // The exchange button: a "+" on the coin counter's right end (below it where the counters
   // stand close together).
   const bool roomy = at.gem - at.gold - at.pillWidth >= at.height * 0.3f;
-  const float plusSize = roomy ? at.height * 0.56f : at.height * 0.6f;
+  const float plusSize = roomy ? at.height * 0.5f : at.height * 0.6f;
   GameObject* exchange = Box(gold, "BtnExchange", {plusSize, plusSize},
-                             {at.pillWidth / 2 - (roomy ? 0 : plusSize / 2), roomy ? 0 : -at.height / 2});
+                             {roomy ? at.pillWidth / 2 + plusSize * 0.1f : at.pillWidth / 2 - plusSize / 2,
+                              roomy ? 0 : -at.height / 2});
   Img(exchange, "", {0.35f, 0.72f, 0.4f, 1}, true);
   auto* plus = Label(exchange, "Text", {plusSize, plusSize}, {0, 0}, at.font);
   plus->text = "+";

@@ -369,7 +369,7 @@ void BuildRelaxCorner(GameObject& root) {
   panel->rewardCountDownText = Label(wait, "", {200, 60}, {0, 0}, 22, {1, 1, 1, 1}, "Countdown");
   panel->waitBtn = wait;
   panel->comebackLateMessage = Label(frame, "Come back tomorrow!", {400, 60}, {0, -285}, 26)->gameObject();
-  panel->miniPack = Node("MiniPack", frame, {300, 72}, {0, -362});
+  panel->miniPack = Node("MiniPack", frame, {300, 72}, {0, -354});
 }
 
 void BuildBuyEnergyPanel(GameObject& root) {
@@ -407,10 +407,17 @@ void BuildCashExchangePanel(GameObject& root) {
   auto* frame = Box("Frame", &root, {460, 420}, {0, 0}, kCream)->gameObject();
   Label(frame, "Gems to coins", {400, 60}, {0, 170}, 34);
   CloseButton(frame, {200, 180}, Call(panel, &CashExchangeController::OnHide));
-  panel->txtGem = Label(frame, "1", {150, 40}, {-100, 80}, 30, kInk, "Gems");
-  panel->txtCash = Label(frame, "25", {150, 40}, {100, 80}, 30, kInk, "Coins");
+  Box("GemIcon", frame, {44, 44}, {-160, 80}, {1, 1, 1, 1}, "icon_Gem")->raycastTarget = false;
+  panel->txtGem = Label(frame, "1", {120, 40}, {-80, 80}, 30, kInk, "Gems");
+  Label(frame, "=", {40, 40}, {0, 80}, 30, kInk, "Equals");
+  Box("CoinIcon", frame, {44, 44}, {60, 80}, {1, 1, 1, 1}, "icon_gold")->raycastTarget = false;
+  panel->txtCash = Label(frame, "25", {120, 40}, {140, 80}, 30, kInk, "Coins");
   auto* track = Box("Slider", frame, {360, 24}, {0, 0}, {0.85f, 0.8f, 0.72f, 1})->gameObject();
-  auto* fill = Node("Fill", track, {360, 24}, {0, 0});
+  // The fill spans the track's left part up to the slider's value.
+  auto* fill = Node("Fill", track, {0, 0}, {0, 0});
+  auto* fillRect = fill->GetComponent<engine::RectTransform>();
+  fillRect->anchorMin = {0, 0};
+  fillRect->anchorMax = {0, 1};
   fill->AddComponent<engine::Image>()->color = kOrange;
   auto* slider = track->AddComponent<engine::Slider>();
   slider->fillRect = fill->GetComponent<engine::RectTransform>();
@@ -465,7 +472,7 @@ void BuildMiniPack(GameObject& root, const std::string& productId) {
   root.AddComponent<engine::Image>()->color = {1, 0.9f, 0.72f, 1};
   const Pack* pack = IAPPackHelper::GetPack(productId);
   Box("Icon", &root, {52, 52}, {-116, 0}, {1, 1, 1, 1}, IconOf(pack))->raycastTarget = false;
-  Label(&root, pack && !pack->PackName.empty() ? pack->PackName : "Special offer", {150, 26}, {-18, 14}, 18, kInk, "Name");
+  Label(&root, pack && !pack->PackName.empty() ? pack->PackName : "Special offer", {134, 26}, {-25, 14}, 17, kInk, "Name");
   std::string contents;
   if (pack)
     for (size_t i = 0; i < pack->Items.size() && i < 2; ++i) {
@@ -474,12 +481,19 @@ void BuildMiniPack(GameObject& root, const std::string& productId) {
       contents += (i ? " + " : "") + kv.Value + (currency ? " " + kv.Key : " item");
     }
   if (pack && pack->Items.size() > 2) contents += " +" + std::to_string(pack->Items.size() - 2);
-  Label(&root, contents, {150, 24}, {-18, -14}, 14, kInk, "Contents");
+  Label(&root, contents, {134, 24}, {-25, -14}, 13, kInk, "Contents");
   auto* buy = Btn("BtnBuy", &root, "", {100, 50}, {92, 0}, nullptr, kGreen);
   auto* price = Label(buy, PriceText(productId), {94, 44}, {0, 0}, 18, {1, 1, 1, 1}, "Price");
-  buy->AddComponent<platform::StorePurchaseButton>()->productId = productId;
+  auto* store = buy->AddComponent<platform::StorePurchaseButton>();
+  store->productId = productId;
   buy->AddComponent<StorePriceLabel>()->priceText = price;
   root.AddComponent<PackController>()->messagePanel = MessagePanel::kTemplate;
+  // Once bought (the grant is the pack controller's), the advert goes: a timed offer it sold may
+  // be over.
+  engine::Ref<GameObject> self(&root);
+  store->onPurchaseComplete.AddListener([self](const platform::StorePurchase&) {
+    if (auto* go = self.Get()) go->GetWorld().Destroy(go);
+  });
 }
 
 void BuildDailyPackPanel(GameObject& root) {

@@ -555,7 +555,9 @@ void FirstBuyEnergy(GameObject& go) {
   g->childs.emplace_back(blocker);
   auto* r = s->AddComponent<RechargeTutorial>();
   GameObject* spot = Hotspot(s, "TapGem", {150, 60}, Call(r, &RechargeTutorial::OnClickBtnRechargeGem));
-  Hand(spot)->SetActive(true);
+  GameObject* hand = Hand(spot);
+  hand->GetComponent<engine::RectTransform>()->SetAnchoredPosition({48, -22});  // the price stays readable
+  hand->SetActive(true);
   auto* point = s->AddComponent<PointAtEnergyGemOffer>();
   point->spot = spot;
   point->step = g;

@@ -216,6 +216,7 @@ TEST_F(HubOffers, EachHubPanelShowsTheRunningOffersMiniPackAndItsButtonBuysIt) {
   const float spent = engine::Prefs::GetFloat("total_spended");
   Tap(Active(mini, "BtnBuy"));
   hw.Advance(1);
+  EXPECT_EQ(miniIn(panel), nullptr) << "the bought advert goes";
   EXPECT_EQ(Dc().Gem(), gems + 100);
   EXPECT_EQ(Dc().Gold(), gold + 500);
   EXPECT_TRUE(Dc().IsBuyIAPPack(starter));
