@@ -472,7 +472,7 @@ void BuildMiniPack(GameObject& root, const std::string& productId) {
   root.AddComponent<engine::Image>()->color = {1, 0.9f, 0.72f, 1};
   const Pack* pack = IAPPackHelper::GetPack(productId);
   Box("Icon", &root, {52, 52}, {-116, 0}, {1, 1, 1, 1}, IconOf(pack))->raycastTarget = false;
-  Label(&root, pack && !pack->PackName.empty() ? pack->PackName : "Special offer", {134, 26}, {-25, 14}, 17, kInk, "Name");
+  Label(&root, pack && !pack->PackName.empty() ? pack->PackName : "Special offer", {134, 26}, {-25, 14}, 16, kInk, "Name");
   std::string contents;
   if (pack)
     for (size_t i = 0; i < pack->Items.size() && i < 2; ++i) {
