@@ -19,6 +19,7 @@
 #include "progression/OrderTemplates.h"
 #include "progression/PanelLevelController.h"
 #include "shell/TopBarLayout.h"
+#include "shop/HourglassCanvas.h"
 #include "shop/OfferButtons.h"
 #include "shop/RelaxCorner.h"
 #include "shell/UIController.h"
@@ -67,6 +68,11 @@ void BuildMergeScene(engine::Scene&) {
   // pack icon here only places panels).
   OfferButtons::Build(canvas, true).relaxCorner->gameObject()->GetComponent<engine::RectTransform>()->SetAnchoredPosition({236, 342});
   TopBarLayout::Build(canvas, TopBarLayout::Style::Split);
+  // The hourglass popup waits in the scene until something shows it.
+  if (world.GetCatalogue().HasTemplate(HourglassCanvas::kTemplate)) {
+    board->HourglassCanvas = world.Instantiate(HourglassCanvas::kTemplate, root);
+    board->HourglassCanvas->SetActive(false);
+  }
   // Once the board has settled, its effects count the items on it again.
   auto* recount = root->AddComponent<DelaySendMessage>();
   recount->delay = 0.5f;

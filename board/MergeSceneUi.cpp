@@ -175,7 +175,7 @@ InventoryHolder* MergeSceneUi::BuildInventory(GameObject* canvas, GamePlayContro
   grid->childAlignment = engine::TextAnchor::UpperCenter;
   ipc->TaskContent = content;
   ipc->scroll = content;
-  GameObject* mini = Box(panel, "MiniPack", {200, 60}, {-100, -240});
+  GameObject* mini = Box(panel, "MiniPack", {300, 72}, {-80, -240});
   mini->SetActive(false);
   ipc->miniPack = mini;
   GameObject* close = Box(panel, "BtnClose", {120, 56}, {150, -240});

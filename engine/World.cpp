@@ -319,7 +319,9 @@ GameObject* World::Instantiate(const Template& tpl, GameObject* parent) {
   Ref<GameObject> ref(go);
   if (tpl.build) tpl.build(*go);
   if (!ref) return nullptr;
-  go->constructing_ = wasConstructing;
+  // Under a parent the parent's state decides (a scene root still being built wakes it with
+  // the rest of the scene); only a root keeps the scene build's hold.
+  go->constructing_ = go->parent_ ? false : wasConstructing;
   go->RefreshActive(go->parent_ ? go->parent_->activeInHierarchy_ : true);
   return ref.Get();
 }

@@ -48,6 +48,9 @@ void DailyMissionPanelController::SetUpData() {
     }
   CheckDailyMissionMileStone();
   if (auto* icon = TryInstance<StarterPackIcon>()) {
+    // Set up again at a day change: the day's mini pack replaces the one shown.
+    if (auto* mini = miniPack.Get())
+      for (int i = mini->ChildCount() - 1; i >= 0; --i) GetWorld().Destroy(mini->Child(i));
     if (icon->SpwanMiniPack(miniPack.Get())) Show(miniPack, true);
   } else {
     Show(miniPack, false);

@@ -225,7 +225,7 @@ void BuildMissionPanel(GameObject& go) {
   close->AddComponent<engine::Button>()->onClick.AddListener([self] {
     if (auto* p = self.Get()) p->OnHide();
   });
-  panel->miniPack = Child(go, "MiniPack", {80, 80}, {0, -380, 0});
+  panel->miniPack = Child(go, "MiniPack", {300, 72}, {0, -374, 0});
 }
 
 }  // namespace

@@ -123,6 +123,20 @@ TopBarController* TopBarLayout::Build(GameObject* canvas, Style style) {
   gold->AddComponent<engine::Button>()->onClick.AddListener([self] {
     if (auto* t = self.Get()) t->OnClickOpenShop("CoinShop");
   });
+  // The exchange button: a "+" on the coin counter's right end (below it where the counters
+  // stand close together).
+  const bool roomy = at.gem - at.gold - at.pillWidth >= at.height * 0.3f;
+  const float plusSize = roomy ? at.height * 0.5f : at.height * 0.6f;
+  GameObject* exchange = Box(gold, "BtnExchange", {plusSize, plusSize},
+                             {roomy ? at.pillWidth / 2 + plusSize * 0.1f : at.pillWidth / 2 - plusSize / 2,
+                              roomy ? 0 : -at.height / 2});
+  Img(exchange, "", {0.35f, 0.72f, 0.4f, 1}, true);
+  auto* plus = Label(exchange, "Text", {plusSize, plusSize}, {0, 0}, at.font);
+  plus->text = "+";
+  plus->color = {1, 1, 1, 1};
+  exchange->AddComponent<engine::Button>()->onClick.AddListener([self] {
+    if (auto* t = self.Get()) t->OnClickCashExchange();
+  });
   GameObject* gem = Pill(bar, at, "Gem", at.gem, "icon_Gem", text);
   top->rubyText = text;
   top->tfRuby = gem->Child(0);

@@ -16,6 +16,7 @@
 #include "foundation/ToolHelper.h"
 #include "foundation/TryInstance.h"
 #include "progression/DailyMissionsController.h"
+#include "progression/SkinElement.h"
 #include "services/APIController.h"
 #include "services/FirebaseServiceController.h"
 #include "shell/RewardPanelController.h"
@@ -73,11 +74,14 @@ void BuyEnergyController::Start() {
   isTutorial = false;
   if (!AdAvailable(adsName)) StartRoutine(AdCountdown());
   auto* dc = TryInstance<DataController>();
+  // The guided first purchase; its flag is spent only when it runs.
   if (dc && dc->GetGameData() && !dc->IsDoneTutorial("FirstBuyEnergy")) {
-    dc->AddDoneTutorial("FirstBuyEnergy");
     if (GetWorld().GetCatalogue().HasTemplate(FirstBuyEnergyTutorial)) {
+      dc->AddDoneTutorial("FirstBuyEnergy");
       GetWorld().Instantiate(FirstBuyEnergyTutorial);
       isTutorial = true;
+    } else {
+      engine::Log::Warning("BuyEnergyController: no template \"" + FirstBuyEnergyTutorial + "\"");
     }
   }
   if (auto* mini = miniPack.Get()) {
@@ -248,6 +252,9 @@ void CashExchangeController::OnBtnExchangeClick() {
   FirebaseServiceController::LogSpend("gem", gems, "gem_spend_coin_convert");
   FirebaseServiceController::LogEarn("coin", gems * kCoinsPerGem, "coin_earn_gem_convert");
   SetUp();
+  // The skin cells on screen show what the new balance buys.
+  for (auto* cell : GetWorld().FindObjectsOfType<SkinElement>())
+    if (cell->decorationState) cell->SetUpData();
 }
 
 void CashExchangeController::OnHide() {

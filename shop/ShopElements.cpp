@@ -14,6 +14,7 @@
 #include "foundation/MessageManager.h"
 #include "foundation/ToolHelper.h"
 #include "foundation/TryInstance.h"
+#include "progression/SkinElement.h"
 #include "services/APIController.h"
 #include "services/FirebaseServiceController.h"
 #include "shell/RewardPanelController.h"
@@ -92,6 +93,7 @@ void CashPackController::OnBtnBuyClick() {
     from.y += d(ToolHelper::Random());
     top->SpawnEarnGoldEffect(from, reward);
   }
+  for (auto* cell : GetWorld().FindObjectsOfType<SkinElement>()) cell->SetButtonBuy();
   if (shop) shop->actionAfterClose = false;
 }
 

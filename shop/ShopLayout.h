@@ -30,8 +30,9 @@ struct ShopLayout {
   std::vector<ShopSupplyCell> chestSupplies, coinSupplies;
   std::vector<std::vector<std::string>> dailyPackPools;
   int relaxSteps = 20;
+  std::string miniPackDefault;  // the mini pack shown while no timed offer runs
   PV_FIELDS(gemPacks, coinPacks, energyPacks, starterPacks, inventoryPacks, bundlePacks, boxIds, cashPacks, adCells,
-            freeSupply, chestSupplies, coinSupplies, dailyPackPools, relaxSteps)
+            freeSupply, chestSupplies, coinSupplies, dailyPackPools, relaxSteps, miniPackDefault)
 
   // Read once per run (empty, logged, when missing).
   static const ShopLayout& Get();

@@ -4,6 +4,7 @@
 
 #include "engine/Catalogue.h"
 #include "engine/GameObject.h"
+#include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -19,6 +20,7 @@
 #include "shop/DailyOfferElement.h"
 #include "shop/DailyPack.h"
 #include "shop/FreeGiftPanel.h"
+#include "shop/HourglassCanvas.h"
 #include "shop/IAPTransactionStatus.h"
 #include "shop/ItemFreebies.h"
 #include "shop/PackController.h"
@@ -334,7 +336,7 @@ void BuildMessagePanel(GameObject& root) {
 void BuildRelaxCorner(GameObject& root) {
   Root(root, 420);
   auto* panel = root.AddComponent<RelaxCornerController>();
-  auto* frame = Box("Frame", &root, {500, 760}, {0, 0}, kCream)->gameObject();
+  auto* frame = Box("Frame", &root, {500, 800}, {0, 0}, kCream)->gameObject();
   Label(frame, "Relax corner", {400, 60}, {0, 340}, 36);
   CloseButton(frame, {220, 350}, Call(panel, &RelaxCornerController::OnClickClose));
   panel->countDownText = Label(frame, "", {300, 30}, {0, 295}, 20, kInk, "DayCountdown");
@@ -362,12 +364,12 @@ void BuildRelaxCorner(GameObject& root) {
     e->tickIcon = tick;
     panel->activeElements.push_back(e);
   }
-  panel->watchAdsBtn = Btn("BtnWatch", frame, "Watch ad", {220, 70}, {0, -300}, Call(panel, &RelaxCornerController::ClickWatchAd), kBlue);
-  auto* wait = Btn("BtnWait", frame, "", {220, 70}, {0, -300}, nullptr, kGrey);
+  panel->watchAdsBtn = Btn("BtnWatch", frame, "Watch ad", {220, 70}, {0, -285}, Call(panel, &RelaxCornerController::ClickWatchAd), kBlue);
+  auto* wait = Btn("BtnWait", frame, "", {220, 70}, {0, -285}, nullptr, kGrey);
   panel->rewardCountDownText = Label(wait, "", {200, 60}, {0, 0}, 22, {1, 1, 1, 1}, "Countdown");
   panel->waitBtn = wait;
-  panel->comebackLateMessage = Label(frame, "Come back tomorrow!", {400, 60}, {0, -300}, 26)->gameObject();
-  panel->miniPack = Node("MiniPack", frame, {200, 80}, {0, -360});
+  panel->comebackLateMessage = Label(frame, "Come back tomorrow!", {400, 60}, {0, -285}, 26)->gameObject();
+  panel->miniPack = Node("MiniPack", frame, {300, 72}, {0, -354});
 }
 
 void BuildBuyEnergyPanel(GameObject& root) {
@@ -405,10 +407,17 @@ void BuildCashExchangePanel(GameObject& root) {
   auto* frame = Box("Frame", &root, {460, 420}, {0, 0}, kCream)->gameObject();
   Label(frame, "Gems to coins", {400, 60}, {0, 170}, 34);
   CloseButton(frame, {200, 180}, Call(panel, &CashExchangeController::OnHide));
-  panel->txtGem = Label(frame, "1", {150, 40}, {-100, 80}, 30, kInk, "Gems");
-  panel->txtCash = Label(frame, "25", {150, 40}, {100, 80}, 30, kInk, "Coins");
+  Box("GemIcon", frame, {44, 44}, {-160, 80}, {1, 1, 1, 1}, "icon_Gem")->raycastTarget = false;
+  panel->txtGem = Label(frame, "1", {120, 40}, {-80, 80}, 30, kInk, "Gems");
+  Label(frame, "=", {40, 40}, {0, 80}, 30, kInk, "Equals");
+  Box("CoinIcon", frame, {44, 44}, {60, 80}, {1, 1, 1, 1}, "icon_gold")->raycastTarget = false;
+  panel->txtCash = Label(frame, "25", {120, 40}, {140, 80}, 30, kInk, "Coins");
   auto* track = Box("Slider", frame, {360, 24}, {0, 0}, {0.85f, 0.8f, 0.72f, 1})->gameObject();
-  auto* fill = Node("Fill", track, {360, 24}, {0, 0});
+  // The fill spans the track's left part up to the slider's value.
+  auto* fill = Node("Fill", track, {0, 0}, {0, 0});
+  auto* fillRect = fill->GetComponent<engine::RectTransform>();
+  fillRect->anchorMin = {0, 0};
+  fillRect->anchorMax = {0, 1};
   fill->AddComponent<engine::Image>()->color = kOrange;
   auto* slider = track->AddComponent<engine::Slider>();
   slider->fillRect = fill->GetComponent<engine::RectTransform>();
@@ -440,6 +449,51 @@ void BuildPackPanel(GameObject& root, const std::string& productId, bool progres
   cd->coundownText = Label(timer, "", {290, 36}, {0, 0}, 22, {1, 1, 1, 1});
   cd->countDownRoot = timer;
   CloseButton(frame, {205, 255}, Call(pc, &PackController::OnClickClose));
+}
+
+// The board's hourglass popup: what an hourglass does, and its close.
+void BuildHourglassCanvas(GameObject& root) {
+  Root(root, 415);
+  auto* popup = root.AddComponent<HourglassCanvas>();
+  auto* frame = Box("Frame", &root, {440, 340}, {0, 0}, kCream)->gameObject();
+  Label(frame, engine::Localization::Text("txt_hourglass_title"), {360, 50}, {0, 125}, 32, kInk, "Title");
+  Box("Icon", frame, {90, 90}, {0, 45}, {1, 1, 1, 1}, "icon_209_4_3")->raycastTarget = false;
+  Label(frame, engine::Localization::Text("txt_hourglass_info"), {400, 70}, {0, -40}, 20, kInk, "Info");
+  CloseButton(frame, {190, 140}, Call(popup, &HourglassCanvas::OnHide));
+  Btn("BtnOk", frame, "OK", {160, 56}, {0, -120}, Call(popup, &HourglassCanvas::OnHide), kGreen, 26);
+}
+
+// A mini pack: the small advert of a pack inside another panel (its icon, name, contents and
+// price); its button buys the pack as a pack panel does.
+void BuildMiniPack(GameObject& root, const std::string& productId) {
+  root.name = productId;
+  auto* rt = root.AddComponent<engine::RectTransform>();
+  rt->sizeDelta = {300, 72};
+  root.AddComponent<engine::Image>()->color = {1, 0.9f, 0.72f, 1};
+  const Pack* pack = IAPPackHelper::GetPack(productId);
+  Box("Icon", &root, {52, 52}, {-116, 0}, {1, 1, 1, 1}, IconOf(pack))->raycastTarget = false;
+  Label(&root, pack && !pack->PackName.empty() ? pack->PackName : "Special offer", {134, 26}, {-25, 14}, 16, kInk, "Name");
+  std::string contents;
+  if (pack)
+    for (size_t i = 0; i < pack->Items.size() && i < 2; ++i) {
+      const auto& kv = pack->Items[i];
+      const bool currency = kv.Key == "Coin" || kv.Key == "Gem" || kv.Key == "Energy";
+      contents += (i ? " + " : "") + kv.Value + (currency ? " " + kv.Key : " item");
+    }
+  if (pack && pack->Items.size() > 2) contents += " +" + std::to_string(pack->Items.size() - 2);
+  Label(&root, contents, {134, 24}, {-25, -14}, 13, kInk, "Contents");
+  auto* buy = Btn("BtnBuy", &root, "", {100, 50}, {92, 0}, nullptr, kGreen);
+  auto* price = Label(buy, PriceText(productId), {94, 44}, {0, 0}, 18, {1, 1, 1, 1}, "Price");
+  auto* store = buy->AddComponent<platform::StorePurchaseButton>();
+  store->productId = productId;
+  buy->AddComponent<StorePriceLabel>()->priceText = price;
+  root.AddComponent<PackController>()->messagePanel = MessagePanel::kTemplate;
+  // Once bought (the grant is the pack controller's), the advert goes: a timed offer it sold may
+  // be over.
+  engine::Ref<GameObject> self(&root);
+  store->onPurchaseComplete.AddListener([self](const platform::StorePurchase&) {
+    if (auto* go = self.Get()) go->GetWorld().Destroy(go);
+  });
 }
 
 void BuildDailyPackPanel(GameObject& root) {
@@ -503,6 +557,7 @@ void ShopTemplates::Register(engine::Catalogue& catalogue) {
   catalogue.RegisterTemplate(CashExchangeController::kTemplate, BuildCashExchangePanel);
   catalogue.RegisterTemplate(FreeGiftPanelController::kTemplate, FreeGiftPanelController::Build);
   catalogue.RegisterTemplate("DailyPackPanel", BuildDailyPackPanel);
+  catalogue.RegisterTemplate(HourglassCanvas::kTemplate, BuildHourglassCanvas);
   const ShopLayout& layout = ShopLayout::Get();
   auto panel = [&](const std::string& id, bool progress, bool repeating) {
     catalogue.RegisterTemplate(StarterPackIcon::PanelAddress(id), [id, progress, repeating](GameObject& root) {
@@ -512,5 +567,11 @@ void ShopTemplates::Register(engine::Catalogue& catalogue) {
   for (size_t i = 0; i < layout.starterPacks.size(); ++i) panel(layout.starterPacks[i], false, i > 0);
   for (const auto& row : StarterPackIcon::ReadProgressPackConfig()) panel(row.Value, true, false);
   for (const auto& id : layout.inventoryPacks) panel(id, false, true);
+  auto mini = [&](const std::string& address, const std::string& id) {
+    catalogue.RegisterTemplate(address, [id](GameObject& root) { BuildMiniPack(root, id); });
+  };
+  for (const auto& id : layout.starterPacks) mini(StarterPackIcon::MiniPackAddress(id), id);
+  for (const auto& row : StarterPackIcon::ReadProgressPackConfig()) mini(StarterPackIcon::MiniPackAddress(row.Value), row.Value);
+  if (!layout.miniPackDefault.empty()) mini(StarterPackIcon::kMiniPackDefault, layout.miniPackDefault);
   catalogue.RegisterTemplate(FreeGiftElementController::kTemplate, FreeGiftPanelController::BuildElement);
 }

@@ -285,9 +285,26 @@ void StarterPackIcon::SpawnInventoryPack() {
 
 bool StarterPackIcon::SpwanMiniPack(engine::GameObject* parent) {
   if (!parent) return false;
-  bool active = IsPackActive();
-  if (!active && PlayerLevel() < 4) return false;
-  GetWorld().CreateObject(active ? "MiniPackIcon" : "MiniPackIconDefault", parent);
+  auto* dc = TryInstance<DataController>();
+  if (!dc || !dc->GetGameData()) return false;
+  std::string address;
+  if (IsStarterPackActive()) {
+    address = MiniPackAddress(starterPackIds[static_cast<size_t>(GetActivePack())]);
+  } else if (IsPackActive()) {
+    const auto config = ReadProgressPackConfig();
+    const int i = dc->GetGameData()->CurrentProgressPack;
+    if (i >= 0 && i < static_cast<int>(config.size())) address = MiniPackAddress(config[static_cast<size_t>(i)].Value);
+  } else if (PlayerLevel() < 4) {
+    return false;
+  } else {
+    address = miniPackDefault;
+  }
+  auto& world = engine::World::Current();
+  if (address.empty() || !world.GetCatalogue().HasTemplate(address)) {
+    engine::Log::Warning("StarterPackIcon: no mini pack \"" + address + "\"");
+    return false;
+  }
+  ToolHelper::SetDefaultTransform(world.Instantiate(address, parent));
   return true;
 }
 

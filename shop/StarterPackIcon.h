@@ -18,7 +18,8 @@ class Text;
 // starter offer (pack 1 for its life time from its first sighting, then pack 2, until either is
 // bought), the progress series of "ProgressPackConfig" (72 hours each once its level is
 // reached) and the inventory packs. A panel template is "PackPanel/" + its product id; without
-// one the request is logged and a close callback runs at once. May be absent.
+// one the request is logged and a close callback runs at once. It also places the mini pack of
+// the running offer ("MiniPack/" + its product id) inside other panels. May be absent.
 class StarterPackIcon : public Singleton<StarterPackIcon>, public IMessageHandle {
  public:
   static constexpr const char* SHOULD_OPEN_STARTER = "should_open_starter";
@@ -37,6 +38,10 @@ class StarterPackIcon : public Singleton<StarterPackIcon>, public IMessageHandle
   bool hasPackActive = true;
 
   static std::string PanelAddress(const std::string& productId) { return "PackPanel/" + productId; }
+  // The small advert of a pack placed inside other panels, and the one shown while no offer runs.
+  static std::string MiniPackAddress(const std::string& productId) { return "MiniPack/" + productId; }
+  static constexpr const char* kMiniPackDefault = "MiniPack/Default";
+  std::string miniPackDefault = kMiniPackDefault;
 
   void Start() override;
   void OnEnable() override;

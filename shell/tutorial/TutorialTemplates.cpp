@@ -23,6 +23,7 @@
 #include "shell/tutorial/TutorialParts.h"
 #include "shell/tutorial/TutorialPointers.h"
 #include "shell/tutorial/TutorialStates.h"
+#include "shop/BuyEnergyController.h"
 
 using engine::GameObject;
 using engine::Vec2;
@@ -515,6 +516,55 @@ void Recharge(GameObject& go) {
   End(t);
 }
 
+// Puts the guided tap over the buy-energy panel's gem button; without a panel the step ends.
+class PointAtEnergyGemOffer : public engine::Component {
+ public:
+  engine::Ref<GameObject> spot;
+  engine::Ref<GreetingTutorialState> step;
+
+  void Start() override {
+    GameObject* target = nullptr;
+    if (auto* panel = GetWorld().FindObjectOfType<BuyEnergyController>()) target = Deep(panel->gameObject(), "BtnGem");
+    GameObject* s = spot.Get();
+    if (!target || !s) {
+      if (auto* g = step.Get()) g->OnClickChangeState();
+      return;
+    }
+    s->SetWorldPosition(target->WorldPosition());
+    s->SetActive(true);
+  }
+
+ private:
+  static GameObject* Deep(GameObject* go, const std::string& name) {
+    if (go->name == name) return go;
+    for (auto& c : go->Children())
+      if (auto* hit = Deep(c.get(), name)) return hit;
+    return nullptr;
+  }
+};
+
+// The guided first energy purchase: over the buy-energy panel, only its gem button can be
+// tapped, and the tap buys through the panel.
+void FirstBuyEnergy(GameObject& go) {
+  Tut t = MakeRoot(go);
+  go.GetComponent<engine::Canvas>()->sortingOrder = TutorialTemplates::kOverPanelsSortingOrder;
+  GameObject* s = Step(t, "GemOffer");
+  auto* g = Say(s, "tut_first_buy_energy", {.pause = true, .dialog = TutorialTemplates::kBottomDialog, .tapAnywhere = false});
+  GameObject* blocker = Full(s, "Blocker");
+  Img(blocker, "", {0, 0, 0, 0.35f}, true);
+  blocker->SetActive(false);
+  g->childs.emplace_back(blocker);
+  auto* r = s->AddComponent<RechargeTutorial>();
+  GameObject* spot = Hotspot(s, "TapGem", {150, 60}, Call(r, &RechargeTutorial::OnClickBtnRechargeGem));
+  GameObject* hand = Hand(spot);
+  hand->GetComponent<engine::RectTransform>()->SetAnchoredPosition({48, -22});  // the price stays readable
+  hand->SetActive(true);
+  auto* point = s->AddComponent<PointAtEnergyGemOffer>();
+  point->spot = spot;
+  point->step = g;
+  End(t);
+}
+
 void OrderInfo(GameObject& go) {
   Tut t = MakeRoot(go);
   GameObject* s = Step(t, "OrderInfo");
@@ -633,6 +683,7 @@ void TutorialTemplates::Register(engine::Catalogue& c) {
   c.RegisterTemplate("Tutorial/EventRush", [](GameObject& g) { EventTut<EventRushTutorial>(g, "tut_event_rush"); });
   c.RegisterTemplate("Tutorial/DoubBubble", DoubleBubble);
   c.RegisterTemplate("Tutorial/Recharge", Recharge);
+  c.RegisterTemplate("FirstBuyEnergyTutorial", FirstBuyEnergy);
   c.RegisterTemplate("Tutorial/TutShowOrderInfo", OrderInfo);
   c.RegisterTemplate("Tutorial/DailyTask", [](GameObject& g) { Talk(g, "tut_daily_task_2", kTopDialog); });
   c.RegisterTemplate("Tutorial/DailyMission", DailyMissions);

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Screen.h"
@@ -10,6 +11,10 @@
 #include "progression/DecorationDataController.h"
 #include "progression/DecorationSkinPanel.h"
 #include "progression/DecorationState.h"
+#include "progression/SkinElement.h"
+#include "shell/TopBarController.h"
+#include "shop/BuyEnergyController.h"
+#include "shop/ShopPanelController.h"
 #include "shell/tutorial/TutorialStates.h"
 #include "tests/support/HeadlessWorld.h"
 
@@ -61,6 +66,11 @@ class SkinPurchase : public HeadlessTest {
     hw.Advance(0.5);
   }
   int Gold() { return DataController::Instance()->Gold(); }
+  int Gems() { return DataController::Instance()->Gem(); }
+  SkinElement* Cell(int skin) {
+    engine::GameObject* go = Find("Skin_" + std::to_string(skin));
+    return go ? go->GetComponent<SkinElement>() : nullptr;
+  }
   bool Owned(int skin) { return DecorationDataController::Instance()->GetDecorationState(112)->CanApplySkin(skin); }
 };
 
@@ -102,6 +112,76 @@ TEST_F(SkinPurchase, ALockedSkinThePlayerCannotAffordSaysHowManyCoinsAreMissing)
   Tap(Find("SkinIcon", "Skin_1"));
   EXPECT_NE(Find("BtnApply"), nullptr);
   EXPECT_FALSE(panel->txtLocked->gameObject()->ActiveInHierarchy());
+}
+
+// The top bar's "+" on the coins opens the exchange over the skin panel; the coins it makes are
+// what the panel's cells offer at once, and the price tag then buys the skin.
+TEST_F(SkinPurchase, TheTopBarsExchangeOpensOverThePanelAndItsCoinsBuyTheSkin) {
+  auto* dc = DataController::Instance();
+  dc->SetGold(250);
+  dc->SetGem(40);
+  Tap(Find("SkinIcon", "Skin_2"));
+  ASSERT_EQ(panel->skin, 2);
+  // The cells' labels are written again after the exchange: a blank one shows it.
+  Cell(2)->txtCost->text = "";
+  auto* top = TopBarController::Instance();
+  ASSERT_NE(top, nullptr);
+  Tap(Active(top->gameObject(), "BtnExchange"));
+  auto* exchange = world().FindObjectOfType<CashExchangeController>();
+  ASSERT_NE(exchange, nullptr) << "the exchange button opens no panel";
+  EXPECT_EQ(exchange->MaxGem, 40);
+  // The middle of the slider: half the gems.
+  auto* slider = dynamic_cast<engine::Slider*>(exchange->Slider.Get());
+  ASSERT_NE(slider, nullptr);
+  engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(slider->gameObject()));
+  EXPECT_EQ(exchange->CurrentGem, 20);
+  EXPECT_EQ(exchange->txtCash->text, "500");
+  Tap(Active(exchange->gameObject(), "BtnConvert"));
+  EXPECT_EQ(Gems(), 20);
+  EXPECT_EQ(Gold(), 750);
+  EXPECT_EQ(exchange->MaxGem, 20) << "the panel starts again from the new balance";
+  EXPECT_EQ(Cell(2)->txtCost->text, "300");
+  // The cells set up again: the applied skin's cell previews it.
+  EXPECT_EQ(panel->skin, 1);
+  Tap(Active(exchange->gameObject(), "BtnClose"));
+  hw.Advance(0.6);
+  EXPECT_EQ(world().FindObjectOfType<CashExchangeController>(), nullptr);
+  Tap(Find("BtnUnlock", "Skin_2"));
+  ASSERT_NE(Find("ConfirmBuy"), nullptr);
+  Tap(Find("BtnBuy"));
+  EXPECT_EQ(Gold(), 450);
+  EXPECT_TRUE(Owned(2));
+}
+
+// Too few coins for a price tag opens the coin shop; coins bought there for gems reach the
+// panel's cells, and the tag then buys the skin.
+TEST_F(SkinPurchase, CoinsBoughtForGemsInTheShopTheTagOpenedBuyTheSkin) {
+  auto* dc = DataController::Instance();
+  // A player who may open the shop and has bought the starter pack (else it is offered first).
+  dc->SetLevel(5);
+  dc->AddListIAP("norvane.plumvale.starter1");
+  dc->SetGold(250);
+  dc->SetGem(40);
+  Tap(Find("BtnUnlock", "Skin_2"));
+  auto* shop = ShopPanelController::Current();
+  ASSERT_NE(shop, nullptr) << "a tag the player cannot pay opens the coin shop";
+  hw.Advance(0.5);
+  // The buy state is shown again after the exchange: a hidden lock shows it.
+  Cell(2)->lockIcon->SetActive(false);
+  engine::GameObject* pack = Active(shop->gameObject(), "CashPack0");
+  ASSERT_NE(pack, nullptr);
+  Tap(Active(pack, "BtnBuy"));
+  EXPECT_EQ(Gems(), 30);
+  EXPECT_EQ(Gold(), 500);
+  EXPECT_TRUE(Cell(2)->lockIcon->ActiveSelf());
+  EXPECT_FALSE(shop->actionAfterClose);
+  shop->OnClickClose();
+  hw.Advance(0.5);
+  Tap(Find("BtnUnlock", "Skin_2"));
+  ASSERT_NE(Find("ConfirmBuy"), nullptr);
+  Tap(Find("BtnBuy"));
+  EXPECT_EQ(Gold(), 200);
+  EXPECT_TRUE(Owned(2));
 }
 
 }  // namespace

@@ -108,3 +108,31 @@ TEST_F(SceneTest, UnknownScenesAreRefused) {
 }
 
 }  // namespace
+
+// A template cloned under a scene object while the scene is built wakes with the scene, and one
+// set inactive there can be shown later.
+TEST_F(SceneTest, ATemplateClonedUnderASceneObjectWakesWithTheScene) {
+  world().GetCatalogue().RegisterTemplate("Popup", [](GameObject& root) { root.AddComponent<Counter>(); });
+  world().GetCatalogue().RegisterScene("Board", [](Scene&) {
+    auto& w = World::Current();
+    GameObject* canvas = w.CreateObject("Canvas");
+    w.Instantiate("Popup", canvas)->name = "Shown";
+    GameObject* hidden = w.Instantiate("Popup", canvas);
+    hidden->name = "Hidden";
+    hidden->SetActive(false);
+    w.CreateObject("Second");
+  });
+  world().LoadSceneNow("Board", LoadSceneMode::Single);
+  hw.Step();
+  GameObject* shown = world().FindByPath("Canvas/Shown");
+  GameObject* hidden = world().FindByPath("Canvas/Hidden");
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_TRUE(shown->ActiveInHierarchy());
+  EXPECT_EQ(Counter::awakes, 1);
+  EXPECT_TRUE(Counter::sawSibling) << "awoken once the whole scene exists";
+  EXPECT_FALSE(hidden->ActiveInHierarchy());
+  hidden->SetActive(true);
+  EXPECT_TRUE(hidden->ActiveInHierarchy());
+  EXPECT_EQ(Counter::awakes, 2);
+}

@@ -12,6 +12,7 @@
 #include "shop/DailyOfferElement.h"
 #include "shop/RemoveAdsOffers.h"
 #include "shell/SceneController.h"
+#include "shop/ShopLayout.h"
 #include "shop/StarterPackIcon.h"
 #include "tests/foundation/OwnerFixture.h"
 #include "tests/support/AnalyticsLog.h"
@@ -179,7 +180,12 @@ TEST_F(Neighbours, StarterPackOffers) {
   EXPECT_TRUE(parent->Children().empty());
   Data().Level = 4;
   EXPECT_TRUE(icon->IsStarterPackActive());
+  // Without its template nothing is placed; with the shop's templates the starter's mini pack is.
+  EXPECT_FALSE(icon->SpwanMiniPack(parent));
+  ShopTemplates::Register(world().GetCatalogue());
   EXPECT_TRUE(icon->SpwanMiniPack(parent));
+  ASSERT_EQ(parent->Children().size(), 1u);
+  EXPECT_EQ(parent->Child(0)->name, "norvane.plumvale.starter1");
   dc->AddListIAP("norvane.plumvale.starter1");
   EXPECT_FALSE(icon->IsStarterPackActive());
   EXPECT_FALSE(icon->IsPackActive());

@@ -13,6 +13,8 @@
 #include "shop/FreeGiftPanel.h"
 #include "shop/ItemFreebies.h"
 #include "shop/RelaxCorner.h"
+#include "shell/tutorial/TutorialStates.h"
+#include "shell/tutorial/TutorialTemplates.h"
 #include "tests/shop/ShopFixture.h"
 #include "tests/support/AnalyticsLog.h"
 
@@ -134,6 +136,23 @@ TEST_F(Offers, CashExchangeConvertsAtMost1000GemsAt25Coins) {
     EXPECT_EQ(dc->Gold(), c.spent * 25) << c.gems << " at " << c.position;
     world().DestroyImmediate(panel->gameObject());
   }
+}
+
+// The guided first purchase spends its one-time flag only when it runs: a game without its
+// template keeps the flag for the first opening that has it.
+TEST_F(Offers, TheFirstPurchaseFlagIsSpentOnlyWhenTheGuideRuns) {
+  ASSERT_FALSE(world().GetCatalogue().HasTemplate("FirstBuyEnergyTutorial"));
+  auto* panel = world().Instantiate(BuyEnergyController::kTemplate)->GetComponent<BuyEnergyController>();
+  hw.Step(1);
+  EXPECT_FALSE(panel->isTutorial);
+  EXPECT_FALSE(dc->IsDoneTutorial("FirstBuyEnergy"));
+  world().DestroyImmediate(panel->gameObject());
+  TutorialTemplates::Register(world().GetCatalogue());
+  panel = world().Instantiate(BuyEnergyController::kTemplate)->GetComponent<BuyEnergyController>();
+  hw.Step(1);
+  EXPECT_TRUE(panel->isTutorial);
+  EXPECT_TRUE(dc->IsDoneTutorial("FirstBuyEnergy"));
+  EXPECT_NE(world().FindObjectOfType<TutorialRoot>(), nullptr);
 }
 
 TEST_F(Offers, WithoutGemsTheExchangeIsGreyed) {
