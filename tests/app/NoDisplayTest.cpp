@@ -4,38 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/App.h"
 #include "engine/Log.h"
-
-namespace {
-
-// Sets or clears an environment variable for the scope, then puts it back.
-class EnvOverride {
- public:
-  EnvOverride(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvOverride() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-}  // namespace
+#include "tests/support/EnvOverride.h"
 
 // With no display a window run cannot show anything: it says so in one line and exits 1,
 // instead of running on in a window nobody sees. A driver asked for by name still runs.

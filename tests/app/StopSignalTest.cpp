@@ -49,7 +49,9 @@ TEST_P(StopSignal, SavesAndEndsLikeClosingTheWindow) {
     if (!ParseAppOptions(4, const_cast<char**>(argv), options, error)) ::_exit(3);
     ::_exit(RunApp(options));
   }
-  // Wait for the first save of the new game, let the game run on a little, then stop it.
+  // Wait for the first save of the new game, take the file away and stop the game at once: the
+  // file is there again only if the way out wrote it. (The headless clock moves a frame at a time,
+  // so a save in the same frame carries the same time: a later time cannot tell it.)
   const std::string key = ShippedKey();
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   double first = -1;
@@ -57,14 +59,14 @@ TEST_P(StopSignal, SavesAndEndsLikeClosingTheWindow) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     first = SavedTime(main, key);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  if (first >= 0) fs::remove(main);
   ::kill(child, GetParam());
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_GE(first, 0) << "the game never saved";
   ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_GT(SavedTime(main, key), first) << "the quit road wrote the save";
+  EXPECT_GE(SavedTime(main, key), first) << "the quit road wrote the save";
   fs::remove_all(dir);
 }
 

@@ -57,16 +57,21 @@ struct PrivateX {
           ::dup2(null, 1);
           ::dup2(null, 2);
         }
-        ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "800x1100x24", "-nolisten", "tcp",
+        // -noreset: the server would otherwise reset when the readiness probe below leaves, and
+        // refuse the game while it does.
+        ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "800x1100x24", "-nolisten", "tcp", "-noreset",
                  static_cast<char*>(nullptr));
         ::_exit(127);
       }
-      // Ready once a client gets in; a server that ended lost the number to another.
-      auto until = Clock::now() + std::chrono::seconds(10);
+      // Ready once the number's lock names this server and a client gets in (a client alone may
+      // have reached another test's server that won the number); a server that ended lost it.
+      auto until = Clock::now() + std::chrono::seconds(30);
       while (Clock::now() < until) {
-        if (Display* d = XOpenDisplay(display.c_str())) {
-          XCloseDisplay(d);
-          return true;
+        if (OwnsLock(n)) {
+          if (Display* d = XOpenDisplay(display.c_str())) {
+            XCloseDisplay(d);
+            return true;
+          }
         }
         if (::waitpid(pid, nullptr, WNOHANG) == pid) {
           pid = -1;
@@ -77,6 +82,16 @@ struct PrivateX {
       Stop();
     }
     return false;
+  }
+  // The X server's lock file holds its process id.
+  bool OwnsLock(int n) const {
+    auto text = engine::Files::Read("/tmp/.X" + std::to_string(n) + "-lock");
+    if (!text) return false;
+    try {
+      return std::stoi(*text) == pid;
+    } catch (const std::exception&) {
+      return false;
+    }
   }
   void Stop() {
     if (pid <= 0) return;

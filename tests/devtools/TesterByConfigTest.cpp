@@ -10,6 +10,7 @@
 #include "engine/ui/EventSystem.h"
 #include "sdk/DomainHelper.h"
 #include "sdk/VeskClient.h"
+#include "tests/support/HostsGuard.h"
 #include "sdk/VeskCore.h"
 #include "services/APIController.h"
 #include "shell/SettingPanelController.h"
@@ -22,6 +23,7 @@ namespace {
 // tester flag comes only from that reply.
 class TesterByConfig : public ShellPanelTest, public ::testing::WithParamInterface<int> {
  protected:
+  HostsGuard hosts;
   LoopbackBackend backend;
 
   void AddBeforeStart() override {
@@ -36,11 +38,6 @@ class TesterByConfig : public ShellPanelTest, public ::testing::WithParamInterfa
                   {200, "{\"environment\":" + std::to_string(GetParam()) + ",\"data\":\"{}\",\"enableLogError\":false}"});
     world().CreateObject("VeskObject")->AddComponent<VeskCore>()->SetAppId("5f2c9a7e41b3d8066ae1c4f9");
     ShellPanelTest::AddBeforeStart();
-  }
-  void TearDown() override {
-    ShellPanelTest::TearDown();
-    DomainHelper::LoadBuiltIn();
-    VeskClient::geoLookupUrl.clear();
   }
   bool Pump(const std::function<bool()>& done, double realSeconds = 30) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(realSeconds * 1000));

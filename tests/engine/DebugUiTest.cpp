@@ -6,13 +6,14 @@
 
 #include "engine/debug/DebugUi.h"
 #include "engine/render/Renderer.h"
+#include "tests/support/EnvOverride.h"
 #include "tests/support/HeadlessWorld.h"
 
 using namespace engine;
 
 // Debug windows drawn over a frame, on SDL's dummy video driver with the software renderer.
 TEST(DebugUiTest, DrawsRegisteredWindowsOverAFrame) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  EnvOverride video("SDL_VIDEODRIVER", "dummy");
   HeadlessWorld hw;
   auto& ui = DebugUi::Get();
   int drawn = 0;

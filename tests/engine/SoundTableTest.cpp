@@ -9,6 +9,7 @@
 
 #include "engine/Files.h"
 #include "engine/audio/Audio.h"
+#include "tests/support/EnvOverride.h"
 #include "tests/support/HeadlessWorld.h"
 
 using namespace engine;
@@ -40,8 +41,8 @@ void WriteWav(const std::string& path) {
 class SoundTable : public ::testing::Test {
  protected:
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("pv_sounds_" + std::to_string(::getpid()));
+  EnvOverride audio{"SDL_AUDIODRIVER", "dummy"};
   void SetUp() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::filesystem::create_directories(dir / "data" / "audio");
     std::filesystem::create_directories(dir / "save");
   }

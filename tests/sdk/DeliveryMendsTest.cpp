@@ -176,16 +176,17 @@ TEST_F(DeliveryMendsTest, AsynchronousSendsEndOnceAndAreBounded) {
   auto* core = QuietCore(this, LoggedInCore(), hw);
   core->SetRequestTimeOut(0);  // no limit asked: a limit still applies
   EXPECT_GE(core->EffectiveTimeOut(), 1);
-  backend.Reply("POST", "/hang", {200, "", "application/json", 6});
+  // The reply comes long after the limit (and after the wait below): only a cut transfer ends
+  // in time, and it ends as a failure.
+  const int limit = core->AsyncTimeOut();
+  backend.Reply("POST", "/hang", {200, "", "application/json", static_cast<double>(limit + 60)});
   int calls = 0;
   bool ok = true;
-  auto start = std::chrono::steady_clock::now();
   core->SendRequestAsync(RequestInfo(backend.Origin() + "/hang", "POST"), nullptr, true, [&](bool r) {
     ++calls;
     ok = r;
   });
-  ASSERT_TRUE(Pump([&] { return calls > 0; }, 10));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5900)) << "the transfer was cut";
+  ASSERT_TRUE(Pump([&] { return calls > 0; }, limit + 30)) << "the transfer was not cut";
   EXPECT_FALSE(ok);
 
   // A continuation that throws is not called a second time.

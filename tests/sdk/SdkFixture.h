@@ -18,6 +18,7 @@
 #include "sdk/VeskMsgPack.h"
 #include "sdk/VeskSettings.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/HostsGuard.h"
 #include "tests/support/LoopbackBackend.h"
 
 // Every log line written while it lives.
@@ -44,6 +45,7 @@ struct LogCapture {
 // A headless world with every Vesk host pointed at a loopback backend.
 class SdkTest : public HeadlessTest {
  protected:
+  HostsGuard hosts;  // first made, last undone: after TearDown and the backend
   LoopbackBackend backend;
   LogCapture logs;
   std::string appId = "5f2c9a7e41b3d8066ae1c4f9";
@@ -78,12 +80,14 @@ class SdkTest : public HeadlessTest {
     core->SetAppId(appId);
     return core;
   }
-  // A core that holds a session token (logged in through the loopback login).
+  // A core that holds a session token (logged in through the loopback login). The login's own
+  // last request (the version report) has arrived too, so it is not taken for a test's request.
   VeskCore* LoggedInCore() {
     engine::Prefs::SetString("CountryCode", "NL");
     auto* core = MakeCore();
     core->Init();
     EXPECT_TRUE(Pump([&] { return core->IsLoggedIn(); }));
+    EXPECT_TRUE(PumpRequests("/api/app/setSDKVersion", 1)) << "the login's version report";
     backend.ClearRequests();
     return core;
   }

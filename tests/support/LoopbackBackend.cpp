@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <chrono>
+#include <condition_variable>
 #include <thread>
 
 #include "sdk/VeskMsgPack.h"
@@ -30,6 +31,8 @@ struct LoopbackBackend::Impl {
   httplib::Server server;
   std::thread thread;
   mutable std::mutex mu;
+  std::condition_variable stopping;  // ends the replies' delays when the backend goes
+  bool stopped = false;
   std::vector<RecordedRequest> requests;
   std::map<std::string, Handler> routes;  // "METHOD path"
 
@@ -56,8 +59,11 @@ struct LoopbackBackend::Impl {
       reply.status = 404;
       reply.body = "{\"Message\":\"no route\"}";
     }
-    if (reply.delaySeconds > 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(reply.delaySeconds * 1000)));
+    if (reply.delaySeconds > 0) {
+      std::unique_lock<std::mutex> lock(mu);
+      stopping.wait_for(lock, std::chrono::milliseconds(static_cast<int>(reply.delaySeconds * 1000)),
+                        [this] { return stopped; });
+    }
     res.status = reply.status;
     res.set_content(reply.body, reply.contentType.c_str());
   }
@@ -77,6 +83,11 @@ LoopbackBackend::LoopbackBackend() : impl_(std::make_unique<Impl>()) {
 }
 
 LoopbackBackend::~LoopbackBackend() {
+  {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    impl_->stopped = true;
+  }
+  impl_->stopping.notify_all();
   impl_->server.stop();
   if (impl_->thread.joinable()) impl_->thread.join();
 }
