@@ -23,6 +23,8 @@
 #include "liveops/EventAchievementPanelController.h"
 #include "progression/DecorationItem.h"
 #include "progression/MainMenuState.h"
+#include "progression/NewTaskUIController.h"
+#include "progression/NewTaskUIItemController.h"
 #include "progression/PanelLevelController.h"
 #include "progression/TaskPanelController.h"
 #include "shell/AnimationWidgets.h"
@@ -504,6 +506,14 @@ void First313(GameObject& go) {
                         CallThenFinish(serve, &InstructionServeTutorial::OnBtnGoClick, g));
     b->SetActive(false);
     g->childs.emplace_back(b);
+    // Over the first order card's own serve button, where the strip shows one.
+    Over(s, b, [] {
+      auto* strip = TryInstance<NewTaskUIController>();
+      if (!strip) return static_cast<GameObject*>(nullptr);
+      for (auto& c : strip->taskItemControllers)
+        if (NewTaskUIItemController* card = c.Get()) return Get(card->BtnFinish);
+      return static_cast<GameObject*>(nullptr);
+    });
   }
   End(t);
 }

@@ -44,7 +44,13 @@
 //                                 boardno N (the board on show); hand X Y (the pointing hand is over
 //                                 that cell); text WORDS... (an active text on screen holds those
 //                                 words); camera X Y (where the main camera looks); strip whole (no
-//                                 order card is cut at the strip's edge)
+//                                 order card is cut at the strip's edge); step NAME|none (the
+//                                 tutorial's current step); pointer NAME [in PARENT] | pointer cell
+//                                 X Y (the current step points there: a tap spot, frame or hand of
+//                                 it lies over the thing, or the thing is lifted above the tutorial,
+//                                 and no dialog covers it); focus 112|play (the round table's order
+//                                 bubble is raised over the tutorial; the level panel's Play is
+//                                 lifted to 220)
 //
 // The golden save is golden/<script name>.json beside the script. Values that come from the
 // wall clock are masked and instance ids are numbered in order of appearance, so two runs of
