@@ -19,6 +19,7 @@
 #include "board/GamePlayController.h"
 #include "board/GamePlayState.h"
 #include "board/InfoDetailController.h"
+#include "board/ListItemInfoPanelController.h"
 #include "engine/render/Camera.h"
 #include "liveops/EventAchievementPanelController.h"
 #include "progression/DecorationItem.h"
@@ -751,10 +752,13 @@ void OrderInfo(GameObject& go) {
   b->SetActive(false);
   g->childs.emplace_back(b);
   {
+    // The item-chain panel the order opened comes first: the task button is pointed at once
+    // the player has closed it (time runs, so it can close).
     GameObject* l = Step(t, "OrderList");
-    auto* lg = Say(l, "tut_order_list", {.pause = true, .delayPause = 0.5f, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
+    auto* lg = Say(l, "tut_order_list", {.pause = false, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
     auto* m = l->AddComponent<MergeGamePlayTutorial>();
-    GameObject* spot = SpotOver(l, "BtnTask", {96, 96}, [] {
+    GameObject* spot = SpotOver(l, "BtnTask", {96, 96}, []() -> GameObject* {
+      if (Shown<ListItemInfoPanelController>()) return nullptr;
       auto* state = Shown<GamePlayState>();
       return state ? Get(state->taskBtn) : nullptr;
     }, CallThenFinish(m, &MergeGamePlayTutorial::OnClickTaskBtn, lg), true);
