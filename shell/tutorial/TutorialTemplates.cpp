@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/Localization.h"
+#include "engine/Log.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/StateMachine.h"
 #include "engine/ui/Button.h"
@@ -357,37 +358,18 @@ class PanelUnderTutorial : public engine::Component {
     if (!root || root->sortingOrder < TutorialTemplates::kSortingOrder) return;
     canvas_ = root;
     kept_ = root->sortingOrder;
-    keptMode_ = root->renderMode;
-    keptCamera_ = root->worldCamera;
     root->sortingOrder = TutorialTemplates::kSortingOrder - 1;
-    // Overlay canvases draw after every camera canvas: under a tutorial that draws in the
-    // camera's pass (one cloned into the hub's camera canvas), the popup draws there too.
-    engine::Canvas* own = nullptr;
-    for (GameObject* g = gameObject(); g; g = g->Parent())
-      if (auto* c = g->GetComponent<engine::Canvas>()) own = c;
-    if (own && own->RenderCamera() && !root->RenderCamera()) {
-      root->renderMode = engine::RenderMode::ScreenSpaceCamera;
-      root->worldCamera = own->RenderCamera();
-      root->Fit();
-    }
     GetWorld().TouchTree();
   }
   void Restore() {
     if (auto* c = canvas_.Get()) {
       c->sortingOrder = kept_;
-      if (c->renderMode != keptMode_) {
-        c->renderMode = keptMode_;
-        c->worldCamera = keptCamera_;
-        c->Fit();
-      }
       GetWorld().TouchTree();
     }
     canvas_ = nullptr;
   }
   engine::Ref<engine::Canvas> canvas_;
   int kept_ = 0;
-  engine::RenderMode keptMode_ = engine::RenderMode::ScreenSpaceOverlay;
-  engine::Ref<engine::Camera> keptCamera_;
 };
 
 void UnderTutorial(GameObject* step, Finder find) { step->AddComponent<PanelUnderTutorial>()->find = std::move(find); }

@@ -20,6 +20,7 @@
 #include "platform/Analytics.h"
 #include "engine/Localization.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/DrawList.h"
 #include "engine/ui/Graphic.h"
 #include "progression/CharacterAI.h"
 #include "progression/DecorationItem.h"
@@ -372,6 +373,21 @@ TEST_F(FirstRun, TheTutorialsLeadANewPlayerFromTheHubToTheFirstServedOrder) {
   EXPECT_LT(LayerOf(panel), TutorialTemplates::kSortingOrder);
   ExpectDialog("tut_10000000_play");
   ExpectPointsAt("BtnPlay", panel->GoBtnPlay.Get());
+  {
+    // As drawn: the lifted Play over the tutorial's dialog.
+    const auto items = engine::BuildDrawList(world());
+    auto drawnAt = [&](engine::GameObject* go) {
+      for (size_t i = 0; i < items.size(); ++i)
+        for (engine::GameObject* g = items[i].object; g; g = g->Parent())
+          if (g == go) return static_cast<int>(i);
+      return -1;
+    };
+    engine::GameObject* dialog = nullptr;
+    for (auto* v : world().FindObjectsOfType<TutorialDialogView>())
+      if (v->dialogPanel && v->dialogPanel->ActiveInHierarchy() && !v->Hiding()) dialog = v->dialogPanel.Get();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_GT(drawnAt(panel->GoBtnPlay.Get()), drawnAt(dialog)) << "the lifted Play draws over the tutorial";
+  }
   // The player's tap reaches the panel's own Play, above the tutorial.
   const engine::Vec2 at = engine::EventSystem::ScreenPointOf(panel->GoBtnPlay.Get());
   engine::GameObject* hit = Events().Raycast(at);
