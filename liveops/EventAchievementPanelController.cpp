@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Localization.h"
+#include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/DataController.h"
@@ -178,6 +179,7 @@ void EventAchievementPanelController::Start() {
   auto* dc = Data();
   if (dc && lc->IsInAchievementEvent && !dc->LiveopsData().IsShowAchievementTut) {
     dc->LiveopsData().IsShowAchievementTut = true;
+    if (!GetWorld().Instantiate(tutorialTemplate)) engine::Log::Info("no template " + tutorialTemplate);
     dc->SaveData(false);
   }
 }

@@ -56,6 +56,7 @@ class EventAchievementPanelController : public engine::Component {
   engine::Ref<engine::GameObject> arrowLeft, arrowRight;
   std::string elementTemplate = "Liveops/AchievementMission";
   std::string markerTemplate = "Liveops/AchievementMarker";
+  std::string tutorialTemplate = "Tutorial/EventAchievement";  // its first opening in an event
   std::vector<engine::Ref<EventAchievementElementController>> elements;
   std::vector<engine::Ref<EventAchievementRewardController>> markers;
   std::string characterState = "idle";

@@ -298,7 +298,11 @@ CharacterAI* RestaurantCharacter() { return engine::World::Current().FindObjectO
 
 void CharacterVirtualCameraAssign::Start() {
   auto* cam = gameObject()->GetComponent<engine::VirtualCamera>();
-  if (CharacterAI* character = RestaurantCharacter(); cam && character) cam->follow = character->gameObject();
+  CharacterAI* character = RestaurantCharacter();
+  if (!cam || !character) return;
+  cam->follow = character->gameObject();
+  // A rig kept off until it has the character to follow takes the camera now.
+  cam->SetEnabled(true);
 }
 
 void SetCharacterTargetTutorial::Start() {

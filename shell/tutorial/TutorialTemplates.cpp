@@ -1,5 +1,6 @@
 #include "shell/tutorial/TutorialTemplates.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/Localization.h"
+#include "engine/Log.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/StateMachine.h"
 #include "engine/ui/Button.h"
@@ -15,12 +17,28 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "board/GamePlayController.h"
+#include "board/GamePlayState.h"
+#include "board/InfoDetailController.h"
+#include "board/ListItemInfoPanelController.h"
+#include "engine/render/Camera.h"
+#include "liveops/EventAchievementPanelController.h"
+#include "progression/DecorationItem.h"
+#include "progression/MainMenuState.h"
+#include "progression/NewTaskUIController.h"
+#include "progression/NewTaskUIItemController.h"
+#include "progression/PanelLevelController.h"
+#include "progression/TaskPanelController.h"
 #include "shell/AnimationWidgets.h"
+#include "shell/TopBarController.h"
+#include "shell/UIController.h"
 #include "shell/VertexRevealAnimation.h"
+#include "foundation/TryInstance.h"
 #include "shell/tutorial/TutorialDialogs.h"
 #include "shell/tutorial/TutorialForwarders.h"
 #include "shell/tutorial/TutorialListeners.h"
 #include "shell/tutorial/TutorialParts.h"
+#include "shell/tutorial/TutorialLift.h"
 #include "shell/tutorial/TutorialPointers.h"
 #include "shell/tutorial/TutorialStates.h"
 #include "shop/BuyEnergyController.h"
@@ -237,6 +255,136 @@ GameObject* Arrow(GameObject* parent, Vec2 at) {
   return holder;
 }
 
+using Finder = std::function<GameObject*()>;
+
+bool OnScreen(GameObject* go) { return go && go->ActiveInHierarchy() && !go->IsDestroying(); }
+
+// The step a part of a tutorial belongs to (the child of the state machine's object).
+GameObject* StepOf(GameObject* go) {
+  for (GameObject* g = go; g && g->Parent(); g = g->Parent())
+    if (g->Parent()->GetComponent<engine::StateMachine>()) return g;
+  return nullptr;
+}
+
+GameObject* FindShown(GameObject* go, const std::string& name) {
+  if (!OnScreen(go) || go->GetComponent<TutorialRoot>()) return nullptr;
+  if (go->name == name) return go;
+  for (auto& c : go->Children())
+    if (GameObject* hit = FindShown(c.get(), name)) return hit;
+  return nullptr;
+}
+
+// A shown object of the scenes' interface by name, outside every tutorial.
+GameObject* SceneObject(const std::string& name) {
+  for (auto* s : engine::World::Current().LoadedScenes())
+    for (auto* root : s->RootObjects())
+      if (GameObject* hit = FindShown(root, name)) return hit;
+  return nullptr;
+}
+
+template <class T>
+T* Shown() {
+  T* c = engine::World::Current().FindObjectOfType<T>();
+  return c && OnScreen(c->gameObject()) ? c : nullptr;
+}
+
+GameObject* Get(const engine::Ref<GameObject>& r) { return OnScreen(r.Get()) ? r.Get() : nullptr; }
+
+GameObject* TopBarLevelButton() {
+  auto* bar = Shown<TopBarController>();
+  return bar ? FindShown(bar->gameObject(), "BtnLevel") : nullptr;
+}
+
+// Keeps a part of a step (a tap spot, a frame) over a thing of the scene's interface as it
+// moves, and keeps the dialogs clear of it. With `hideWithout` the part hides while the thing
+// is not shown; otherwise it stays where it was.
+class OverTarget : public engine::Component {
+ public:
+  engine::Ref<GameObject> part;
+  Finder find;
+  bool hideWithout = false;
+
+  void OnEnable() override { Place(); }
+  void LateUpdate() override { Place(); }
+
+ private:
+  void Place() {
+    GameObject* p = part.Get();
+    if (!p || !find) return;
+    GameObject* target = find();
+    if (!OnScreen(target)) {
+      if (hideWithout && p->ActiveSelf()) p->SetActive(false);
+      return;
+    }
+    if (!p->ActiveSelf()) p->SetActive(true);
+    // The target's screen point in the world of the canvas the part draws in (screen pixels
+    // for an overlay canvas, the camera's world for a camera canvas).
+    const Vec2 at = engine::EventSystem::ScreenPointOf(target);
+    engine::Canvas* root = nullptr;
+    for (GameObject* g = p; g; g = g->Parent())
+      if (auto* c = g->GetComponent<engine::Canvas>()) root = c;
+    engine::Vec3 want{at.x, at.y, 0};
+    if (engine::Camera* cam = root ? root->RenderCamera() : nullptr) want = cam->ScreenToWorldPoint(at);
+    const Vec2 now = engine::EventSystem::ScreenPointOf(p);
+    if (std::abs(now.x - at.x) + std::abs(now.y - at.y) > 0.5f) p->SetWorldPosition({want.x, want.y, p->WorldPosition().z});
+    PointTutorialAt(StepOf(gameObject()), target);
+  }
+};
+
+GameObject* Over(GameObject* step, GameObject* part, Finder find, bool hideWithout = false) {
+  auto* o = step->AddComponent<OverTarget>();
+  o->part = part;
+  o->find = std::move(find);
+  o->hideWithout = hideWithout;
+  return part;
+}
+
+// Lays a popup under the tutorial's layer while its step is on, so the step's dimmer, dialog
+// and tap spots show over it; what the popup lifts for the tutorial stays above.
+class PanelUnderTutorial : public engine::Component {
+ public:
+  Finder find;  // an object of the popup
+
+  void OnEnable() override { Lower(); }
+  void LateUpdate() override { Lower(); }
+  void OnDisable() override { Restore(); }
+  void OnDestroy() override { Restore(); }
+
+ private:
+  void Lower() {
+    if (canvas_ || !find) return;
+    GameObject* go = find();
+    engine::Canvas* root = nullptr;
+    for (GameObject* g = go; g; g = g->Parent())
+      if (auto* c = g->GetComponent<engine::Canvas>()) root = c;
+    if (!root || root->sortingOrder < TutorialTemplates::kSortingOrder) return;
+    canvas_ = root;
+    kept_ = root->sortingOrder;
+    root->sortingOrder = TutorialTemplates::kSortingOrder - 1;
+    GetWorld().TouchTree();
+  }
+  void Restore() {
+    if (auto* c = canvas_.Get()) {
+      c->sortingOrder = kept_;
+      GetWorld().TouchTree();
+    }
+    canvas_ = nullptr;
+  }
+  engine::Ref<engine::Canvas> canvas_;
+  int kept_ = 0;
+};
+
+void UnderTutorial(GameObject* step, Finder find) { step->AddComponent<PanelUnderTutorial>()->find = std::move(find); }
+
+void Funnel(GameObject* step, int priority, const std::string& key) {
+  auto* f = step->AddComponent<TrackingFunnel>();
+  f->priority = priority;
+  f->key = key;
+}
+
+// The restaurant's first room, where the first pieces stand (world units).
+const engine::Vec3 kRoundTable{-2, -1.2f, 0};
+
 struct SayOpts {
   bool pause = true;
   float delayPause = 0;  // game seconds: lets a merge or a drop finish its animation first
@@ -295,17 +443,44 @@ std::function<void()> CallThenFinish(T* c, void (T::*fn)(), GreetingTutorialStat
   };
 }
 
+// A tap spot with a bobbing arrow, kept over a button of the scene's interface.
+GameObject* SpotOver(GameObject* step, const std::string& name, Vec2 size, Finder find, std::function<void()> fn,
+                     bool hideWithout = false) {
+  GameObject* spot = Box(step, name, size, {0, 0});
+  Img(spot, "", {1, 0.92f, 0.45f, 0.3f}, true);
+  Bind(spot, std::move(fn));
+  Arrow(spot, {0, size.y / 2 + 40});
+  return Over(step, spot, std::move(find), hideWithout);
+}
+
+// A dimmer under a step's tap spots: a tap on it goes on only while none of them is shown
+// (their target is not on screen).
+void DimmerUnlessSpots(GameObject* step, GreetingTutorialState* g, std::vector<GameObject*> spots) {
+  std::vector<engine::Ref<GameObject>> refs(spots.begin(), spots.end());
+  GameObject* dim = Dimmer(step, [step = engine::Ref<GreetingTutorialState>(g), refs] {
+    for (auto& r : refs)
+      if (OnScreen(r.Get())) return;
+    if (auto* st = step.Get()) st->OnClickChangeState();
+  });
+  dim->SetAsFirstSibling();
+}
+
 // ---------------------------------------------------------------- merge scene
 
 // Merge two wheat, then two flour sacks, tap the mill for more, serve the first order.
 void First313(GameObject& go) {
   Tut t = MakeRoot(go);
-  Say(Step(t, "Welcome"), "tut_3_1_3_welcome");
+  {
+    GameObject* s = Step(t, "Welcome");
+    Say(s, "tut_3_1_3_welcome");
+    Funnel(s, 6, "lv1_board");
+  }
   {
     GameObject* s = Step(t, "MergeWheat");
     auto* m = s->AddComponent<MergeEventListenerTutorial>();
     m->itemId = "101_1_1";
     m->handTutorial = Hand(s);
+    Funnel(s, 7, "lv1_merge1");
   }
   Say(Step(t, "MergeAgainSay"), "tut_3_1_3_merge_again", {.delayPause = 0.8f});
   {
@@ -313,6 +488,7 @@ void First313(GameObject& go) {
     auto* m = s->AddComponent<MergeEventListenerTutorial>();
     m->itemId = "101_1_2";
     m->handTutorial = Hand(s);
+    Funnel(s, 8, "lv1_merge2");
   }
   Say(Step(t, "ProducerSay"), "tut_3_1_3_producer", {.delayPause = 0.8f});
   {
@@ -323,21 +499,31 @@ void First313(GameObject& go) {
     p->numberRequired = 2;
     p->focusFrame = Frame(s);
     p->iteractBtn = Hotspot(s, "TapProducer", {84, 84}, Call(p, &MergeSpawnEventListener::OnClickItem));
+    Funnel(s, 9, "lv1_producer");
   }
   {
     GameObject* s = Step(t, "Serve");
+    Funnel(s, 10, "lv1_serve");
     auto* g = Say(s, "tut_3_1_3_serve", {.pause = true, .delayPause = 0.8f, .tapAnywhere = false});
     auto* serve = s->AddComponent<InstructionServeTutorial>();
     GameObject* b = Btn(s, "BtnServe", {180, 64}, {150, -265}, "tut_btn_serve",
                         CallThenFinish(serve, &InstructionServeTutorial::OnBtnGoClick, g));
     b->SetActive(false);
     g->childs.emplace_back(b);
+    // Over the first order card's own serve button, where the strip shows one.
+    Over(s, b, [] {
+      auto* strip = TryInstance<NewTaskUIController>();
+      if (!strip) return static_cast<GameObject*>(nullptr);
+      for (auto& c : strip->taskItemControllers)
+        if (NewTaskUIItemController* card = c.Get()) return Get(card->BtnFinish);
+      return static_cast<GameObject*>(nullptr);
+    });
   }
   End(t);
 }
 
 // A dialog, then a marker on the item that one tap selects and uses.
-void ItemTutorial(GameObject& go, const std::string& itemId, const std::string& key) {
+void ItemTutorial(GameObject& go, const std::string& itemId, const std::string& key, bool chest = false) {
   Tut t = MakeRoot(go);
   GameObject* s = Step(t, "Item");
   auto* g = Say(s, key, {.pause = true, .dialog = TutorialTemplates::kBottomDialog, .tapAnywhere = false});
@@ -361,6 +547,20 @@ void ItemTutorial(GameObject& go, const std::string& itemId, const std::string& 
       if (auto* st = step.Get()) st->OnClickChangeState();
   });
   dim->SetAsFirstSibling();
+  // A used item may pay through a reward popup: the tutorial waits for it.
+  Step(t, "WaitReward")->AddComponent<WaitPanelDiscoveryTutorial>();
+  if (chest) {
+    // The tap selected the chest: the item panel's Open starts it.
+    GameObject* c = Step(t, "OpenChest");
+    auto* cg = Say(c, "tut_item_open_chest", {.pause = true, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
+    auto* info = c->AddComponent<ItemInformationTutorial>();
+    GameObject* open = SpotOver(c, "BtnOpenChest", {170, 64}, [] {
+      auto* ui = TryInstance<UIController>();
+      InfoDetailController* panel = ui ? ui->InfoDetailController.Get() : nullptr;
+      return panel ? Get(panel->BtnOpenChest) : nullptr;
+    }, CallThenFinish(info, &ItemInformationTutorial::OnClickOpenChest, cg), true);
+    DimmerUnlessSpots(c, cg, {open});
+  }
   End(t);
 }
 
@@ -424,7 +624,16 @@ void Inventory20000000(GameObject& go) {
     GameObject* s = Step(t, "Drop");
     s->AddComponent<DropInventoryTutorial>()->handTutorial = Hand(s);
   }
-  Say(Step(t, "Done"), "tut_20000000_done", {.delayPause = 0.8f});
+  {
+    GameObject* s = Step(t, "Done");
+    auto* g = Say(s, "tut_20000000_done", {.delayPause = 0.8f, .tapAnywhere = false});
+    auto* m = s->AddComponent<MergeGamePlayTutorial>();
+    GameObject* spot = SpotOver(s, "BtnInventory", {96, 96}, [] {
+      GamePlayController* board = GamePlayController::instance.Get();
+      return board ? Get(board->BtnInventory) : nullptr;
+    }, CallThenFinish(m, &MergeGamePlayTutorial::OnClickInventoryBtn, g), true);
+    DimmerUnlessSpots(s, g, {spot});
+  }
   End(t);
 }
 
@@ -465,7 +674,7 @@ void ShopTut(GameObject& go) {
 }
 
 template <class Marker>
-void EventTut(GameObject& go, const std::string& key) {
+void EventTut(GameObject& go, const std::string& key, bool collectItem = false) {
   Tut t = MakeRoot(go);
   GameObject* s = Step(t, "Event");
   auto* g = Say(s, key, {.pause = true, .dialog = TutorialTemplates::kBottomDialog, .tapAnywhere = false});
@@ -479,6 +688,24 @@ void EventTut(GameObject& go, const std::string& key) {
       if (auto* st = step.Get()) st->OnClickChangeState();
   });
   dim->SetAsFirstSibling();
+  if (collectItem) {
+    // The event's own item on the board: one tap on the marker collects it (no item: the step ends).
+    GameObject* c = Step(t, "CollectItem");
+    auto* cg = Say(c, "tut_event_collect_item", {.pause = true, .delayPause = 0.6f, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
+    auto* tap = c->AddComponent<EventTapHereTutorial>();
+    tap->ItemID = "2001_4_1";
+    engine::Ref<EventTapHereTutorial> ref(tap);
+    engine::Ref<GreetingTutorialState> st(cg);
+    GameObject* item = Hotspot(c, "TapItem", {84, 84}, [ref, st] {
+      if (auto* p = ref.Get()) {
+        p->OnClickOnItem();
+        p->ResetIgnoreLoopTutorial();
+      }
+      if (auto* x = st.Get()) x->OnClickChangeState();
+    });
+    Hand(item)->SetActive(true);
+    tap->tfResetPosition = {item};
+  }
   End(t);
 }
 
@@ -489,8 +716,11 @@ void DoubleBubble(GameObject& go) {
     auto* g = Say(s, "tut_bubble_select", {.pause = true, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
     auto* b = s->AddComponent<BreakDoubleBubbleTutorial>();
     b->ItemID = "209_4_1";
-    GameObject* spot = Hotspot(s, "TapBubble", {84, 84}, CallThenFinish(b, &BreakDoubleBubbleTutorial::OnSelectBubleClick, g));
+    auto* f = s->AddComponent<BubbleItemFocusTutorial>();
+    f->focusFrame = Frame(s);
+    GameObject* spot = Hotspot(s, "TapBubble", {84, 84}, CallThenFinish(static_cast<ItemFocusBase*>(f), &ItemFocusBase::OnClickItem, g));
     Hand(spot)->SetActive(true);
+    f->iteractBtn = spot;
     b->tfResetPosition = {spot};
   }
   {
@@ -573,6 +803,19 @@ void OrderInfo(GameObject& go) {
   GameObject* b = Btn(s, "BtnOrder", {200, 64}, {0, -230}, "tut_btn_look", CallThenFinish(o, &ShowOrderInfoController::OnShowOrderClick, g));
   b->SetActive(false);
   g->childs.emplace_back(b);
+  {
+    // The item-chain panel the order opened comes first: the task button is pointed at once
+    // the player has closed it (time runs, so it can close).
+    GameObject* l = Step(t, "OrderList");
+    auto* lg = Say(l, "tut_order_list", {.pause = false, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
+    auto* m = l->AddComponent<MergeGamePlayTutorial>();
+    GameObject* spot = SpotOver(l, "BtnTask", {96, 96}, []() -> GameObject* {
+      if (Shown<ListItemInfoPanelController>()) return nullptr;
+      auto* state = Shown<GamePlayState>();
+      return state ? Get(state->taskBtn) : nullptr;
+    }, CallThenFinish(m, &MergeGamePlayTutorial::OnClickTaskBtn, lg), true);
+    DimmerUnlessSpots(l, lg, {spot});
+  }
   End(t);
 }
 
@@ -596,6 +839,23 @@ void DailyMissions(GameObject& go) {
 
 // ---------------------------------------------------------------- hub
 
+GameObject* LevelPanelObject() {
+  auto* p = Shown<PanelLevelController>();
+  return p ? p->gameObject() : nullptr;
+}
+
+GameObject* LevelPanelPlay() {
+  auto* p = Shown<PanelLevelController>();
+  return p ? Get(p->GoBtnPlay) : nullptr;
+}
+
+GameObject* LevelPanelLevelUp() {
+  auto* p = Shown<PanelLevelController>();
+  return p ? Get(p->goLevelUpNoAds) : nullptr;
+}
+
+// The first visit of the restaurant: the greeting (the camera on the chef), the round table
+// that waits for its order, the level button, and Play on the level panel.
 void Hub10000000(GameObject& go) {
   Tut t = MakeRoot(go);
   {
@@ -614,25 +874,65 @@ void Hub10000000(GameObject& go) {
     });
     dim->SetActive(false);
     c->childs.emplace_back(dim);
+    // While the greeting shows, the camera stays on the chef.
+    GameObject* rig = s->GetWorld().CreateObject("CharacterCamera", s);
+    auto* vcam = rig->AddComponent<engine::VirtualCamera>();
+    vcam->priority = 20;
+    vcam->orthographicSize = 8;
+    vcam->SetEnabled(false);
+    rig->AddComponent<CharacterVirtualCameraAssign>();
+    Funnel(s, 2, "lv1_welcome");
   }
   {
-    GameObject* s = Step(t, "Play");
-    auto* g = Say(s, "tut_10000000_play", {.pause = true, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
-    auto* m = s->AddComponent<MainMenuTutorial>();
-    m->TutorialStep = 1;
-    GameObject* play = Box(s, "BtnPlay", {220, 100}, {0, 70});
-    auto* rt = play->GetComponent<engine::RectTransform>();
-    rt->anchorMin = rt->anchorMax = {0.5f, 0};
-    rt->SetAnchoredPosition({0, 70});
-    Img(play, "", {1, 0.92f, 0.45f, 0.3f}, true);
-    Bind(play, CallThenFinish(m, &MainMenuTutorial::OnClickPlayBtn, g));
-    Arrow(play, {0, 90});
-    play->SetActive(false);
-    g->childs.emplace_back(play);
-    // Everything but the play button is dimmed and held.
+    // Camera and chef go to the round table; its order bubble lights up over the dimmer.
+    GameObject* s = Step(t, "Counter");
+    s->AddComponent<FocusFurnitureTutorial>()->funitureId = 112;
+    auto* focus = s->AddComponent<SendMessageTutorialFocus>();
+    focus->location = TutorialLocationFocus::Task112;
+    focus->check = true;
+    focus->delay = 0.3f;
+    // The pause waits for the camera's glide.
+    Say(s, "tut_10000000_counter", {.delayPause = 2, .dialog = TutorialTemplates::kTopDialog});
+    Funnel(s, 3, "lv1_counter");
+  }
+  {
+    GameObject* s = Step(t, "OpenLevel");
+    auto* off = s->AddComponent<SendMessageTutorialFocus>();
+    off->location = TutorialLocationFocus::Task112;
+    off->check = false;
+    auto* g = Say(s, "tut_10000000_level", {.pause = true, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
+    auto* task = s->AddComponent<InstructionTaskTutorial>();
+    task->targetPos = kRoundTable;
+    GameObject* spot = SpotOver(s, "BtnLevel", {96, 96}, TopBarLevelButton,
+                                CallThenFinish(task, &InstructionTaskTutorial::OnClickTaskBtn, g));
+    spot->GetComponent<engine::RectTransform>()->SetAnchoredPosition({-180, 420});
     GameObject* dim = Full(s, "Dim");
     Img(dim, "", {0, 0, 0, 0.35f}, true);
     dim->SetAsFirstSibling();
+    Funnel(s, 4, "lv1_open_level");
+  }
+  {
+    // The level panel lies under the tutorial; its Play button is lifted above it. Time runs:
+    // the tap on Play loads the board.
+    GameObject* s = Step(t, "LevelPlay");
+    UnderTutorial(s, LevelPanelObject);
+    auto* lift = s->AddComponent<SendMessageTutorialFocus>();
+    lift->location = TutorialLocationFocus::PanelLevelPlay;
+    lift->check = true;
+    lift->delay = 0.2f;
+    auto* g = Say(s, "tut_10000000_play", {.pause = false, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
+    auto* m = s->AddComponent<MainMenuTutorial>();
+    m->TutorialStep = 1;
+    // Without the level panel the hub's own Play is pointed at (the tutorial's spot plays).
+    GameObject* play = SpotOver(s, "BtnPlay", {220, 100}, [] {
+      GameObject* p = LevelPanelPlay();
+      return p ? p : SceneObject("BtnPlay");
+    }, CallThenFinish(m, &MainMenuTutorial::OnClickPlayBtn, g));
+    play->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, -390});
+    GameObject* dim = Full(s, "Dim");
+    Img(dim, "", {0, 0, 0, 0.35f}, true);
+    dim->SetAsFirstSibling();
+    Funnel(s, 5, "lv1_play");
   }
   End(t);
 }
@@ -649,7 +949,113 @@ void TaskList12000000(GameObject& go) {
   End(t);
 }
 
-void Story(GameObject& go, const std::string& key) {
+TaskDetailPanel* DetailPanel() { return Shown<TaskDetailPanel>(); }
+
+GameObject* DetailPanelObject() {
+  auto* d = DetailPanel();
+  return d ? d->gameObject() : nullptr;
+}
+
+// The detail of the level's first order: what it asks and pays, then its claim (or, while it
+// is not ready, Play to cook it).
+void Detail0_1_1_1(GameObject& go) {
+  Tut t = MakeRoot(go);
+  {
+    GameObject* s = Step(t, "Detail");
+    UnderTutorial(s, DetailPanelObject);
+    Say(s, "tut_0_1_1_1", {.dialog = TutorialTemplates::kTopDialog});
+  }
+  {
+    GameObject* s = Step(t, "Claim");
+    UnderTutorial(s, DetailPanelObject);
+    auto* g = Say(s, "tut_0_1_1_1_claim", {.pause = true, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
+    auto* claim = s->AddComponent<TaskPanelTutorial>();
+    claim->taskId = "0_1_1";
+    auto* play = s->AddComponent<MainMenuTutorial>();
+    play->TutorialStep = 2;
+    GameObject* c = SpotOver(s, "BtnClaim", {220, 70}, [] {
+      auto* d = DetailPanel();
+      return d ? Get(d->claimBtn) : nullptr;
+    }, CallThenFinish(claim, &TaskPanelTutorial::OnTaskDetailClickFinish, g), true);
+    GameObject* p = SpotOver(s, "BtnPlay", {220, 70}, [] {
+      auto* d = DetailPanel();
+      return d ? Get(d->playBtn) : nullptr;
+    }, CallThenFinish(play, &MainMenuTutorial::OnClickPlayBtn, g), true);
+    DimmerUnlessSpots(s, g, {c, p});
+  }
+  End(t);
+}
+
+// After the order that opens the Decorate button: decoration mode, the round table's renovate
+// bubble, and one of its looks shown.
+void Decorate13000000(GameObject& go) {
+  Tut t = MakeRoot(go);
+  {
+    GameObject* s = Step(t, "Decorate");
+    UnderTutorial(s, DetailPanelObject);  // the claimed order's detail is on its way out
+    auto* g = Say(s, "tut_13000000", {.pause = true, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
+    auto* m = s->AddComponent<MainMenuTutorial>();
+    GameObject* spot = SpotOver(s, "BtnDecoration", {112, 88}, [] {
+      auto* hub = Shown<MainMenuState>();
+      return hub ? Get(hub->decorationBtn) : nullptr;
+    }, CallThenFinish(m, &MainMenuTutorial::OnClickDecorationBtn, g), true);
+    DimmerUnlessSpots(s, g, {spot});
+  }
+  {
+    GameObject* s = Step(t, "Renovate");
+    s->AddComponent<FocusFurnitureTutorial>()->funitureId = 112;
+    auto* g = Say(s, "tut_13000000_renovate",
+                  {.pause = true, .delayPause = 1.2f, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
+    auto* r = s->AddComponent<RenovateBtnTutorial>();
+    r->furnitureId = 112;
+    engine::Ref<RenovateBtnTutorial> ref(r);
+    GameObject* spot = SpotOver(s, "BtnRenovate", {90, 90}, [ref]() -> GameObject* {
+      if (!ref) return nullptr;
+      for (auto& d : ref->decorationItems)
+        if (DecorationItem* item = d.Get(); item && item->id == ref->furnitureId) return Get(item->decorationBubble);
+      return nullptr;
+    }, CallThenFinish(r, &RenovateBtnTutorial::OnClickRenovate, g), true);
+    DimmerUnlessSpots(s, g, {spot});
+  }
+  {
+    GameObject* s = Step(t, "Skin");
+    auto* g = Say(s, "tut_13000000_skin", {.pause = true, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
+    auto* d = s->AddComponent<DecorationSkinTutorial>();
+    d->furnitureId = 112;
+    d->skin = 2;
+    GameObject* b = Btn(s, "BtnTryLook", {220, 64}, {0, 120}, "tut_btn_try_look", CallThenFinish(d, &DecorationSkinTutorial::OnClickSkin, g));
+    b->SetActive(false);
+    g->childs.emplace_back(b);
+  }
+  End(t);
+}
+
+// The level button, then the level panel's level-up (shown when the level's orders are done).
+template <class Opener, class Closer>
+void LevelFollowUp(GameObject& go, const std::string& key, void (Opener::*open)(), void (Closer::*up)()) {
+  Tut t = MakeRoot(go);
+  {
+    GameObject* s = Step(t, "Level");
+    UnderTutorial(s, DetailPanelObject);
+    auto* g = Say(s, key, {.pause = true, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
+    auto* o = s->AddComponent<Opener>();
+    GameObject* spot = SpotOver(s, "BtnLevel", {96, 96}, TopBarLevelButton, CallThenFinish(o, open, g), true);
+    DimmerUnlessSpots(s, g, {spot});
+  }
+  {
+    GameObject* s = Step(t, "LevelUp");
+    UnderTutorial(s, LevelPanelObject);
+    // Time runs: the panel's level-up view plays in before its button shows.
+    auto* g = Say(s, key + "_level_up", {.pause = false, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
+    auto* c = s->AddComponent<Closer>();
+    GameObject* spot = SpotOver(s, "BtnLevelUp", {240, 64}, LevelPanelLevelUp, CallThenFinish(c, up, g), true);
+    DimmerUnlessSpots(s, g, {spot});
+  }
+  End(t);
+}
+
+// A story page; the skip button goes to the end.
+Tut StoryPages(GameObject& go, const std::string& key, const std::string& skipText) {
   Tut t = MakeRoot(go);
   GameObject* s = Step(t, "Story");
   GameObject* page = Full(s, "Page");
@@ -663,6 +1069,70 @@ void Story(GameObject& go, const std::string& key) {
   story->DisplayText = reveal;
   Bind(page, Call(story, &StoryState::OnClickChangeState));
   Txt(page, "Hint", {400, 40}, {0, -400}, engine::Localization::Text("tut_tap_to_continue"), 20)->color = {1, 1, 1, 0.8f};
+  auto* skip = s->AddComponent<BtnSkipController>();
+  skip->StateMachine = t.machine;
+  skip->TextSkip = skipText;
+  GameObject* b = Btn(s, "BtnSkip", {120, 56}, {190, 420}, "tut_btn_skip", Call(skip, &BtnSkipController::OnBtnSkipClick));
+  (void)b;
+  return t;
+}
+
+// The end step's index, for the skip button.
+void SkipToEnd(Tut& t) {
+  if (auto* skip = t.states->GetComponentInChildren<BtnSkipController>(true))
+    skip->goToStateIndex = static_cast<int>(t.states->ChildCount()) - 1;
+}
+
+// Story 2 (the round table is built), then the camera and the chef at the table.
+void Story2(GameObject& go) {
+  Tut t = StoryPages(go, "story_2", "Story_2");
+  {
+    GameObject* s = Step(t, "Table");
+    s->AddComponent<SetTargetCamera>()->targetPos = kRoundTable;
+    s->AddComponent<SetCharacterTargetTutorial>()->characterTarget = kRoundTable + engine::Vec3{0.9f, -0.6f, 0};
+    Say(s, "tut_story_2_table", {.pause = false, .dialog = TutorialTemplates::kTopDialog});
+  }
+  End(t);
+  SkipToEnd(t);
+}
+
+// The second room opens: after the story, the chef shows where the current order waits.
+void StoryOpenRes2(GameObject& go) {
+  Tut t = StoryPages(go, "story_open_res2", "Story_OpenRes2");
+  {
+    GameObject* s = Step(t, "Room");
+    s->AddComponent<ShowRes2Tutorial>();
+    Say(s, "tut_story_open_res2_room", {.pause = false, .dialog = TutorialTemplates::kTopDialog});
+  }
+  End(t);
+  SkipToEnd(t);
+}
+
+// The achievement panel's first opening: its missions, then its reward strip.
+void Achievement(GameObject& go) {
+  Tut t = MakeRoot(go);
+  auto panel = [] {
+    auto* p = Shown<EventAchievementPanelController>();
+    return p ? p->gameObject() : nullptr;
+  };
+  {
+    GameObject* s = Step(t, "Missions");
+    UnderTutorial(s, panel);
+    Say(s, "tut_event_achievement_missions", {.dialog = TutorialTemplates::kBottomDialog});
+    Over(s, Frame(s), [] {
+      auto* p = Shown<EventAchievementPanelController>();
+      return p ? Get(p->tfMissions) : nullptr;
+    }, true);
+  }
+  {
+    GameObject* s = Step(t, "Rewards");
+    UnderTutorial(s, panel);
+    Say(s, "tut_event_achievement_rewards", {.dialog = TutorialTemplates::kBottomDialog});
+    Over(s, Frame(s), [] {
+      auto* p = Shown<EventAchievementPanelController>();
+      return p ? Get(p->tfStrip) : nullptr;
+    }, true);
+  }
   End(t);
 }
 
@@ -677,7 +1147,7 @@ void TutorialTemplates::Register(engine::Catalogue& c) {
   c.RegisterTemplate("Tutorial/ShopTutorial", ShopTut);
   c.RegisterTemplate("Tutorial/901_10_1", [](GameObject& g) { ItemTutorial(g, "901_10_1", "tut_901_10_1"); });
   c.RegisterTemplate("Tutorial/board2", [](GameObject& g) { Talk(g, "tut_board2"); });
-  c.RegisterTemplate("Tutorial/EventCollect", [](GameObject& g) { EventTut<EventCollectTutorial>(g, "tut_event_collect"); });
+  c.RegisterTemplate("Tutorial/EventCollect", [](GameObject& g) { EventTut<EventCollectTutorial>(g, "tut_event_collect", true); });
   c.RegisterTemplate("Tutorial/EventLeaderboard",
                      [](GameObject& g) { EventTut<EventLeaderboardTutorial>(g, "tut_event_leaderboard"); });
   c.RegisterTemplate("Tutorial/EventRush", [](GameObject& g) { EventTut<EventRushTutorial>(g, "tut_event_rush"); });
@@ -696,18 +1166,24 @@ void TutorialTemplates::Register(engine::Catalogue& c) {
                      ItemTut{"Tutorial/107_6_1", "107_6_1"}, ItemTut{"Tutorial/209_4_5", "209_4_5"},
                      ItemTut{"Tutorial/23_6_1", "23_6_1"}, ItemTut{"Tutorial/27_4_1", "27_4_1"}}) {
     std::string item = it.item;
-    c.RegisterTemplate(it.address, [item](GameObject& g) { ItemTutorial(g, item, "tut_item_" + item); });
+    const bool chest = item == "23_6_1" || item == "107_6_1";  // closed chests: opened from the item panel
+    c.RegisterTemplate(it.address, [item, chest](GameObject& g) { ItemTutorial(g, item, "tut_item_" + item, chest); });
   }
   // Hub and task panels.
   c.RegisterTemplate("Tutorial10000000", Hub10000000);
   c.RegisterTemplate("Tutorial12000000", TaskList12000000);
-  c.RegisterTemplate("Tutorial0_1_1_1", [](GameObject& g) { Talk(g, "tut_0_1_1_1", kTopDialog); });
-  c.RegisterTemplate("Tutorial13000000", [](GameObject& g) { Talk(g, "tut_13000000", kTopDialog); });
-  c.RegisterTemplate("Tutorial15000000", [](GameObject& g) { Talk(g, "tut_15000000", kTopDialog); });
-  c.RegisterTemplate("Tutorial17000000", [](GameObject& g) { Talk(g, "tut_17000000", kTopDialog); });
+  c.RegisterTemplate("Tutorial0_1_1_1", Detail0_1_1_1);
+  c.RegisterTemplate("Tutorial13000000", Decorate13000000);
+  c.RegisterTemplate("Tutorial15000000", [](GameObject& g) {
+    LevelFollowUp(g, "tut_15000000", &InstructionFinishLevelTutorial::OnBtnFinishLevelClick, &PanelLevelTutorial::OnBtnLevelUpClick);
+  });
+  c.RegisterTemplate("Tutorial17000000", [](GameObject& g) {
+    LevelFollowUp(g, "tut_17000000", &TopBarTutorial::OnClickLevelBtn, &InstructionFinishLevelTutorial::OnBtnFinishLevel2Click);
+  });
   // The dice board's furniture: from the skin panel of its first piece, and when a piece is built.
   c.RegisterTemplate("TutDecorationEvent1001", [](GameObject& g) { Talk(g, "tut_decor_event_1001", kTopDialog); });
   c.RegisterTemplate("TutDecorationEvent1001_2", [](GameObject& g) { Talk(g, "tut_decor_event_1001_2", kTopDialog); });
-  c.RegisterTemplate("Story_2", [](GameObject& g) { Story(g, "story_2"); });
-  c.RegisterTemplate("Story_OpenRes2", [](GameObject& g) { Story(g, "story_open_res2"); });
+  c.RegisterTemplate("Story_2", Story2);
+  c.RegisterTemplate("Story_OpenRes2", StoryOpenRes2);
+  c.RegisterTemplate(kAchievementTutorial, Achievement);
 }

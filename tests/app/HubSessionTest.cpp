@@ -125,14 +125,18 @@ TEST_F(HubSession, ASaveWithLevelOneDoneLevelsUpInTheHubAndServesALevelTwoOrderO
     skins->OnClickCloseBtn();
     hw.Advance(0.5);
   }
-  // Level 1's furniture opens story 2 over the hub; the player taps through it.
-  for (int i = 0; i < 4 && world().FindObjectOfType<StoryState>(); ++i) {
-    engine::GameObject* page = world().FindObjectOfType<StoryState>()->gameObject()->Find("Page");
-    ASSERT_NE(page, nullptr);
-    engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(page));
+  // Level 1's furniture opens story 2 over the hub; the player taps through it and through
+  // the look at the new table that follows.
+  for (int i = 0; i < 6 && (world().FindObjectOfType<StoryState>() || world().FindObjectOfType<GreetingTutorialState>()); ++i) {
+    engine::GameObject* tap = nullptr;
+    if (auto* story = world().FindObjectOfType<StoryState>()) tap = story->gameObject()->Find("Page");
+    else if (auto* step = world().FindObjectOfType<GreetingTutorialState>()) tap = step->gameObject()->Find("TapToContinue");
+    if (!tap) break;
+    engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(tap));
     hw.Advance(0.5);
   }
   EXPECT_EQ(world().FindObjectOfType<StoryState>(), nullptr);
+  EXPECT_EQ(world().FindObjectOfType<GreetingTutorialState>(), nullptr);
   EXPECT_EQ(world().timeScale(), 1);
 
   // The play button leads to the board, where the order is served.

@@ -13,6 +13,7 @@
 #include "engine/ui/Screen.h"
 #include "foundation/MessageManager.h"
 #include "shell/CanvasFit.h"
+#include "shell/tutorial/TutorialStates.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
@@ -119,6 +120,10 @@ TEST_F(ScreenFitPlacement, TheBootCapsAWideScreensResolution) {
 
 TEST_F(ScreenFitPlacement, TheHubCameraSortsByHeightAndTheCharacterRestsOutOfView) {
   BootInto(540, 960);
+  // The first visit's greeting holds the camera on the character: it is taken away here.
+  for (auto* root : world().FindObjectsOfType<TutorialRoot>(true)) world().DestroyImmediate(root->gameObject());
+  world().SetTimeScale(1);
+  hw.Step(2);
   auto* cam = engine::Camera::main();
   ASSERT_NE(cam, nullptr);
   EXPECT_EQ(cam->transparencySortAxis.y, 1.f);

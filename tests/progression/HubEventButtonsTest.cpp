@@ -14,6 +14,10 @@
 #include "progression/CameraFurnitureFocus.h"
 #include "services/APIController.h"
 #include "shell/UIController.h"
+#include "shell/tutorial/TutorialStates.h"
+#include "shell/tutorial/TutorialTemplates.h"
+#include "engine/anim/StateMachine.h"
+#include "engine/ui/Canvas.h"
 #include "tests/progression/HubFixture.h"
 
 namespace {
@@ -223,6 +227,58 @@ TEST_F(HubEventButtons, ClaimsFromTheHubsPanelsClearItsDotsAndAnEndedCountdown) 
   EXPECT_FALSE(Shown(state->goBtnEventAchievement));
   hw.Advance(2);
   EXPECT_EQ(state->txtEventAchievementTime->text, "Completed");
+}
+
+// The achievement panel's first opening in an event opens its tutorial over the panel: the
+// missions, then the reward strip, each framed; the flag is saved and a second opening shows none.
+TEST_F(HubEventButtons, TheAchievementPanelsFirstOpeningShowsItsTutorialOnce) {
+  LiveopsTemplates::Register(world().GetCatalogue());
+  TutorialTemplates::Register(world().GetCatalogue());
+  lo->IsInAchievementEvent = true;
+  lo->AchievementEndTime = In(3600, false);
+  state->CheckEvent();
+  state->OnClickEventAchievementBtn();
+  hw.Step(3);
+  auto* panel = world().FindObjectOfType<EventAchievementPanelController>();
+  ASSERT_NE(panel, nullptr);
+  auto* tut = world().FindObjectOfType<TutorialRoot>();
+  ASSERT_NE(tut, nullptr) << "the tutorial opened with the panel";
+  auto* machine = tut->gameObject()->GetComponentInChildren<engine::StateMachine>();
+  ASSERT_NE(machine, nullptr);
+  EXPECT_EQ(machine->CurrentStateName(), "Missions");
+  EXPECT_LT(panel->gameObject()->GetComponent<engine::Canvas>()->sortingOrder, TutorialTemplates::kSortingOrder)
+      << "the panel lies under the tutorial";
+  auto frameOver = [&](engine::GameObject* target) {
+    engine::GameObject* frame = machine->CurrentState()->Find("FocusFrame");
+    if (!frame || !frame->ActiveInHierarchy()) return false;
+    const engine::Vec2 a = engine::EventSystem::ScreenPointOf(frame), b = engine::EventSystem::ScreenPointOf(target);
+    return std::abs(a.x - b.x) < 1.5f && std::abs(a.y - b.y) < 1.5f;
+  };
+  EXPECT_TRUE(frameOver(panel->tfMissions.Get()));
+  auto disk = OnDisk();
+  ASSERT_NE(disk, nullptr);
+  EXPECT_TRUE(disk->LiveopsData.IsShowAchievementTut);
+  auto tapOn = [&] {
+    engine::GameObject* dim = machine->CurrentState()->Find("TapToContinue");
+    ASSERT_TRUE(dim && dim->ActiveInHierarchy());
+    ASSERT_TRUE(engine::EventSystem::current().Click(dim));
+    hw.Advance(0.5);
+  };
+  tapOn();
+  ASSERT_EQ(machine->CurrentStateName(), "Rewards");
+  hw.Step(2);
+  EXPECT_TRUE(frameOver(panel->tfStrip.Get()));
+  tapOn();
+  hw.Advance(0.5);
+  EXPECT_EQ(world().FindObjectOfType<TutorialRoot>(), nullptr);
+  EXPECT_GE(panel->gameObject()->GetComponent<engine::Canvas>()->sortingOrder, TutorialTemplates::kSortingOrder) << "the panel is back on top";
+  EXPECT_EQ(world().timeScale(), 1);
+  panel->OnHide();
+  hw.Advance(1);
+  state->OnClickEventAchievementBtn();
+  hw.Step(3);
+  EXPECT_NE(world().FindObjectOfType<EventAchievementPanelController>(), nullptr);
+  EXPECT_EQ(world().FindObjectOfType<TutorialRoot>(), nullptr) << "shown once an event";
 }
 
 TEST_F(HubEventButtons, TheLockedDiceButtonShowsFromLevelTwoAndItsToastSaysSeven) {

@@ -32,6 +32,10 @@
 #include "shop/PackController.h"
 #include "progression/DecorationItem.h"
 #include "progression/DecorationState.h"
+#include "progression/PanelLevelController.h"
+#include "engine/anim/StateMachine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "progression/NewTaskUIController.h"
 #include "progression/NewTaskUIItemController.h"
 #include "progression/TaskPanelController.h"
@@ -644,6 +648,107 @@ bool Replay::Step(const std::vector<std::string>& w, std::string& error) {
       const engine::Vec3 a = hand->WorldPosition(), b = cell->GetPosition();
       const float d = std::abs(a.x - b.x) + std::abs(a.y - b.y);
       if (d > 0.01f) return error = "the hand is not over " + Point(n[0], n[1]).ToString(), false;
+      return true;
+    }
+    if (key == "step") {
+      // The running tutorial's current step ("none": no tutorial is on screen).
+      if (w.size() != 3) return error = "expect step NAME|none", false;
+      std::string now = "none";
+      for (auto* root : world.FindObjectsOfType<TutorialRoot>())
+        if (auto* m = root->gameObject()->GetComponentInChildren<engine::StateMachine>(); m && !root->gameObject()->IsDestroying())
+          if (engine::GameObject* st = m->CurrentState(); st && st->ActiveInHierarchy()) now = st->name;
+      if (now != w[2]) return error = "the tutorial is on step " + now + ", expected " + w[2], false;
+      return true;
+    }
+    if (key == "pointer") {
+      // expect pointer NAME [in PARENT] | expect pointer cell X Y: the current tutorial step
+      // points there (a tap spot, frame or hand of the step lies over it, or the step lifted
+      // it above its layer), and no shown dialog covers it.
+      engine::GameObject* step = nullptr;
+      engine::Canvas* layer = nullptr;
+      for (auto* root : world.FindObjectsOfType<TutorialRoot>())
+        if (auto* m = root->gameObject()->GetComponentInChildren<engine::StateMachine>())
+          if (engine::GameObject* st = m->CurrentState(); st && st->ActiveInHierarchy()) {
+            step = st;
+            layer = root->gameObject()->GetComponent<engine::Canvas>();
+          }
+      if (!step) return error = "no tutorial step is on screen", false;
+      engine::GameObject* target = nullptr;
+      std::string what;
+      if (w.size() == 5 && w[2] == "cell" && ints(3, 2, n)) {
+        IHolder* cell = board ? board->GetItemHolder(Point(n[0], n[1])) : nullptr;
+        if (!cell) return error = "no board cell " + Point(n[0], n[1]).ToString(), false;
+        target = cell->GetTransform();
+        what = Point(n[0], n[1]).ToString();
+      } else if (w.size() == 3 || (w.size() == 5 && w[3] == "in")) {
+        // Outside every tutorial (a tutorial's spot may bear the name of what it points at).
+        std::function<engine::GameObject*(engine::GameObject*, const std::string&)> outside =
+            [&](engine::GameObject* g, const std::string& name) -> engine::GameObject* {
+          if (!g->ActiveInHierarchy() || g->IsDestroying() || g->GetComponent<TutorialRoot>()) return nullptr;
+          if (g->name == name) return g;
+          for (auto& c : g->Children())
+            if (auto* hit = outside(c.get(), name)) return hit;
+          return nullptr;
+        };
+        for (auto* sc : world.LoadedScenes())
+          for (auto* root : sc->RootObjects()) {
+            if (target) continue;
+            engine::GameObject* from = w.size() == 5 ? outside(root, w[4]) : root;
+            if (from) target = outside(from, w[2]);
+          }
+        what = "'" + w[2] + "'";
+        if (!target) return error = "no shown " + what + " outside the tutorial", false;
+      } else {
+        return error = "expect pointer NAME [in PARENT] | expect pointer cell X Y", false;
+      }
+      const engine::Rect at = engine::EventSystem::ScreenRectOf(target).width > 0
+                                  ? engine::EventSystem::ScreenRectOf(target)
+                                  : engine::Rect{engine::EventSystem::ScreenPointOf(target).x - 30,
+                                                 engine::EventSystem::ScreenPointOf(target).y - 30, 60, 60};
+      bool pointed = false;
+      // Lifted above the tutorial's layer?
+      for (engine::GameObject* g = target; g && !pointed; g = g->Parent())
+        if (auto* c = g->GetComponent<engine::Canvas>(); c && c->overrideSorting)
+          pointed = layer && c->sortingOrder > layer->sortingOrder;
+      // A shown part of the step over it (not a full-screen dimmer, not a dialog).
+      std::function<void(engine::GameObject*)> scan = [&](engine::GameObject* g) {
+        if (pointed || !g->ActiveInHierarchy() || g->GetComponent<TutorialDialogView>()) return;
+        if (g->GetComponent<engine::RectTransform>() && g != step) {
+          const engine::Rect r = engine::EventSystem::ScreenRectOf(g);
+          const bool whole = r.width >= engine::Screen::Width() * 0.9f && r.height >= engine::Screen::Height() * 0.9f;
+          const engine::Vec2 c = r.center();
+          if (!whole && r.width > 0 && c.x >= at.x && c.x <= at.xMax() && c.y >= at.y && c.y <= at.yMax()) pointed = true;
+        }
+        for (auto& ch : g->Children()) scan(ch.get());
+      };
+      scan(step);
+      if (!pointed) return error = "the step " + step->name + " does not point at " + what, false;
+      for (auto* view : world.FindObjectsOfType<TutorialDialogView>())
+        if (engine::GameObject* panel = view->dialogPanel.Get(); panel && panel->ActiveInHierarchy() && !view->Hiding())
+          if (engine::EventSystem::ScreenRectOf(panel).Overlaps(at))
+            return error = "a dialog (\"" + (view->dialog ? view->dialog->text : std::string()) + "\") covers " + what, false;
+      return true;
+    }
+    if (key == "focus") {
+      // expect focus 112: the round table's order bubble shows over the tutorial's layer;
+      // expect focus play: the level panel's Play is lifted above it.
+      if (w.size() != 3 || (w[2] != "112" && w[2] != "play")) return error = "expect focus 112|play", false;
+      if (w[2] == "112") {
+        DecorationItem* table = nullptr;
+        for (auto* item : world.FindObjectsOfType<DecorationItem>())
+          if (item->id == 112) table = item;
+        if (!table || !table->taskBubble) return error = "the hub shows no round table with an order bubble", false;
+        auto sprites = table->taskBubble->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true);
+        if (sprites.empty()) return error = "the round table's bubble draws nothing", false;
+        for (auto* r : sprites)
+          if (r->sortingOrder < 200) return error = "the round table's bubble is not raised over the tutorial", false;
+        return true;
+      }
+      auto* panel = world.FindObjectOfType<PanelLevelController>();
+      engine::GameObject* play = panel ? panel->GoBtnPlay.Get() : nullptr;
+      if (!play || !play->ActiveInHierarchy()) return error = "no level panel with its Play is shown", false;
+      auto* c = play->GetComponent<engine::Canvas>();
+      if (!c || !c->overrideSorting || c->sortingOrder != 220) return error = "the level panel's Play is not lifted to 220", false;
       return true;
     }
     if (key == "camera") {

@@ -51,7 +51,13 @@
 //                                 words); camera X Y (where the main camera looks); strip whole (no
 //                                 order card is cut at the strip's edge); popups KIND...|none
 //                                 (the hub's popups on screen, of rating pack sign-in reward
-//                                 feedback skin, in that order)
+//                                 feedback skin, in that order); step NAME|none (the
+//                                 tutorial's current step); pointer NAME [in PARENT] | pointer cell
+//                                 X Y (the current step points there: a tap spot, frame or hand of
+//                                 it lies over the thing, or the thing is lifted above the tutorial,
+//                                 and no dialog covers it); focus 112|play (the round table's order
+//                                 bubble is raised over the tutorial; the level panel's Play is
+//                                 lifted to 220)
 //
 // The golden save is golden/<script name>.json beside the script. Values that come from the
 // wall clock are masked and instance ids are numbered in order of appearance, so two runs of

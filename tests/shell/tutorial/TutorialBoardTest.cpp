@@ -13,6 +13,10 @@
 #include "shell/tutorial/TutorialPointers.h"
 #include "shell/tutorial/TutorialStates.h"
 #include "shell/tutorial/TutorialTemplates.h"
+#include "board/InfoDetailController.h"
+#include "board/ListItemInfoPanelController.h"
+#include "progression/TaskPanelController.h"
+#include "shell/UIController.h"
 #include "tests/board/MergeSceneFixture.h"
 
 using engine::GameObject;
@@ -399,4 +403,100 @@ TEST_F(HenHouseAndHamper, TheHamperAndTheNoteArriveByDropsAndStartTheirTutorials
   EXPECT_FALSE(dc->IsDoneTutorial("27_4_1"));
   EXPECT_EQ(DropsOf(6, 3, 2), (std::vector<std::string>{"27_4_1", "5_1_1"}));
   EXPECT_TRUE(dc->IsDoneTutorial("27_4_1"));
+}
+
+// ---------------------------------------------------------------- templates on the real board
+
+class BoardTutorials : public TutorialBoard {
+ protected:
+  void Prepare() override {
+    records = {{"101_1_2", 2, 2}, {"102_1_4", 0, 0}};
+    TutorialBoard::Prepare();
+  }
+  // The running tutorial's current step.
+  GameObject* StepNow() {
+    auto* r = world().FindObjectOfType<TutorialRoot>();
+    auto* m = r ? r->gameObject()->GetComponentInChildren<engine::StateMachine>() : nullptr;
+    return m ? m->CurrentState() : nullptr;
+  }
+  std::string StepName() {
+    GameObject* s = StepNow();
+    return s ? s->name : "none";
+  }
+  bool WaitForStep(const std::string& name) {
+    for (int i = 0; i < 60 && StepName() != name; ++i) hw.Advance(0.1);
+    return StepName() == name;
+  }
+  // A shown part of the current step by name, tapped through the event system.
+  void TapPart(const std::string& name) {
+    GameObject* step = StepNow();
+    ASSERT_NE(step, nullptr);
+    GameObject* part = step->Find(name);
+    ASSERT_TRUE(part && part->ActiveInHierarchy()) << name;
+    events().Click(PointOf(part));
+    hw.Step(1);
+  }
+  // The part of the current step lies over `target` on screen.
+  void ExpectOver(const std::string& name, GameObject* target) {
+    GameObject* part = StepNow() ? StepNow()->Find(name) : nullptr;
+    ASSERT_TRUE(part && part->ActiveInHierarchy()) << name;
+    ASSERT_NE(target, nullptr);
+    const engine::Vec2 a = PointOf(part), b = PointOf(target);
+    EXPECT_NEAR(a.x, b.x, 1.5) << name;
+    EXPECT_NEAR(a.y, b.y, 1.5) << name;
+  }
+};
+
+// A closed chest's tutorial: the marker's tap selects it, then the item panel's Open, pointed at
+// by the tutorial, starts it.
+TEST_F(BoardTutorials, AChestsTutorialOpensItThroughTheItemPanel) {
+  TutorialTemplates::Register(world().GetCatalogue());
+  board->SpawnItemController("107_6_1", Cell(4, 4), Cell(4, 4)->GetPosition(), ITEM_STATUS::NONE);
+  ASSERT_TRUE(WaitForStep("Item"));
+  hw.Advance(1);
+  ExpectOver("TapItem", Cell(4, 4)->GetTransform());
+  TapPart("TapItem");
+  ASSERT_TRUE(WaitForStep("OpenChest"));
+  hw.Advance(0.5);
+  auto* ui = world().FindObjectOfType<UIController>();
+  InfoDetailController* info = ui ? ui->InfoDetailController.Get() : nullptr;
+  ASSERT_NE(info, nullptr);
+  ExpectOver("BtnOpenChest", info->BtnOpenChest.Get());
+  auto rec = RecordAt(4, 4);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->UnlockStart, 0);
+  TapPart("BtnOpenChest");
+  hw.Advance(1);
+  EXPECT_EQ(rec->UnlockStart, 1) << "the chest is opening";
+  EXPECT_EQ(world().FindObjectOfType<TutorialRoot>(), nullptr);
+  EXPECT_EQ(world().timeScale(), 1);
+}
+
+// Closing the inventory at level 3: the order information, then the order list through the
+// board's task button, pointed at by the tutorial.
+TEST_F(BoardTutorials, TheOrderInformationEndsAtTheTaskListButton) {
+  TutorialTemplates::Register(world().GetCatalogue());
+  g->Level = 3;
+  events().Click(PointOf(Button()));
+  hw.Advance(1);
+  ASSERT_NE(Panel(), nullptr);
+  Panel()->OnHide();
+  ASSERT_TRUE(WaitForStep("OrderInfo"));
+  hw.Advance(0.5);
+  TapPart("BtnOrder");
+  ASSERT_TRUE(WaitForStep("OrderList"));
+  hw.Advance(1);
+  // The order opened its item-chain panel; the task button is pointed at once it is closed.
+  auto* chain = world().FindObjectOfType<ListItemInfoPanelController>();
+  ASSERT_NE(chain, nullptr);
+  EXPECT_FALSE(StepNow()->Find("BtnTask")->ActiveSelf());
+  chain->OnHide();
+  hw.Advance(1.5);
+  EXPECT_EQ(world().timeScale(), 1);
+  ExpectOver("BtnTask", state->taskBtn.Get());
+  TapPart("BtnTask");
+  hw.Advance(1);
+  EXPECT_NE(world().FindObjectOfType<TaskPanelController>(), nullptr) << "the order list opened";
+  EXPECT_EQ(world().FindObjectOfType<TutorialRoot>(), nullptr);
+  EXPECT_EQ(world().timeScale(), 1);
 }

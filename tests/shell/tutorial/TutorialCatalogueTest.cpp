@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/MessageManager.h"
+#include "liveops/EventAchievementPanelController.h"
 #include "progression/DailyMissionBtn.h"
 #include "progression/InfoDailyTaskController.h"
 #include "progression/MainMenuState.h"
@@ -37,6 +38,7 @@ std::vector<std::string> TriggerAddresses() {
   MainMenuState hub;
   InfoDailyTaskController daily;
   DailyMissionBtn missions;
+  EventAchievementPanelController achievement;
   return {s.tutorial3_1_3Template, s.tutorial23_6_1Template, s.tutorial11100000Template, s.tutorial27_4_1Template,
           s.GetItemFromInventoryTutorialTemplate, s.ShopTutorialTemplate, s.tutorial901_10_1, s.tutorial_board2,
           s.tutEventCollect, s.tutEventLeaderboard, s.tutEventRush, b.tutorial20000000Template,
@@ -46,7 +48,7 @@ std::vector<std::string> TriggerAddresses() {
           td.tutorial0_1_1_1Template, td.tutorial13000000Template, td.tutorial15000000Template,
           td.tutorial17000000Template, hub.pfTutorial10000000, hub.PfStory_2, hub.pfStory_OpenRes2,
           hub.pfTutDecorationEvent1001, hub.pfTutDecorationEvent1001_2, daily.Tutorial,
-          missions.pfDailyMissionTutorial};
+          missions.pfDailyMissionTutorial, achievement.tutorialTemplate};
 }
 
 class TutorialCatalogue : public HeadlessTest {
