@@ -81,6 +81,7 @@ TEST_F(ShopPanel, BoxPricesGrowBy15PerBox) {
   box->OnClickPurchaseBtn();
   box->OnClickPurchaseBtn();
   EXPECT_EQ(box->Price(), base + 30);
+  dc->FlushSaves();
   const int saves = dc->savesWritten;
   box->OnClickPurchaseBtn();
   dc->FlushSaves();
