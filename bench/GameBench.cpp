@@ -212,7 +212,7 @@ bool BootFurnished(Session& s) {
   if (!s.Await(kHubScene)) return false;
   auto* dc = DataController::Instance();
   FurnishAndFill(*dc->GetGameData());
-  if (!dc->SaveData(false)) return false;
+  if (!dc->SaveDataAndWait(false)) return false;
   double unix = s.wall->UnixSeconds() + 60;
   s.End();
   s.Boot(unix);

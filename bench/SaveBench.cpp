@@ -63,18 +63,33 @@ struct BenchWorld {
   }
 };
 
-// DataController.SaveData: stamp, serialise, scramble, atomic write (with fsync) of data.dat.
+// DataController.SaveData as a frame pays it: stamp, serialise, scramble and the hand-over to
+// the writer (main-thread CPU; the write itself runs on the worker, waited for untimed).
 void BM_SaveFullRecord(benchmark::State& state) {
   BenchWorld w;
-  for (auto _ : state) benchmark::DoNotOptimize(w.dc->SaveData(false));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(w.dc->SaveData(false));
+    state.PauseTiming();
+    w.dc->FlushSaves();
+    state.ResumeTiming();
+  }
   state.counters["bytes"] = static_cast<double>(engine::Files::Read(w.dc->dataPath)->size());
+  state.counters["goal_us"] = 1000;
 }
 BENCHMARK(BM_SaveFullRecord)->Unit(benchmark::kMicrosecond);
+
+// A save waited for until it is on disk (the purchase and leaving roads): the CPU of every
+// thread, with the atomic write's fsyncs.
+void BM_SaveFullRecordToDisk(benchmark::State& state) {
+  BenchWorld w;
+  for (auto _ : state) benchmark::DoNotOptimize(w.dc->SaveDataAndWait(false));
+}
+BENCHMARK(BM_SaveFullRecordToDisk)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 // Reading data.dat back: read, unscramble, parse into a new record.
 void BM_LoadFullRecord(benchmark::State& state) {
   BenchWorld w;
-  w.dc->SaveData(false);
+  w.dc->SaveDataAndWait(false);
   for (auto _ : state) {
     auto raw = engine::Files::Read(w.dc->dataPath);
     auto data = SaveFile::Decode(*raw, w.dc->KEY);

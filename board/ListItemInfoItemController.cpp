@@ -163,7 +163,7 @@ void ListItemInfoItemController::ShowReward() {
   const int slot = slotInShop(iid);
   if (slot != 0) {
     engine::Prefs::SetInt(RemainKey(slot), engine::Prefs::GetInt(RemainKey(slot), 0) - 1);
-    engine::Prefs::Save();
+    engine::Prefs::SaveSoon();
   }
   auto row = dc->GetItemDataBase(iid);
   auto* rh = TryInstance<ResourceHelper>();

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "engine/FileWriter.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -40,8 +41,7 @@ void Prefs::Reload() {
   }
 }
 
-bool Prefs::SaveNow() const {
-  if (folder_.empty()) return false;
+std::string Prefs::Serialise() const {
   nlohmann::json j = nlohmann::json::object();
   for (auto& [k, v] : values_) {
     if (auto* i = std::get_if<int>(&v))
@@ -51,7 +51,17 @@ bool Prefs::SaveNow() const {
     else
       j[k] = std::get<std::string>(v);
   }
-  return Files::WriteAtomic(FilePath(), j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool Prefs::SaveNow() const {
+  if (folder_.empty()) return false;
+  return Files::WriteAtomic(FilePath(), Serialise());
+}
+
+void Prefs::SaveQueued(FileWriter& writer) {
+  saveAsked_ = false;
+  if (!folder_.empty()) writer.Write(FilePath(), Serialise());
 }
 
 int Prefs::GetIntValue(const std::string& key, int def) const {
@@ -90,6 +100,14 @@ void Prefs::SetString(const std::string& key, const std::string& v) {
 bool Prefs::HasKey(const std::string& key) { return World::Current().GetPrefs().Has(key); }
 void Prefs::DeleteKey(const std::string& key) { World::Current().GetPrefs().Delete(key); }
 void Prefs::DeleteAll() { World::Current().GetPrefs().Clear(); }
-bool Prefs::Save() { return World::Current().GetPrefs().SaveNow(); }
+bool Prefs::Save() {
+  World& w = World::Current();
+  Prefs& p = w.GetPrefs();
+  if (p.folder_.empty()) return false;
+  p.SaveQueued(w.Writer());
+  return w.Writer().Wait(p.FilePath());
+}
+
+void Prefs::SaveSoon() { World::Current().GetPrefs().saveAsked_ = true; }
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class FileWriter;
+
 // The per-device preference store: int, float and string values by key, kept as a JSON file
 // ("prefs.json") in the persistent folder and written atomically by Save.
 class Prefs {
@@ -21,6 +23,10 @@ class Prefs {
   void Delete(const std::string& key) { values_.erase(key); }
   void Clear() { values_.clear(); }
   bool SaveNow() const;
+  // A write asked for by SaveSoon and not yet queued.
+  bool Unsaved() const { return saveAsked_; }
+  // Queues the store's current bytes on the writer.
+  void SaveQueued(FileWriter& writer);
   void Reload();
   std::string FilePath() const;
 
@@ -34,10 +40,17 @@ class Prefs {
   static bool HasKey(const std::string& key);
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
+  // Writes the store now (through the world's writer, after any write of it queued before)
+  // and waits until it is on disk; false when it could not be written.
   static bool Save();
+  // Asks for a write at the end of the frame: many asks in a frame make one write, and the
+  // frame does not wait for the disk.
+  static void SaveSoon();
 
  private:
+  std::string Serialise() const;
   std::string folder_;
+  bool saveAsked_ = false;
   std::map<std::string, std::variant<int, float, std::string>> values_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Component.h"
+#include "engine/FileWriter.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 
@@ -55,6 +56,8 @@ World::World(WorldConfig config, std::unique_ptr<Clock> clock, std::unique_ptr<W
 }
 
 World::~World() {
+  // Writes asked for so far land while everything that asked for them is still there.
+  FlushWrites();
   tearingDown_ = true;
   routines_.clear();
   delayed_.clear();
@@ -69,6 +72,7 @@ World::~World() {
   if (keepAlive_) UnloadScene(keepAlive_);
   routines_.clear();
   scenes_.clear();
+  FlushWrites();  // and those the leaving objects asked for
   // Services go last, newest first: objects being destroyed may still call them.
   while (!services_.empty()) {
     auto last = std::move(services_.back());
@@ -105,6 +109,7 @@ void World::Tick() {
   deltaTime_ = std::min(real, maximumDeltaTime) * timeScale_;
   time_ += deltaTime_;
 
+  if (writer_) writer_->Poll();
   ProcessSceneOps();
   RunStarts();
 
@@ -148,6 +153,18 @@ void World::Tick() {
   RunHooks(Phase::EndOfFrame);
   ProcessDestroys();
   Compact();
+  // Preferences changed this frame are written once.
+  if (prefs_->Unsaved()) prefs_->SaveQueued(Writer());
+}
+
+FileWriter& World::Writer() {
+  if (!writer_) writer_ = std::make_unique<FileWriter>();
+  return *writer_;
+}
+
+void World::FlushWrites() {
+  if (prefs_ && prefs_->Unsaved()) prefs_->SaveQueued(Writer());
+  if (writer_) writer_->WaitAll();
 }
 
 int World::AddFrameHook(Phase phase, std::function<void()> fn) {
@@ -761,20 +778,24 @@ std::vector<Ref<Component>> Snapshot(const std::vector<Component*>& live) {
 }
 }  // namespace
 
+// Leaving (a pause, focus loss, quit) waits until every write asked for is on disk.
 void World::SendApplicationPause(bool paused) {
   for (auto& c : Snapshot(live_))
     if (c && c->live_) c->OnApplicationPause(paused);
+  if (paused) FlushWrites();
 }
 
 void World::SendApplicationFocus(bool focused) {
   for (auto& c : Snapshot(live_))
     if (c && c->live_) c->OnApplicationFocus(focused);
+  if (!focused) FlushWrites();
 }
 
 void World::SendApplicationQuit() {
   for (auto& c : Snapshot(live_))
     if (c && c->live_) c->OnApplicationQuit();
-  prefs_->Save();
+  prefs_->SaveQueued(Writer());
+  Writer().WaitAll();
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 namespace engine {
 
 class Component;
+class FileWriter;
 class Prefs;
 struct RoutineEntry;
 
@@ -48,6 +49,10 @@ class World {
   const WorldConfig& Config() const { return config_; }
   Catalogue& GetCatalogue() { return catalogue_; }
   Prefs& GetPrefs() { return *prefs_; }
+  // The worker that writes this world's files off the main thread (saves, preferences,
+  // schedules). Finished writes report back at the start of each frame; the world waits for
+  // every write before it goes.
+  FileWriter& Writer();
   Clock& GetClock() { return *clock_; }
   WallClock& GetWallClock() { return *wall_; }
 
@@ -201,6 +206,8 @@ class World {
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<WallClock> wall_;
   std::unique_ptr<Prefs> prefs_;
+  std::unique_ptr<FileWriter> writer_;
+  void FlushWrites();
   Catalogue catalogue_;
   World* previous_ = nullptr;
 

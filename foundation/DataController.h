@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,10 +61,18 @@ class DataController : public Singleton<DataController>, public ITimer {
   bool SaveBackUp();
   // Builds a new game and writes it.
   void ResetData();
-  // Writes the main file; false (logged, record unchanged) when the write failed. With
+  // Encodes the record and hands it to the world's writer, which writes the main file off the
+  // main thread; false when it cannot be saved at all. A write that fails is logged and shown
+  // to the player when it lands; `landed` then hears whether the bytes reached the disk. With
   // `postData` it also asks for a cloud upload, which stays asked for until the tick ran it.
-  bool SaveData(bool postData);
-  int savesWritten = 0;  // successful writes of the main file this run
+  bool SaveData(bool postData, std::function<void(bool)> landed = {});
+  // Waits until every save asked for is on disk (or failed): whether the last one reached it.
+  bool FlushSaves();
+  // A save that has landed when it returns: false (logged, record's save time unchanged) when
+  // the write failed. Purchases and leaving the game use it.
+  bool SaveDataAndWait(bool postData);
+  int savesWritten = 0;  // saves this run whose bytes (or a newer save's) reached the main file
+  void OnDestroy() override;
   // Pause, focus loss and quit write the save (once the load road has finished).
   void OnApplicationPause(bool paused) override;
   void OnApplicationFocus(bool focused) override;
@@ -71,7 +81,10 @@ class DataController : public Singleton<DataController>, public ITimer {
   engine::Routine OnResetLevel(int level);
 
   GameData* GetGameData() const { return gameData.get(); }
-  void SetGameData(std::shared_ptr<GameData> data) { gameData = std::move(data); }
+  void SetGameData(std::shared_ptr<GameData> data) {
+    gameData = std::move(data);
+    landedSaveTime_.reset();
+  }
 
   // --- currencies (each balance is the amount of its currency row) ---
   // The first row with that id; a missing row is created with amount 0.
@@ -255,6 +268,11 @@ class DataController : public Singleton<DataController>, public ITimer {
   // Tells the player on screen that the game cannot be saved (once until a save succeeds).
   void ReportSaveFailure();
   bool saveFailureShown_ = false;
+  // A write of the main file reached the disk (or failed).
+  void SaveLanded(bool ok, uint64_t seq, int level, double saveTime);
+  uint64_t savesAsked_ = 0;
+  std::optional<double> landedSaveTime_;  // the save time of the main file on disk
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   // Moves an unreadable main file aside before the first write over it.
   bool MoveUnreadableMainAside();
   void ApplyOfflineEnergy();

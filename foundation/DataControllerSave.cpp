@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <optional>
 
+#include "engine/FileWriter.h"
 #include "engine/Files.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
+#include "engine/World.h"
 #include "foundation/ConfigParse.h"
 #include "foundation/DataController.h"
 #include "foundation/SaveFile.h"
@@ -30,7 +32,7 @@ namespace {
 const char* const kLevelPref = "CURRENT_PLAYER_LEVEL";
 }  // namespace
 
-bool DataController::SaveData(bool postData) {
+bool DataController::SaveData(bool postData, std::function<void(bool)> landed) {
   EnsurePaths();
   // A plain save never withdraws a pending upload: the tick clears it once the upload ran.
   if (postData) shouldPostData = true;
@@ -39,17 +41,47 @@ bool DataController::SaveData(bool postData) {
     ReportSaveFailure();
     return false;
   }
-  double previous = gameData->SaveTime;
-  gameData->SaveTime = ToolHelper::ConvertToUnixTimeNow();
-  if (!SaveFile::Write(dataPath, *gameData, KEY)) {
-    gameData->SaveTime = previous;
+  // The record is encoded here, as it is now; the worker writes the bytes.
+  if (!landedSaveTime_) landedSaveTime_ = gameData->SaveTime;
+  const double stamp = ToolHelper::ConvertToUnixTimeNow();
+  gameData->SaveTime = stamp;
+  std::string bytes = SaveFile::Encode(*gameData, KEY);
+  const uint64_t seq = ++savesAsked_;
+  const int level = gameData->Level;
+  std::weak_ptr<bool> alive = alive_;
+  GetWorld().Writer().Write(
+      dataPath, std::move(bytes), [this, alive, seq, level, stamp, landed = std::move(landed)](bool ok) {
+        if (alive.lock()) SaveLanded(ok, seq, level, stamp);
+        if (landed) landed(ok);
+      });
+  return true;
+}
+
+bool DataController::FlushSaves() {
+  EnsurePaths();
+  return GetWorld().Writer().Wait(dataPath);
+}
+
+bool DataController::SaveDataAndWait(bool postData) { return SaveData(postData) && FlushSaves(); }
+
+void DataController::SaveLanded(bool ok, uint64_t seq, int level, double saveTime) {
+  if (!ok) {
+    Log::Error("could not write " + dataPath);
+    // The record keeps the time of the last write that reached the file.
+    if (seq == savesAsked_ && gameData && landedSaveTime_) gameData->SaveTime = *landedSaveTime_;
     ReportSaveFailure();
-    return false;
+    return;
   }
+  landedSaveTime_ = saveTime;
   ++savesWritten;
   saveFailureShown_ = false;
-  RaiseLevelMark(gameData->Level);
-  return true;
+  RaiseLevelMark(level);
+}
+
+void DataController::OnDestroy() {
+  if (!dataPath.empty()) FlushSaves();
+  alive_.reset();
+  Singleton<DataController>::OnDestroy();
 }
 
 void DataController::ReportSaveFailure() {
@@ -68,7 +100,7 @@ void DataController::RaiseLevelMark(int level) {
   // Only a level that is on disk: a mark above the main file would make it look rolled back.
   if (Prefs::GetInt(kLevelPref, 1) >= level) return;
   Prefs::SetInt(kLevelPref, level);
-  Prefs::Save();
+  Prefs::SaveSoon();
 }
 
 bool DataController::BackUpIsNewer(const GameData& main) {
@@ -102,17 +134,18 @@ bool DataController::MoveUnreadableMainAside() {
   return true;
 }
 
+// Leaving the game (pause, focus loss, quit) waits until the save is on disk.
 void DataController::OnApplicationPause(bool paused) {
   // The latest save decides the cloud upload: keep the one that is pending.
-  if (paused && isInitData) SaveData(shouldPostData);
+  if (paused && isInitData) SaveDataAndWait(shouldPostData);
 }
 
 void DataController::OnApplicationFocus(bool focused) {
-  if (!focused && isInitData) SaveData(shouldPostData);
+  if (!focused && isInitData) SaveDataAndWait(shouldPostData);
 }
 
 void DataController::OnApplicationQuit() {
-  if (isInitData) SaveData(shouldPostData);
+  if (isInitData) SaveDataAndWait(shouldPostData);
 }
 
 std::string DataController::InspectCurrencies(GameData& data) {
@@ -138,6 +171,8 @@ std::string DataController::InspectCurrencies(GameData& data) {
 }
 
 void DataController::LoadLocalData() {
+  FlushSaves();  // the files as this run left them
+  landedSaveTime_.reset();
   EnsurePaths();
   startFailure.clear();
   damage_.clear();
@@ -342,7 +377,7 @@ bool DataController::ResetGameDataFromBackUp(bool newGameOnFailure, bool rewrite
       if (rewriteMain) {
         // The day-change test reads the backup's own save time.
         double saveTime = gameData->SaveTime;
-        if (!SaveData(false)) Log::Warning("the backup is kept in memory; the main file was not rewritten");
+        if (!SaveDataAndWait(false)) Log::Warning("the backup is kept in memory; the main file was not rewritten");
         gameData->SaveTime = saveTime;
       }
       return true;
@@ -401,7 +436,7 @@ void DataController::ResetData() {
   // The device's level mark follows the new game, so that the next load keeps it.
   Prefs::SetInt(kLevelPref, gameData->Level);
   Prefs::Save();
-  SaveData(false);
+  SaveDataAndWait(false);  // the load road ends with the record on disk
 }
 
 engine::Routine DataController::OnResetLevel(int level) {

@@ -14,7 +14,7 @@ void DataController::ReSetListGameCurrentTasks() {
     ListGameCurrentTasks.push_back(task);
     FirebaseServiceController::LogEventTaskStart(id);
   }
-  engine::Prefs::Save();
+  engine::Prefs::SaveSoon();
   CheckCanDropBubble();
 }
 

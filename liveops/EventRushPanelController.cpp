@@ -213,7 +213,7 @@ void EventRushEndPanelController::OnClickClaim() {
     GrantEventRewards(rewards, "event_ranking");
     dc->LiveopsData().IsEndRush = true;
     lc->IsInRushEvent = false;
-    dc->SaveData(false);
+    dc->SaveDataAndWait(false);  // the end reward on disk before it shows
     if (auto* strip = GetWorld().FindObjectOfType<NewTaskUIController>())
       strip->OnEndEventRush();
     else if (auto* hub = GetWorld().FindObjectOfType<MainMenuState>())

@@ -389,12 +389,12 @@ void LeaderboardEndPanelController::Grant() {
   if (hasReward && !already && !granted) {
     granted = true;
     GrantEventRewards(rewards, "event_ranking");
-    if (dc) dc->SaveData(false);
+    if (dc) dc->SaveDataAndWait(false);  // the backend has answered the claim: on disk before it shows
     Pack pack;
     pack.Items = rewards;
     RewardPanelController::Spawn(pack, true);  // granted with the claim
   } else {
-    if (dc) dc->SaveData(false);
+    if (dc) dc->SaveDataAndWait(false);
     if (callBack) callBack();
   }
   OnClose();

@@ -83,7 +83,7 @@ std::string Attribution::DeviceId() {
   std::uniform_int_distribution<int> hex(0, 15);
   for (int i = 0; i < 32; ++i) id += "0123456789abcdef"[hex(rd)];
   engine::Prefs::SetString(key, id);
-  engine::Prefs::Save();
+  engine::Prefs::SaveSoon();
   return id;
 }
 

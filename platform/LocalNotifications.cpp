@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Clock.h"
+#include "engine/FileWriter.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 
@@ -58,8 +59,11 @@ void LocalNotifications::Write() const {
                     {"body", n.text},
                     {"badge", n.badgeNumber}});
   }
-  if (!engine::Files::WriteAtomic(path_, list.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n"))
-    engine::Log::Warning("notifications: the schedule file was not written");
+  // Off the main thread; a newer schedule replaces one still waiting to be written.
+  engine::World::Current().Writer().Write(
+      path_, list.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n", [](bool ok) {
+        if (!ok) engine::Log::Warning("notifications: the schedule file was not written");
+      });
 }
 
 }  // namespace platform

@@ -247,7 +247,7 @@ void IngameLuckyGift::Pass() {
       TimeStampIGLGLastActive = now;
       WriteStamp(kLastActive, now);
       ShowGift();
-      engine::Prefs::Save();
+      engine::Prefs::SaveSoon();
     }
     if (state_ == 1) {
       ClampStamp(kLastActive, TimeStampIGLGLastActive, now);
@@ -258,7 +258,7 @@ void IngameLuckyGift::Pass() {
         state_ = 2;
         TimeStampIGLGLastDeactive = now;
         WriteStamp(kLastDeactive, now);
-        engine::Prefs::Save();
+        engine::Prefs::SaveSoon();
       } else {
         ShowGift();
       }
@@ -278,6 +278,6 @@ void IngameLuckyGift::OnClickFreeGift() {
   if (goGift) goGift->SetActive(false);
   TimeStampIGLGLastDeactive = Now();
   WriteStamp(kLastDeactive, TimeStampIGLGLastDeactive);
-  engine::Prefs::Save();
+  engine::Prefs::SaveSoon();
   ShowGiftVideo();
 }

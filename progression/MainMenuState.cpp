@@ -476,7 +476,7 @@ void MainMenuState::RunArrivalChain(bool levelUp) {
     if (chestDay != engine::Wall::LocalNow().DayOfYear() && now - last >= 21600) {
       engine::Prefs::SetString("FirstCheckOpenShop", std::to_string(now));
       if (auto* top = TryInstance<TopBarController>()) top->OnClickOpenShop("ItemsShop");
-      engine::Prefs::Save();
+      engine::Prefs::SaveSoon();
       return;
     }
   }
@@ -490,7 +490,7 @@ void MainMenuState::RunArrivalChain(bool levelUp) {
     }
     if (now - last >= 60) {
       engine::Prefs::SetString("StarterPackAfterBFM", std::to_string(now));
-      engine::Prefs::Save();
+      engine::Prefs::SaveSoon();
       // The after-interstitial starter offer shows nothing yet.
       Log::Info("ShowStarterPackAfterInterAds: nothing to show");
     } else if (lo) {

@@ -252,7 +252,7 @@ void NewTaskUIItemController::CheckCanCompleteTask() {
     if (!engine::Prefs::HasKey(key)) {
       engine::Prefs::SetString(key, "");
       APIController::TrackTask(gameTask->TaskID, TaskQuestStatus::candone);
-      engine::Prefs::Save();
+      engine::Prefs::SaveSoon();
     }
   } else {
     PlayCustomer("idle");

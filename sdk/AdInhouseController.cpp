@@ -223,7 +223,7 @@ void AdInhouseController::ReadStore() {
 
 void AdInhouseController::WriteStore() {
   engine::Prefs::SetString(kStoreKey, store_.ToJson());
-  engine::Prefs::Save();
+  engine::Prefs::SaveSoon();
 }
 
 void AdInhouseController::RemoveFile(const std::string& adsFolder, int limit) {

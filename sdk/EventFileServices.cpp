@@ -1,6 +1,11 @@
 #include "sdk/EventFileServices.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -31,20 +36,34 @@ std::string WriteFileService::SpillRoot(const std::string& applicationFolder) {
 }
 
 namespace {
-// Temporary file and rename without a disk flush: the page cache outlives the process, which is
-// what a page waiting for its send needs (a flush per page costs more than the send).
-bool WriteRenamed(const std::string& path, const std::string& text) {
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text;
-    if (!out.flush()) return false;
+// Creates the file only when no file has the name (false with EEXIST when one has) and writes
+// the text in one call, without a disk flush: the page cache outlives the process, which is
+// what a page waiting for its send needs (a flush per page costs more than the send). A cut
+// write leaves a last line the replay skips.
+bool WriteExclusive(const std::string& path, const std::string& text, int& err) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    err = errno;
+    return false;
   }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) fs::remove(tmp, ec);
-  return !ec;
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : EIO;
+      ::close(fd);
+      ::unlink(path.c_str());
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) {
+    err = errno;
+    ::unlink(path.c_str());
+    return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -53,10 +72,9 @@ std::string WriteFileService::WriteNew(const std::string& applicationFolder, con
   if (items.empty()) return "";
   try {
     std::string folder = engine::Files::Join(SpillRoot(applicationFolder), Constants::EventFolder);
-    if (!engine::Files::EnsureDirectory(folder)) throw std::runtime_error("cannot create " + folder);
     // Every page has a file of its own (a sent page's file is deleted alone): a name already
     // taken moves on by a millisecond. Pages of one instant start after the last name given
-    // out in the folder, so a burst costs one look-up per page.
+    // out in the folder, so a burst costs one file creation per page.
     static std::mutex lastMutex;
     static std::map<std::string, long long> lastMillis;
     std::unique_lock<std::mutex> lock(lastMutex);
@@ -70,19 +88,39 @@ std::string WriteFileService::WriteNew(const std::string& applicationFolder, con
     auto nameAt = [&](long long m) {
       return engine::Files::Join(folder, FileNameFor(moved ? static_cast<double>(m) / 1000.0 + 0.0004 : now));
     };
+    std::string text;
+    for (const auto& item : items) text += engine::JsonUtility::ToJson(item) + "\n";
     std::string path = nameAt(ms);
-    for (int i = 0; engine::Files::Exists(path); ++i) {
-      if (i > 100000) throw std::runtime_error("no free spill file name in " + folder);
-      moved = true;
-      path = nameAt(++ms);
+    currentFilePath = path;
+    if (flush) {
+      // The pause-time save: flushed to the disk, as every file the game must not lose.
+      if (!engine::Files::EnsureDirectory(folder)) throw std::runtime_error("cannot create " + folder);
+      for (int i = 0; engine::Files::Exists(path); ++i) {
+        if (i > 100000) throw std::runtime_error("no free spill file name in " + folder);
+        moved = true;
+        path = nameAt(++ms);
+      }
+      currentFilePath = path;
+      if (!engine::Files::WriteAtomic(path, text)) throw std::runtime_error("cannot write " + path);
+    } else {
+      bool madeFolder = false;
+      for (int i = 0;; ++i) {
+        int err = 0;
+        if (WriteExclusive(path, text, err)) break;
+        if (err == ENOENT && !madeFolder) {
+          madeFolder = true;
+          if (!engine::Files::EnsureDirectory(folder)) throw std::runtime_error("cannot create " + folder);
+          continue;
+        }
+        if (err != EEXIST) throw std::runtime_error("cannot write " + path + ": " + std::strerror(err));
+        if (i > 100000) throw std::runtime_error("no free spill file name in " + folder);
+        moved = true;
+        path = nameAt(++ms);
+        currentFilePath = path;
+      }
     }
     lastMillis[folder] = ms;
     lock.unlock();
-    currentFilePath = path;
-    std::string text;
-    for (const auto& item : items) text += engine::JsonUtility::ToJson(item) + "\n";
-    bool written = flush ? engine::Files::WriteAtomic(path, text) : WriteRenamed(path, text);
-    if (!written) throw std::runtime_error("cannot write " + path);
     if (successLog) engine::Log::Info(std::string(successLog) + path);
     currentFilePath.clear();
     return path;

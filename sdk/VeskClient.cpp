@@ -682,7 +682,7 @@ void VeskClient::Login() {
     GetCountryCode([this](const std::string& code) {
       if (loginInfo) loginInfo->countryCode = code;
       engine::Prefs::SetString("CountryCode", code);
-      engine::Prefs::Save();
+      engine::Prefs::SaveSoon();
       SendLogin();
     });
     return;

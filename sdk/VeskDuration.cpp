@@ -252,7 +252,7 @@ bool VeskSessionTime::IsFirstSessionTime() { return !engine::Prefs::HasKey("is_f
 void VeskSessionTime::MarkFirstSessionTimeSent() {
   if (engine::Prefs::HasKey("is_first_session_time")) return;
   engine::Prefs::SetInt("is_first_session_time", 0);
-  engine::Prefs::Save();
+  engine::Prefs::SaveSoon();
 }
 
 void VeskSessionTime::OnLoadGame() {

@@ -166,7 +166,7 @@ Pack GiftCodePanel::GrantGift(const Pack& pack) {
     }
     paid.Items.emplace_back(kv.Key, std::to_string(amount));
   }
-  dc->SaveData(true);
+  dc->SaveDataAndWait(true);  // the server has spent the code
   return paid;
 }
 

@@ -80,7 +80,7 @@ void DailyOfferElement::Claim(bool countMission) {
   dc->AddItemInQueue(item, false);
   if (countMission && itemId == "205_7_1") DailyMissionsController::OnAddDailyMissionsDataValue(2, 1);
   engine::Prefs::SetInt(ClaimKey(), ToolHelper::TodayNumber());
-  engine::Prefs::Save();
+  engine::Prefs::SaveSoon();
   dc->SaveData(false);
   Pack pack;
   pack.Items = {KeyValue(itemId, "1")};

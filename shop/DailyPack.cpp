@@ -68,7 +68,7 @@ bool PackStaterData::MarkBought(const std::string& productId) {
     }
   if (!marked) return false;
   engine::Prefs::SetString(kPref, engine::JsonUtility::ToJson(rec));
-  engine::Prefs::Save();
+  engine::Prefs::SaveSoon();
   return true;
 }
 
@@ -104,7 +104,7 @@ PackStaterData PackStaterData::LoadOrRenew(const std::vector<std::vector<std::st
   const std::string c = bothSales ? pools[2][0] : pick(pools[2]);
   rec.Pack = {{a, "0"}, {b, "0"}, {c, "0"}};
   engine::Prefs::SetString(kPref, engine::JsonUtility::ToJson(rec));
-  engine::Prefs::Save();
+  engine::Prefs::SaveSoon();
   return rec;
 }
 

@@ -80,7 +80,7 @@ IAPPurchaseFlow::Result GrantOne(DataController& dc, const platform::StorePurcha
 
 // Writes what the grants changed: the save, the backup and the preferences, in one go.
 bool SaveGrants(DataController& dc, bool dailyEntry) {
-  const bool saved = dc.SaveData(true);
+  const bool saved = dc.SaveDataAndWait(true);
   // A main file damaged later must not take a purchase the store forgets now.
   const bool backedUp = saved && dc.SaveBackUp();
   engine::Prefs::Save();

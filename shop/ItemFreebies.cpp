@@ -161,7 +161,7 @@ void ItemFreebiesElement::ShowReward() {
   if (!dc) return;
   const int remain = Remain() - 1;
   engine::Prefs::SetInt(RemainKey(slot), remain);
-  engine::Prefs::Save();
+  engine::Prefs::SaveSoon();
   ShopRewards::Grant({KeyValue(itemData.ID, "1")}, "item_buy");
   dc->SaveData(false);
   Pack pack;
@@ -324,7 +324,7 @@ void ItemFreebiesController::GenerateItems() {
       e->slot = j;
       e->Init(rows[static_cast<size_t>(j)], currencies[j]);
     }
-  engine::Prefs::Save();
+  engine::Prefs::SaveSoon();
   SendShopChange();
 }
 
@@ -381,7 +381,7 @@ void ItemFreebiesController::RefreshItemList() {
     engine::Prefs::DeleteKey(SlotKey(i));
     engine::Prefs::DeleteKey(RemainKey(i));
   }
-  engine::Prefs::Save();
+  engine::Prefs::SaveSoon();
   GenerateItems();
 }
 

@@ -64,7 +64,7 @@ void BoxesShopElement::OnClickPurchaseBtn() {
   ShopRewards::Grant({KeyValue(boxId, "1")}, "box_buy");
   const std::string key = std::string(BOX_SHOP_TIMESTAMP) + boxId;
   engine::Prefs::SetInt(key, engine::Prefs::GetInt(key, 0) + 1);
-  engine::Prefs::Save();
+  engine::Prefs::SaveSoon();
   dc->SaveData(false);
   SendDataChange();
   Pack pack;
@@ -119,7 +119,7 @@ void GemCoinShopElement::RewardValueReset() {
   const int hi = std::max(rewardValueMin + 1, rewardValueMax);
   const int v = std::uniform_int_distribution<int>(rewardValueMin, hi - 1)(ToolHelper::Random());
   engine::Prefs::SetInt(adsName + "reward_value", v);
-  engine::Prefs::Save();
+  engine::Prefs::SaveSoon();
   if (auto* t = rewardValueText.Get()) t->text = std::to_string(v);
 }
 

@@ -70,7 +70,8 @@ struct Canvas {
         const float* p = &px[static_cast<size_t>((y * w + x) * 4)];
         float a = std::clamp(p[3], 0.f, 1.f);
         auto un = [a](float v) { return static_cast<Uint8>(a > 0 ? std::clamp(v / a, 0.f, 1.f) * 255.f + 0.5f : 0); };
-        row[x] = SDL_MapRGBA(s->format, un(p[0]), un(p[1]), un(p[2]), static_cast<Uint8>(a * 255.f + 0.5f));
+        row[x] = static_cast<Uint32>(static_cast<Uint8>(a * 255.f + 0.5f)) << 24 | static_cast<Uint32>(un(p[0])) << 16 |
+                 static_cast<Uint32>(un(p[1])) << 8 | un(p[2]);  // ARGB8888
       }
     }
     SDL_UnlockSurface(s);
@@ -104,18 +105,27 @@ void DrawShape(Canvas& cv, const Look& look) {
   float c[3] = {look.bg[0] / 255.f, look.bg[1] / 255.f, look.bg[2] / 255.f};
   float a = look.bg[3] / 255.f;
   float dark[3] = {c[0] * 0.72f, c[1] * 0.72f, c[2] * 0.72f};
-  const std::string& s = look.shape;
+  // The shape is looked up once, not per pixel.
+  enum Kind { None, Round, Frame, Circle, Ring, Bubble, Glow, Tile, Checker, Stripes, Planks, Web };
+  static const std::pair<const char*, Kind> kinds[] = {{"round", Round},     {"frame", Frame},     {"circle", Circle},
+                                                       {"ring", Ring},       {"bubble", Bubble},   {"glow", Glow},
+                                                       {"tile", Tile},       {"checker", Checker}, {"stripes", Stripes},
+                                                       {"planks", Planks},   {"web", Web}};
+  Kind s = None;
+  for (const auto& [name, kind] : kinds)
+    if (look.shape == name) s = kind;
+  if (s == None) return;
   const float mid = n / 2;
-  for (int y = 0; y < cv.h; ++y)
+  for (int y = 0; y < cv.h && s != Web; ++y)
     for (int x = 0; x < cv.w; ++x) {
       float fx = x + 0.5f, fy = y + 0.5f;
-      if (s == "round" || s == "frame") {
+      if (s == Round || s == Frame) {
         // Tiles leave a margin in which the selection frame (drawn behind them) shows.
-        float in = s == "round" ? 10.f : 1.f;
-        float d = RoundRectDistance(fx, fy, in, in, n - in, n - in, s == "round" ? 20.f : 28.f);
+        float in = s == Round ? 10.f : 1.f;
+        float d = RoundRectDistance(fx, fy, in, in, n - in, n - in, s == Round ? 20.f : 28.f);
         float cover = Cover(d);
         if (cover <= 0) continue;
-        if (s == "frame") {
+        if (s == Frame) {
           // Only the outline: a bright band with a dark outer edge.
           float ring = cover * (1 - Cover(d + 12));
           float rim = 1 - Cover(d + 3);  // the outermost pixels, darker
@@ -126,14 +136,14 @@ void DrawShape(Canvas& cv, const Look& look) {
         float shade = 1.06f - 0.12f * fy / n;  // light from above
         float body[3] = {std::min(1.f, c[0] * shade), std::min(1.f, c[1] * shade), std::min(1.f, c[2] * shade)};
         cv.Paint(x, y, d > -4 ? dark : body, a * cover);
-      } else if (s == "circle" || s == "ring" || s == "bubble") {
+      } else if (s == Circle || s == Ring || s == Bubble) {
         float dx = fx - mid, dy = fy - mid, r = std::sqrt(dx * dx + dy * dy);
         float d = r - (mid - 4);
         float cover = Cover(d);
         if (cover <= 0) continue;
-        if (s == "circle") {
+        if (s == Circle) {
           cv.Paint(x, y, d > -4 ? dark : c, a * cover);
-        } else if (s == "ring") {
+        } else if (s == Ring) {
           cv.Paint(x, y, c, a * cover * Cover(-d - 7));
         } else {
           // A see-through sphere: thin body, stronger rim, a highlight up left.
@@ -144,26 +154,26 @@ void DrawShape(Canvas& cv, const Look& look) {
           float white[3] = {1, 1, 1};
           cv.Paint(x, y, white, 0.85f * Cover(hd * 0.5f) * cover);
         }
-      } else if (s == "glow") {
+      } else if (s == Glow) {
         float dx = fx - mid, dy = fy - mid, r = std::sqrt(dx * dx + dy * dy);
         float t = (r - (mid - 14)) / 12.f;
         float k = std::exp(-t * t);
         cv.Paint(x, y, c, a * k);
-      } else if (s == "tile") {
+      } else if (s == Tile) {
         bool edge = x < 2 || y < 2 || x >= cv.w - 2 || y >= cv.h - 2;
         cv.Paint(x, y, edge ? dark : c, a);
-      } else if (s == "checker") {
+      } else if (s == Checker) {
         // Floor tiles: two shades in squares, with thin grout lines.
         bool grout = x % 32 >= 31 || y % 32 >= 31;
         float k = ((x / 32) + (y / 32)) % 2 ? 0.9f : 1.f;
         float tile[3] = {c[0] * k, c[1] * k, c[2] * k};
         cv.Paint(x, y, grout ? dark : tile, a);
-      } else if (s == "stripes") {
+      } else if (s == Stripes) {
         // Wallpaper: upright stripes of two shades.
         float k = (x / 24) % 2 ? 0.92f : 1.f;
         float band[3] = {c[0] * k, c[1] * k, c[2] * k};
         cv.Paint(x, y, band, a);
-      } else if (s == "planks") {
+      } else if (s == Planks) {
         int row = y / 32;
         bool gap = y % 32 >= 30 || (x + row * 53) % 128 >= 126;
         float k = row % 2 ? 0.93f : 1.f;
@@ -171,7 +181,7 @@ void DrawShape(Canvas& cv, const Look& look) {
         cv.Paint(x, y, gap ? dark : plank, a);
       }
     }
-  if (s == "web") {
+  if (s == Web) {
     // Spokes from one corner and arcs between them, as a web spun across the item.
     std::vector<std::array<float, 4>> segs;
     const int spokes = 7;
@@ -249,12 +259,24 @@ void Place(Canvas& cv, SDL_Surface* src, float cx, float cy, float box, float al
   int dw = std::max(1, static_cast<int>(std::lround(src->w * k))), dh = std::max(1, static_cast<int>(std::lround(src->h * k)));
   std::vector<float> acc(static_cast<size_t>(dw * dh * 5), 0.f);
   SDL_LockSurface(src);
+  const bool argb = src->format->format == SDL_PIXELFORMAT_ARGB8888;
   for (int y = 0; y < src->h; ++y) {
     auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + y * src->pitch);
     int ty = std::min(dh - 1, y * dh / src->h);
     for (int x = 0; x < src->w; ++x) {
       Uint8 r, g, b, a;
-      SDL_GetRGBA(row[x], src->format, &r, &g, &b, &a);
+      if (argb) {
+        const Uint32 v = row[x];
+        a = static_cast<Uint8>(v >> 24);
+        if (a == 0) {
+          // Transparent: it adds only to the cell's count.
+          acc[static_cast<size_t>((ty * dw + std::min(dw - 1, x * dw / src->w)) * 5) + 4] += 1;
+          continue;
+        }
+        r = static_cast<Uint8>(v >> 16), g = static_cast<Uint8>(v >> 8), b = static_cast<Uint8>(v);
+      } else {
+        SDL_GetRGBA(row[x], src->format, &r, &g, &b, &a);
+      }
       int tx = std::min(dw - 1, x * dw / src->w);
       float* p = &acc[static_cast<size_t>((ty * dw + tx) * 5)];
       float fa = a / 255.f;
@@ -333,6 +355,12 @@ bool EmojiArt::Available() {
 }
 
 int EmojiArt::CachedGlyphCount() { return static_cast<int>(State().glyphs.size()); }
+
+void EmojiArt::DropGlyphs() {
+  auto& glyphs = State().glyphs;
+  for (auto& [k, s] : glyphs) SDL_FreeSurface(s);
+  glyphs.clear();
+}
 
 SDL_Surface* EmojiArt::Draw(const Look& look, TTF_Font* badgeFont) {
   if (!Available()) return nullptr;

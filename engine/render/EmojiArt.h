@@ -30,6 +30,8 @@ class EmojiArt {
 
   // Emoji runs rendered so far (the glyph cache's size).
   static int CachedGlyphCount();
+  // Lets the rendered runs go (they are rendered again when a new look needs them).
+  static void DropGlyphs();
 };
 
 }  // namespace engine

@@ -280,7 +280,11 @@ SDL_Texture* Renderer::SizedSprite(const std::string& name, bool gray, int w, in
     return it->second.tex;
   }
   auto src = sprites_.find(gray ? name + "#gray" : name);
-  if (src == sprites_.end() || !src->second.surf) return nullptr;
+  if (src == sprites_.end()) return nullptr;
+  // A source let go while unused is read again (from the look cache when it has it).
+  if (!src->second.surf) src->second.surf = SpriteSurface(name, gray);
+  if (!src->second.surf) return nullptr;
+  src->second.used = frame_;
   SizedTex st;
   st.used = frame_;
   // The same nearest-pixel scaling the software renderer does on each copy, done once.
@@ -345,6 +349,16 @@ void Renderer::Evict() {
   // Texts and scaled sprites not drawn for two seconds go (a countdown makes a new text each
   // second). They were not drawn last frame, so the kept frame stays valid.
   if (frame_ % 60 != 0) return;
+  // Looks are drawn at their drawn sizes: a source not scaled from for five seconds goes when
+  // the look cache can give it back, and the emoji glyphs once no look was added for a while.
+  if (software_ && lookCache_ && !lookCache_->Unsaved()) {
+    for (auto& [key, st] : sprites_)
+      if (st.surf && !st.tex && frame_ - st.used > 300) {
+        SDL_FreeSurface(st.surf);
+        st.surf = nullptr;
+      }
+    if (frame_ - lastLookAdded_ > 300) EmojiArt::DropGlyphs();
+  }
   std::erase_if(sized_, [this](auto& entry) {
     if (frame_ - entry.second.used <= 120) return false;
     if (entry.second.tex) SDL_DestroyTexture(entry.second.tex);
@@ -685,6 +699,22 @@ void Renderer::Record(const DrawItem& it, int screenH) {
     }
     fillRect(d, col, alpha, 0);
     return;
+  }
+  // Nothing of it on screen: its look is not drawn (nor rasterised) at all.
+  {
+    float x0 = dst.x, y0 = dst.y, x1 = dst.x + dst.w, y1 = dst.y + dst.h;
+    if (angle != 0) {
+      // A turned part of the rectangle (a fill) stays within its whole diagonal of the centre.
+      float cx = dst.x + dst.w / 2, cy = dst.y + dst.h / 2, r = std::sqrt(dst.w * dst.w + dst.h * dst.h);
+      x0 = cx - r, x1 = cx + r, y0 = cy - r, y1 = cy + r;
+    }
+    int bx0 = std::max(static_cast<int>(std::floor(x0)) - 2, 0), by0 = std::max(static_cast<int>(std::floor(y0)) - 2, 0);
+    int bx1 = std::min(static_cast<int>(std::ceil(x1)) + 2, screenW), by1 = std::min(static_cast<int>(std::ceil(y1)) + 2, outH);
+    if (base.clipped) {
+      bx0 = std::max(bx0, base.cx), by0 = std::max(by0, base.cy);
+      bx1 = std::min(bx1, base.cx + base.cw), by1 = std::min(by1, base.cy + base.ch);
+    }
+    if (bx0 >= bx1 || by0 >= by1) return;
   }
   int tw = 0, th = 0;
   const bool gray = material == "Gray";

@@ -95,6 +95,7 @@ class Renderer {
     SDL_Texture* tex = nullptr;
     SDL_Surface* surf = nullptr;  // kept on software targets, to scale from
     int w = 0, h = 0;
+    long long used = 0;  // the last frame it was scaled from
   };
   std::unordered_map<std::string, SpriteTex> sprites_;
   struct SizedTex {

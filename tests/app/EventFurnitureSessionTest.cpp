@@ -102,7 +102,7 @@ TEST_F(EventFurnitureSession, AFurnitureBoughtBeforeACrashIsBuiltOnceAtTheNextHu
   dice.Zone = 1;
   dice.EndTime = GlobalTimer::Instance()->GetUnixTimeStampNow(false) + 6 * 86400;
   dice.Point = 1000;
-  ASSERT_TRUE(dc->SaveData(false));
+  ASSERT_TRUE(dc->SaveDataAndWait(false));
   Restart();
   Boot();
   WaitForArrival(1);

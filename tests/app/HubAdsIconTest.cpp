@@ -59,7 +59,7 @@ TEST_F(HubAdsIcon, TheHubIconShowsTheServedCreativeAndATapIsReportedOnce) {
   Boot();
   WaitForArrival();
   DataController::Instance()->SetLevel(7);
-  ASSERT_TRUE(DataController::Instance()->SaveData(false));
+  ASSERT_TRUE(DataController::Instance()->SaveDataAndWait(false));
   hw.Restart();
   backend.ClearRequests();
 

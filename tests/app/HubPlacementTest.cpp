@@ -71,7 +71,7 @@ class HubPlacement : public HeadlessTest {
     auto level1 = dc->GetPlayerLevelData(1);
     ASSERT_TRUE(level1);
     for (const auto& t : level1->TaskRequire) dc->GetGameData()->DoneTasks.push_back(t);
-    ASSERT_TRUE(dc->SaveData(false));
+    ASSERT_TRUE(dc->SaveDataAndWait(false));
     hw.Restart();
     Boot();
   }
@@ -110,7 +110,7 @@ TEST_F(HubPlacement, TheHubWalkerIdlesPicksItsSpotsAndWalksToThem) {
   Boot();
   WaitForArrival(1);
   DataController::Instance()->AddDoneTutorial("10000000");
-  ASSERT_TRUE(DataController::Instance()->SaveData(false));
+  ASSERT_TRUE(DataController::Instance()->SaveDataAndWait(false));
   hw.Restart();
   Boot();
   WaitForArrival(1);

@@ -88,7 +88,7 @@ TEST_F(HubSession, ASaveWithLevelOneDoneLevelsUpInTheHubAndServesALevelTwoOrderO
       used.insert(cell);
       g.IIDOnBoard.push_back(std::make_shared<IngameItemData>(want.Key, Point(cell)));
     }
-  ASSERT_TRUE(dc->SaveData(false));
+  ASSERT_TRUE(dc->SaveDataAndWait(false));
 
   // The next start arrives in the hub and completes level 1.
   hw.Restart();

@@ -45,7 +45,7 @@ class SkinPurchase : public HeadlessTest {
     auto* dc = DataController::Instance();
     ASSERT_NE(dc, nullptr);
     for (const auto& t : dc->GetPlayerLevelData(1)->TaskRequire) dc->GetGameData()->DoneTasks.push_back(t);
-    ASSERT_TRUE(dc->SaveData(false));
+    ASSERT_TRUE(dc->SaveDataAndWait(false));
     hw.Restart();
     Boot();
     // The story that comes with the first furniture is another road: it is taken away.

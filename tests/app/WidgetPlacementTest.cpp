@@ -68,7 +68,7 @@ class WidgetPlacement : public HeadlessTest {
     auto* dc = DataController::Instance();
     dc->AddDoneTutorial("10000000");
     prepare(*dc);
-    ASSERT_TRUE(dc->SaveData(false));
+    ASSERT_TRUE(dc->SaveDataAndWait(false));
     hw.Restart();
     Boot();
     WaitForArrival(1);
@@ -203,7 +203,7 @@ TEST_F(WidgetPlacement, HubBubblesStartOutOfStepAndTheStoveSteamsFromLevelSeven)
   Boot();
   WaitForArrival(1);
   DataController::Instance()->GetGameData()->Level = 7;
-  ASSERT_TRUE(DataController::Instance()->SaveData(false));
+  ASSERT_TRUE(DataController::Instance()->SaveDataAndWait(false));
   hw.Restart();
   Boot();
   WaitForArrival(1);
@@ -276,7 +276,7 @@ TEST_F(WidgetPlacement, TheLockedButtonsOfTheHubWaitForTheirTaskAndShowGray) {
   }
   // Once the task is done, the next visit shows the decoration button.
   DataController::Instance()->GetGameData()->DoneTasks.push_back("0_2_1");
-  ASSERT_TRUE(DataController::Instance()->SaveData(false));
+  ASSERT_TRUE(DataController::Instance()->SaveDataAndWait(false));
   hw.Restart();
   Boot();
   WaitForArrival(1);

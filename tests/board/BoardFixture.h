@@ -85,5 +85,9 @@ class BoardTest : public HeadlessTest {
     return static_cast<ItemController*>(board->SpawnItemController(rec, cell, cell->GetPosition()));
   }
   double Now() const { return timer->GetUnixTimeStampNow(false); }
-  bool MainSaveExists() const { return engine::Files::Exists(engine::Files::Join(hw.PersistentDir(), "data.dat")); }
+  // Whether a save was written (the worker's writes waited for).
+  bool MainSaveExists() const {
+    if (DataController::HasInstance()) DataController::Instance()->FlushSaves();
+    return engine::Files::Exists(engine::Files::Join(hw.PersistentDir(), "data.dat"));
+  }
 };

@@ -15,6 +15,7 @@ namespace {
 class DiscoveryPanelTest : public MergeSceneUiTest {
  protected:
   std::shared_ptr<GameData> Saved() {
+    dc->FlushSaves();  // the periodic save lands on the worker
     return SaveFile::Decode(engine::Files::Read(dc->dataPath).value_or(""), dc->KEY);
   }
   static bool Lists(const GameData& d, const std::string& id) {

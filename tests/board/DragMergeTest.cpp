@@ -219,7 +219,8 @@ TEST_F(MergeBoardTest, ACountedSaveDuringAMergeSeesOnlyTheMergedItem) {
   g->CurrentUnlockItemLevel.clear();  // the merged item opens a new chain entry: a counted addition
   board->countSave = 5;
   DragTo(d, Point(4, 4));
-  ASSERT_TRUE(engine::Files::Exists(dc->dataPath));
+  dc->FlushSaves();  // the periodic save lands on the worker
+  ASSERT_TRUE((dc->FlushSaves() && engine::Files::Exists(dc->dataPath)));
   std::string error;
   auto saved = SaveFile::Decode(engine::Files::Read(dc->dataPath).value_or(""), dc->KEY, &error);
   ASSERT_NE(saved, nullptr) << error;

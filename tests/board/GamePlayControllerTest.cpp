@@ -111,7 +111,7 @@ TEST_F(MergeSceneTest, PeriodicSaveWaitsForTheDragAndGoesOnForTheWholeVisit) {
     board->CheckCanSaveDataTime = 1;
     engine::Files::Remove(dc->dataPath);
     hw.Advance(1.0);
-    EXPECT_TRUE(engine::Files::Exists(dc->dataPath)) << "periodic save " << done + 1;
+    EXPECT_TRUE((dc->FlushSaves() && engine::Files::Exists(dc->dataPath))) << "periodic save " << done + 1;
   }
 }
 
@@ -198,7 +198,7 @@ TEST_F(MergeSceneTest, AShortSessionOnTheStartBoardIsSaved) {
   DragTo(coins, Point(7, 0));
   Settle();
   ExpectConsistent();
-  ASSERT_TRUE(dc->SaveData(false));
+  ASSERT_TRUE(dc->SaveDataAndWait(false));
   auto saved = SaveFile::Decode(engine::Files::Read(dc->dataPath).value_or(""), dc->KEY);
   ASSERT_NE(saved, nullptr);
   auto has = [&](const std::string& id, Point at) {

@@ -286,6 +286,7 @@ TEST_F(InfoDetailTest, LuckyGiftSavesAfterGrantingTheEventDice) {
   hw.Step(2);
   BoardRoll::Override = nullptr;
   ASSERT_EQ(dc->LiveopsData().Event1001.GetDiceAmount(EEvent1001Dice::White), dice + 3);
+  dc->FlushSaves();  // the periodic save lands on the worker
   auto raw = engine::Files::Read(engine::Files::Join(hw.PersistentDir(), "data.dat"));
   ASSERT_TRUE(raw);
   auto saved = SaveFile::Decode(*raw, engine::Settings::GetString("save_key"));

@@ -279,6 +279,7 @@ TEST_F(ItemChainPanelTest, BuyingAShopItemPaysTakesAUnitAndDelivers) {
   EXPECT_EQ(DailyMissionsController::GetDailyMissionsSave(10)->Value, "1");
   EXPECT_FALSE(Shown(e->BuyWithGemBtn) || Shown(e->BuyWithCashBtn)) << "sold out";
   EXPECT_GT(Count(PimMessageType::OnItemInShopChange), shopChanges);
+  dc->FlushSaves();  // the periodic save lands on the worker
   auto saved = SaveFile::Decode(engine::Files::Read(dc->dataPath).value_or(""), dc->KEY);
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(saved->ListItemInQueue.size(), queued + 1);

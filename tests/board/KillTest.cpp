@@ -26,8 +26,8 @@ void Report(int fd, char tag, int value) {
 }
 
 // One launch in a child process: boot the long-lived controllers, load the save, open the merge
-// scene and play. "L gold" reports the loaded record, "S gold" each completed save; gold counts
-// the moves.
+// scene and play. "L gold" reports the loaded record, "S gold" each save that reached the disk;
+// gold counts the moves.
 [[noreturn]] void PlaySession(HeadlessWorld& hw, int fd) {
   hw.Restart();
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
@@ -70,7 +70,11 @@ void Report(int fd, char tag, int value) {
     }
     hw.Step(2);
     dc->SetGold(dc->Gold() + 1);
-    if (dc->SaveData(false)) Report(fd, 'S', dc->Gold());
+    // Complete once the writer says the bytes are on disk.
+    const int gold = dc->Gold();
+    dc->SaveData(false, [fd, gold](bool ok) {
+      if (ok) Report(fd, 'S', gold);
+    });
   }
   ::_exit(0);
 }

@@ -69,7 +69,11 @@ bool Near(Uint8 r, Uint8 g, Uint8 b, int R, int G, int B, int tol) {
 
 class LookScreens : public MergeSceneUiTest {
  protected:
-  void Prepare() override { ShellScenes::Register(world().GetCatalogue()); }
+  void Prepare() override {
+    ShellScenes::Register(world().GetCatalogue());
+    // The same hints and drops every run, so the shots of two builds can be compared pixel by pixel.
+    ToolHelper::Random().seed(20261228);
+  }
 
   std::unique_ptr<Shot> Take(const std::string& name) {
     auto shot = std::make_unique<Shot>();

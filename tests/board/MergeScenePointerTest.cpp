@@ -72,6 +72,7 @@ TEST_F(MergeScenePointerTest, TapMergeAndMoveOnTheStartBoardAreSaved) {
   EXPECT_FALSE(board->CurrentMoveItem);
   // The periodic save writes what happened.
   hw.Advance(11);
+  dc->FlushSaves();  // the periodic save lands on the worker
   auto saved = SaveFile::Decode(engine::Files::Read(dc->dataPath).value_or(""), dc->KEY);
   ASSERT_NE(saved, nullptr);
   auto has = [&](const std::string& id, Point at) {

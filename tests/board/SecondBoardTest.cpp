@@ -14,7 +14,7 @@ class SecondBoardVisit : public MergeSceneUiTest {
 
 TEST_F(SecondBoardVisit, MarksTheSecondBoardPlayedInTheSave) {
   EXPECT_TRUE(g->PlayedBoard1);
-  ASSERT_TRUE(dc->SaveData(false));
+  ASSERT_TRUE(dc->SaveDataAndWait(false));
   auto raw = engine::Files::Read(dc->dataPath);
   ASSERT_TRUE(raw);
   auto saved = SaveFile::Decode(*raw, dc->KEY);

@@ -17,7 +17,7 @@ TEST_F(MergeBoardTest, AcceptedItemFillsTheSlotAndTheRecipeChangesTheContainer) 
   IngameItemDataPtr now = RecordAt(4, 4);
   ASSERT_NE(now, nullptr);
   EXPECT_EQ(now->ID, "61_6_2");
-  EXPECT_TRUE(engine::Files::Exists(dc->dataPath)) << "the recipe saves";
+  EXPECT_TRUE((dc->FlushSaves() && engine::Files::Exists(dc->dataPath))) << "the recipe saves";
   Settle();
   ExpectConsistent();
 }

@@ -38,7 +38,7 @@ TEST_F(PreparedSaves, TheLevelResetLoadsLevelSixAndNinetyOneWithTheirOrders) {
     // Playing on: serving an order is kept in the next launch's save.
     auto task = dc->ListGameCurrentTasks.front();
     dc->OnFinishTask(*task);
-    ASSERT_TRUE(dc->SaveData(false));
+    ASSERT_TRUE(dc->SaveDataAndWait(false));
     Restart();
     EXPECT_EQ(dc->Level(), level);
     EXPECT_TRUE(dc->IsDoneTask(task->TaskID));

@@ -115,6 +115,7 @@ TEST_F(SettingsCheats, CoinAndGemCheatsAddTheTypedWholeNumberAndSave) {
     EXPECT_EQ(dc->Gold(), gold + c.goldDelta);
     EXPECT_EQ(dc->Gem(), gems + c.goldDelta);
     if (c.goldDelta != 0) {
+      dc->FlushSaves();  // the worker's write on disk
       auto saved = SaveFile::Decode(*engine::Files::Read(dc->dataPath), dc->KEY);
       ASSERT_NE(saved, nullptr);
       int savedGold = -1;

@@ -104,10 +104,10 @@ TEST_F(OwnerTest, LevelSetterDropsDailyOrdersAndTheSaveRaisesTheDeviceMark) {
   EXPECT_EQ(dc->Level(), 4);
   EXPECT_TRUE(Data().ListCurrentDailyTasks.empty());
   EXPECT_EQ(Prefs::GetInt("CURRENT_PLAYER_LEVEL"), 1) << "not before the record is on disk";
-  ASSERT_TRUE(dc->SaveData(false));
+  ASSERT_TRUE(dc->SaveDataAndWait(false));
   EXPECT_EQ(Prefs::GetInt("CURRENT_PLAYER_LEVEL"), 4);
   dc->SetLevel(2);
-  ASSERT_TRUE(dc->SaveData(false));
+  ASSERT_TRUE(dc->SaveDataAndWait(false));
   EXPECT_EQ(Prefs::GetInt("CURRENT_PLAYER_LEVEL"), 4);
 }
 
@@ -216,10 +216,10 @@ TEST_F(OwnerTest, TutorialAndTrackingFlagsAreSavedOnce) {
   engine::Files::Remove(dc->dataPath);
   dc->AddDoneTutorial("901_10_1_3");
   EXPECT_TRUE(dc->IsDoneTutorial("901_10_1_3"));
-  EXPECT_TRUE(engine::Files::Exists(dc->dataPath));
+  EXPECT_TRUE((dc->FlushSaves() && engine::Files::Exists(dc->dataPath)));
   engine::Files::Remove(dc->dataPath);
   dc->AddDoneTutorial("901_10_1_3");
-  EXPECT_FALSE(engine::Files::Exists(dc->dataPath));  // present: nothing, no save
+  EXPECT_FALSE((dc->FlushSaves() && engine::Files::Exists(dc->dataPath)));  // present: nothing, no save
   dc->AddDoneTracking("merge");
   EXPECT_TRUE(dc->IsDoneTracking("merge"));
   EXPECT_TRUE(dc->IsDoneTutorial("tracking_merge"));

@@ -283,13 +283,13 @@ TEST_F(DataTest, FailedSaveLeavesTheRecordAndReportsFailure) {
   double saveTime = before->SaveTime;
   hw.Step(1, 30.0);
   engine::Files::failBeforeRename = true;
-  bool ok = dc->SaveData(false);
+  bool ok = dc->SaveDataAndWait(false);
   engine::Files::failBeforeRename = false;
   EXPECT_FALSE(ok);
   EXPECT_EQ(dc->GetGameData(), before);
   EXPECT_DOUBLE_EQ(before->SaveTime, saveTime);
   EXPECT_EQ(ReadRecord(MainPath())->PlayerName, "main");
-  EXPECT_TRUE(dc->SaveData(false));
+  EXPECT_TRUE(dc->SaveDataAndWait(false));
 }
 
 TEST_F(DataTest, BackupRoadKeepsTheBackupWhenTheMainFileCannotBeWritten) {

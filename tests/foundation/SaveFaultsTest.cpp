@@ -122,7 +122,7 @@ TEST_P(UnreadableMain, IsNeverWrittenOver) {
     EXPECT_TRUE(dc->startFailure.empty());
     EXPECT_EQ(dc->GetGameData()->PlayerName, "backup");
     // The first save keeps the old file beside the new one.
-    ASSERT_TRUE(dc->SaveData(false));
+    ASSERT_TRUE(dc->SaveDataAndWait(false));
     EXPECT_EQ(*Files::Read(MainPath() + ".unreadable/inside"), "the player's bytes");
     EXPECT_EQ(ReadRecord(MainPath())->PlayerName, "backup");
   } else {
@@ -154,8 +154,8 @@ TEST_F(DataTest, AnUnreadableMainGoesAsideUnderAFreeNameAndTheSessionSaves) {
   dc->LoadData(false);
   ASSERT_TRUE(dc->isInitData);
   dc->SetGold(321);
-  ASSERT_TRUE(dc->SaveData(false));
-  ASSERT_TRUE(dc->SaveData(false));
+  ASSERT_TRUE(dc->SaveDataAndWait(false));
+  ASSERT_TRUE(dc->SaveDataAndWait(false));
   EXPECT_EQ(*Files::Read(MainPath() + ".unreadable"), "an older unreadable save");
   EXPECT_EQ(*Files::Read(MainPath() + ".unreadable.1/inside"), "the player's bytes");
   EXPECT_EQ(ReadRecord(MainPath())->collectibles[0].amount, 321);
@@ -175,18 +175,51 @@ TEST_F(DataTest, ASaveThatCannotBeWrittenIsShownToThePlayer) {
   WriteRecord(MainPath(), Record(3, "main"));
   dc->LoadData(false);
   fs::create_directories(MainPath() + ".tmp/blocked");  // nothing can be written to data.dat
-  EXPECT_FALSE(dc->SaveData(false));
+  EXPECT_FALSE(dc->SaveDataAndWait(false));
   EXPECT_TRUE(ui->goNotification->ActiveSelf());
   EXPECT_NE(text->text.find("cannot be saved"), std::string::npos) << text->text;
   hw.Advance(2);
-  EXPECT_FALSE(dc->SaveData(false));
+  EXPECT_FALSE(dc->SaveDataAndWait(false));
   EXPECT_FALSE(ui->goNotification->ActiveSelf()) << "once until a save succeeds";
   fs::remove_all(MainPath() + ".tmp");
-  EXPECT_TRUE(dc->SaveData(false));
+  EXPECT_TRUE(dc->SaveDataAndWait(false));
   fs::create_directories(MainPath() + ".tmp/blocked");
-  EXPECT_FALSE(dc->SaveData(false));
+  EXPECT_FALSE(dc->SaveDataAndWait(false));
   EXPECT_TRUE(ui->goNotification->ActiveSelf());
   fs::remove_all(MainPath() + ".tmp");
+}
+
+// A save is written on the worker: SaveData returns at once, and a write that fails there is
+// still said to the player, the record keeps the time of the last good write and the level mark
+// stays where the file is.
+TEST_F(DataTest, ASaveThatFailsOnTheWorkerIsReportedWhenItLands) {
+  auto* canvas = world().CreateObject("Canvas");
+  auto* ui = canvas->AddComponent<UIController>();
+  ui->goNotification = world().CreateObject("Toast", canvas);
+  world().CreateObject("Text", ui->goNotification.Get())->AddComponent<engine::Text>();
+  ui->goNotification->SetActive(false);
+  WriteRecord(MainPath(), Record(3, "main"));
+  dc->LoadData(false);
+  ASSERT_TRUE(dc->SaveDataAndWait(false));
+  const double saved = dc->GetGameData()->SaveTime;
+  const int written = dc->savesWritten;
+  hw.Advance(2);
+  dc->GetGameData()->Level = 4;
+  fs::create_directories(MainPath() + ".tmp/blocked");
+  EXPECT_TRUE(dc->SaveData(false)) << "handed to the worker";
+  EXPECT_FALSE(dc->FlushSaves());
+  EXPECT_TRUE(ui->goNotification->ActiveSelf());
+  EXPECT_DOUBLE_EQ(dc->GetGameData()->SaveTime, saved);
+  EXPECT_EQ(dc->savesWritten, written);
+  EXPECT_EQ(Prefs::GetInt("CURRENT_PLAYER_LEVEL"), 3);
+  EXPECT_EQ(ReadRecord(MainPath())->Level, 3);
+  fs::remove_all(MainPath() + ".tmp");
+  bool landed = false;
+  EXPECT_TRUE(dc->SaveData(false, [&landed](bool ok) { landed = ok; }));
+  EXPECT_TRUE(dc->FlushSaves());
+  EXPECT_TRUE(landed);
+  EXPECT_EQ(ReadRecord(MainPath())->Level, 4);
+  EXPECT_EQ(Prefs::GetInt("CURRENT_PLAYER_LEVEL"), 4);
 }
 
 // The device's level mark above the saved level, with no backup to fall back on.
@@ -229,7 +262,7 @@ TEST_F(DataTest, NewGameUnderAHighLevelMarkIsLoadedByTheNextLaunch) {
   Prefs::SetInt("CURRENT_PLAYER_LEVEL", 9);
   dc->LoadData(false);  // no files: a new game
   dc->SetGold(777);
-  ASSERT_TRUE(dc->SaveData(false));
+  ASSERT_TRUE(dc->SaveDataAndWait(false));
 
   Restart();
   dc->LoadData(false);

@@ -135,11 +135,11 @@ TEST_F(LiveopsTest, AClockCorrectionOfAFewMinutesKeepsTheWeeksProgressAcrossARes
     Live().CollectThreshold = 2;
     Live().AchievementPoint = 70;
     lc->CheckEvent();
-    ASSERT_TRUE(dc->SaveData(false));
+    ASSERT_TRUE(dc->SaveDataAndWait(false));
     for (int i = 0; i < c.restarts; ++i) {
       hw.Restart(-c.back);
       Build();  // the load runs the hub's check
-      ASSERT_TRUE(dc->SaveData(false));
+      ASSERT_TRUE(dc->SaveDataAndWait(false));
     }
     EXPECT_EQ(Live().CollectPoint, c.kept ? 40 : 0);
     EXPECT_EQ(Live().CollectThreshold, c.kept ? 2 : 0);

@@ -70,6 +70,7 @@ class HubTest : public OwnerTest {
   }
   // The record as written in the save file.
   std::shared_ptr<GameData> OnDisk() {
+    dc->FlushSaves();  // the worker's writes on disk
     auto raw = engine::Files::Read(engine::Files::Join(hw.PersistentDir(), "data.dat"));
     if (!raw) return nullptr;
     return SaveFile::Decode(*raw, dc->KEY);

@@ -62,7 +62,7 @@ TEST_F(HubLevelUp, ALevelUpWhoseSaveFailsKeepsTheSessionSavedBeforeIt) {
   Data().Level = 5;
   SetLevelRow(5, {KeyValue("206_4_3", "1")}, "1_105_1");
   dc->SetGold(dc->Gold() + 5000);
-  ASSERT_TRUE(dc->SaveData(false));
+  ASSERT_TRUE(dc->SaveDataAndWait(false));
   const int gold = dc->Gold();
   // Nothing can be written to data.dat from here on.
   std::filesystem::create_directories(main + ".tmp/blocked");

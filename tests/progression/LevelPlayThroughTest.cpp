@@ -124,6 +124,7 @@ class LevelPlayThrough : public HeadlessTest {
   }
 
   std::shared_ptr<GameData> ReadSave() {
+    dc->FlushSaves();  // the worker's write on disk
     std::ifstream in(dc->dataPath, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

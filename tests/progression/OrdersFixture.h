@@ -126,5 +126,9 @@ class OrdersTest : public MergeBoardTest {
     return d && d->SubObject && d->SubObject->ActiveSelf();
   }
   bool ServeShown(NewTaskUIItemController* card) { return card->BtnFinish && card->BtnFinish->ActiveSelf(); }
-  bool SaveWritten() const { return std::filesystem::exists(std::filesystem::path(hw.PersistentDir()) / "data.dat"); }
+  // Whether a save was written (the worker's writes waited for).
+  bool SaveWritten() const {
+    if (DataController::HasInstance()) DataController::Instance()->FlushSaves();
+    return std::filesystem::exists(std::filesystem::path(hw.PersistentDir()) / "data.dat");
+  }
 };

@@ -289,7 +289,7 @@ TEST_F(Neighbours, FreeDailyItemGoesToTheRewardQueue) {
   ASSERT_EQ(Data().ListItemInQueue.size(), 1u);
   EXPECT_EQ(Data().ListItemInQueue[0]->ID, "101_1_2");
   EXPECT_EQ(Data().ListItemInQueue[0]->ITEM_STATUS, ITEM_STATUS::NONE);
-  EXPECT_TRUE(engine::Files::Exists(dc->dataPath));
+  EXPECT_TRUE((dc->FlushSaves() && engine::Files::Exists(dc->dataPath)));
   EXPECT_EQ(Prefs::GetInt("daily_free_0"), ToolHelper::TodayNumber());
 }
 

@@ -31,6 +31,7 @@ class ProfilePanel : public ShellPanelTest {
     return out;
   }
   std::string SaveFileText() {
+    dc->FlushSaves();  // the worker's write on disk
     auto raw = engine::Files::Read(engine::Files::Join(hw.PersistentDir(), "data.dat"));
     return raw ? *raw : "";
   }

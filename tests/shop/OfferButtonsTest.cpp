@@ -223,7 +223,7 @@ TEST_F(OfferScenes, TheWholeRelaxLadderCanBeEarnedInADay) {
   Boot();
   WaitForArrival();
   DataController::Instance()->SetLevel(5);
-  ASSERT_TRUE(DataController::Instance()->SaveData(false));
+  ASSERT_TRUE(DataController::Instance()->SaveDataAndWait(false));
   hw.Restart();
   arrivals.count = 0;
   Boot();

@@ -81,8 +81,10 @@ TEST_F(ShopPanel, BoxPricesGrowBy15PerBox) {
   box->OnClickPurchaseBtn();
   box->OnClickPurchaseBtn();
   EXPECT_EQ(box->Price(), base + 30);
+  dc->FlushSaves();
   const int saves = dc->savesWritten;
   box->OnClickPurchaseBtn();
+  dc->FlushSaves();
   EXPECT_EQ(dc->savesWritten, saves + 1);  // spend, queue and save in one step
   EXPECT_EQ(box->costText->text, std::to_string(base + 45));
   EXPECT_EQ(dc->Gold(), 1000 - (3 * base + 45));

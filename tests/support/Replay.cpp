@@ -200,6 +200,7 @@ std::string Replay::Diff(const ordered_json& want, const ordered_json& got, size
 ordered_json Replay::SavedRecord() {
   auto* dc = DataController::Instance();
   if (!dc) return ordered_json();
+  dc->FlushSaves();  // the save as the worker leaves it on disk
   auto text = engine::Files::Read(dc->dataPath);
   if (!text) return ordered_json{{"no save file", dc->dataPath}};
   std::string error;
@@ -869,7 +870,7 @@ void Replay::Run(const std::string& text, const std::string& name, const std::st
   // The save on disk as the session leaves it.
   auto* dc = DataController::Instance();
   ASSERT_NE(dc, nullptr) << name << ": the game is not running at the end";
-  dc->SaveData(false);
+  dc->SaveDataAndWait(false);
   ordered_json got = SavedRecord();
   if (Recording()) {
     std::filesystem::create_directories(std::filesystem::path(goldenPath).parent_path());
