@@ -640,6 +640,34 @@ TEST_F(FirstRun, TheDecorateFollowUpLeadsToTheRoundTablesLooks) {
 
 // The level follow-ups: the level button, then the level panel's level-up, which the last
 // order of the level made ready; the arrival raises the level.
+// Level 4's gift order is ready when the task list opens: its tutorial pauses the game and
+// asks for Finish, which must lie over the list, not under it.
+TEST_F(FirstRun, TheTaskListsFinishTutorialCanBeTappedAndTheGameGoesOn) {
+  WaitForArrival(1);
+  RaiseLevelsTo(4);
+  auto* dc = DataController::Instance();
+  ASSERT_EQ(dc->Level(), 4);
+  ASSERT_TRUE(dc->IsCompleteTask("1_4_1"));
+  ClosePackOffers();
+  Tap(Named("BtnTask"));
+  ASSERT_TRUE(WaitForStep("Finish"));
+  engine::GameObject* btn = nullptr;
+  for (int i = 0; i < 50 && !(btn && btn->ActiveInHierarchy()); ++i) {
+    hw.Step(1, 0.1);
+    if (auto* step = CurrentStep()) btn = step->Find("BtnFinish");
+  }
+  ASSERT_TRUE(btn && btn->ActiveInHierarchy());
+  EXPECT_EQ(world().timeScale(), 0) << "the step pauses the game";
+  auto* list = world().FindObjectOfType<TaskPanelController>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_LT(LayerOf(list), TutorialTemplates::kSortingOrder);
+  TapStepButton("BtnFinish");
+  hw.Advance(2);
+  EXPECT_TRUE(dc->IsDoneTask("1_4_1") || world().FindObjectOfType<TaskDetailPanel>()) << "the gift order goes on";
+  EXPECT_NE(StepName(), "Finish");
+  EXPECT_EQ(world().timeScale(), 1);
+}
+
 TEST_F(FirstRun, TheLevelFollowUpsOpenTheLevelPanelAndItsLevelUp) {
   struct Case {
     int level;
