@@ -6,10 +6,10 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Screen.h"
 #include "foundation/DataController.h"
+#include "foundation/DecorationState.h"
 #include "foundation/MessageManager.h"
 #include "progression/DecorationDataController.h"
 #include "progression/DecorationSkinPanel.h"
-#include "progression/DecorationState.h"
 #include "shell/tutorial/TutorialStates.h"
 #include "tests/support/HeadlessWorld.h"
 
