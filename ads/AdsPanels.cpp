@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "shell/ShellScenes.h"
 
 namespace {
@@ -23,37 +24,15 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 
-const Color kWindow{1, 0.95f, 0.86f, 1}, kInk{0.3f, 0.18f, 0.12f, 1}, kOrange{0.98f, 0.7f, 0.35f, 1},
-    kGreen{0.45f, 0.75f, 0.4f, 1}, kGrey{0.7f, 0.68f, 0.66f, 1}, kRed{0.85f, 0.35f, 0.3f, 1};
+const Color kWindow{1, 0.95f, 0.86f, 1}, kGreen{0.45f, 0.75f, 0.4f, 1}, kGrey{0.7f, 0.68f, 0.66f, 1},
+    kRed{0.85f, 0.35f, 0.3f, 1};
 
-GameObject* Node(const std::string& name, GameObject* parent, Vec2 size, Vec2 pos) {
-  auto* go = engine::World::Current().CreateObject(name, parent);
-  auto* rt = go->AddComponent<engine::RectTransform>();
-  rt->sizeDelta = size;
-  rt->SetAnchoredPosition(pos);
-  return go;
-}
+using engine::widgets::Btn;
+using engine::widgets::Call;
+using engine::widgets::Label;
 
 GameObject* Box(const std::string& name, GameObject* parent, Vec2 size, Vec2 pos, Color color) {
-  auto* go = Node(name, parent, size, pos);
-  go->AddComponent<engine::Image>()->color = color;
-  return go;
-}
-
-void Label(GameObject* parent, const std::string& key, Vec2 size, Vec2 pos, int fontSize, Color color = kInk) {
-  auto* go = Node("Text", parent, size, pos);
-  auto* t = go->AddComponent<engine::Text>();
-  t->fontSize = fontSize;
-  t->color = color;
-  go->AddComponent<engine::LocalizedText>()->SetKey(key);
-}
-
-GameObject* Btn(const std::string& name, GameObject* parent, const std::string& key, Vec2 size, Vec2 pos,
-                std::function<void()> onClick, Color color = kOrange) {
-  auto* go = Box(name, parent, size, pos, color);
-  go->AddComponent<engine::Button>()->onClick.AddListener(std::move(onClick));
-  Label(go, key, {size.x - 16, size.y - 8}, {0, 0}, 26);
-  return go;
+  return engine::widgets::Box(name, parent, size, pos, color)->gameObject();
 }
 
 // A full-screen root with a dim backdrop and a centred window that appears and disappears.
@@ -71,14 +50,6 @@ GameObject* Popup(GameObject& root, Vec2 size, int sortingOrder) {
   anim->AddState("Appear", 0.25f);
   anim->AddState("Disappear", 0.3f);
   return window;
-}
-
-template <class T>
-std::function<void()> Call(T* c, void (T::*fn)()) {
-  engine::Ref<T> ref(c);
-  return [ref, fn] {
-    if (auto* p = ref.Get()) (p->*fn)();
-  };
 }
 
 void BuildBeforeAds(GameObject& root) {

@@ -30,10 +30,10 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Screen.h"
 #include "foundation/DataController.h"
+#include "foundation/DecorationState.h"
 #include "foundation/MessageManager.h"
 #include "platform/Cloud.h"
 #include "platform/RemoteConfig.h"
-#include "progression/DecorationState.h"
 #include "shell/SceneController.h"
 #include "shell/tutorial/TutorialStates.h"
 

@@ -3,15 +3,15 @@
 
 #include "board/IHolder.h"
 #include "board/IItem.h"
-#include "board/IngameItemData.h"
-#include "board/ItemDataBase.h"
-#include "board/ItemEnums.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/GlobalTimer.h"
+#include "foundation/IngameItemData.h"
+#include "foundation/ItemDataBase.h"
+#include "foundation/ItemEnums.h"
 
 class BoardController;
 class EffectItemController;

@@ -5,14 +5,14 @@
 
 #include "board/IHolder.h"
 #include "board/IItem.h"
-#include "board/IngameItemData.h"
-#include "board/ItemEnums.h"
-#include "board/Point.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
+#include "foundation/IngameItemData.h"
+#include "foundation/ItemEnums.h"
 #include "foundation/KeyValue.h"
+#include "foundation/Point.h"
 
 struct InitItemIDs;
 class ItemController;

@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "board/ItemEnums.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "foundation/ItemEnums.h"
 
 // What a board item shows of what it is doing: the markers of ITEM_EFFECT, the recharge
 // clock, the item animator's states, the select and spawn animations and animated icons.

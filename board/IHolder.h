@@ -1,8 +1,8 @@
 #pragma once
-#include "board/IngameItemData.h"
 #include "board/InterfaceRef.h"
-#include "board/Point.h"
 #include "engine/Math.h"
+#include "foundation/IngameItemData.h"
+#include "foundation/Point.h"
 
 class IItem;
 namespace engine {

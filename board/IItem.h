@@ -2,12 +2,12 @@
 #include <string>
 
 #include "board/IHolder.h"
-#include "board/IngameItemData.h"
 #include "board/InterfaceRef.h"
-#include "board/ItemDataBase.h"
-#include "board/ItemEnums.h"
-#include "board/Point.h"
 #include "engine/Math.h"
+#include "foundation/IngameItemData.h"
+#include "foundation/ItemDataBase.h"
+#include "foundation/ItemEnums.h"
+#include "foundation/Point.h"
 
 class ITimer;
 namespace engine {

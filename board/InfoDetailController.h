@@ -2,12 +2,12 @@
 #include <string>
 
 #include "board/IItem.h"
-#include "board/IngameItemData.h"
-#include "board/ItemDataBase.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "foundation/ITimer.h"
+#include "foundation/IngameItemData.h"
+#include "foundation/ItemDataBase.h"
 
 namespace engine {
 class GameObject;

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "board/BoardRoll.h"
-#include "board/IngameItemData.h"
-#include "board/ItemDataBase.h"
+#include "foundation/IngameItemData.h"
+#include "foundation/ItemDataBase.h"
 
 // Counter-driven drop choices of producers and auto-producers.
 

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "board/IngameItemData.h"
-#include "board/ItemDataBase.h"
 #include "foundation/GlobalTimer.h"
+#include "foundation/IngameItemData.h"
+#include "foundation/ItemDataBase.h"
 
 namespace {
 double GameNow() {

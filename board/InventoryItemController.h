@@ -1,11 +1,11 @@
 #pragma once
 #include <string>
 
-#include "board/IngameItemData.h"
-#include "board/ItemDataBase.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/ui/EventSystem.h"
+#include "foundation/IngameItemData.h"
+#include "foundation/ItemDataBase.h"
 
 namespace engine {
 class Text;

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "board/IngameItemData.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "foundation/IngameItemData.h"
 
 class InventoryItemController;
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "board/BaseItemController.h"
-#include "board/ItemType8Config.h"
 #include "engine/ui/EventSystem.h"
+#include "foundation/ItemType8Config.h"
 
 // The board item: adds the tap with the use of consumables, the slot-container rules and
 // the bonus drops to the base behaviour.

@@ -1,9 +1,9 @@
 #pragma once
-#include "board/IngameItemData.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/ui/EventSystem.h"
+#include "foundation/IngameItemData.h"
 
 namespace engine {
 class Text;

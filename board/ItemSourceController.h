@@ -1,8 +1,8 @@
 #pragma once
-#include "board/IngameItemData.h"
-#include "board/ItemDataBase.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "foundation/IngameItemData.h"
+#include "foundation/ItemDataBase.h"
 
 class EffectItemController;
 

@@ -2,9 +2,9 @@
 #include <memory>
 #include <string>
 
-#include "board/ItemType8Config.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "foundation/ItemType8Config.h"
 #include "foundation/Message.h"
 
 // The marker of a slot container: a put-in marker while an item its slot accepts lies on

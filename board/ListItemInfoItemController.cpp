@@ -2,8 +2,6 @@
 
 #include <memory>
 
-#include "board/IngameItemData.h"
-#include "board/ItemDataBase.h"
 #include "board/ListItemInfoPanelController.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -13,6 +11,8 @@
 #include "engine/ui/Graphic.h"
 #include "foundation/ConfigParse.h"
 #include "foundation/DataController.h"
+#include "foundation/IngameItemData.h"
+#include "foundation/ItemDataBase.h"
 #include "foundation/MessageManager.h"
 #include "foundation/ResourceHelper.h"
 #include "foundation/TryInstance.h"

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "board/GamePlayController.h"
-#include "board/IngameItemData.h"
 #include "board/ItemController.h"
 #include "board/ItemHolder.h"
 #include "devtools/CheatController.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/GlobalTimer.h"
+#include "foundation/IngameItemData.h"
 
 namespace {
 const char* const kStatusNames[] = {"NONE", "DOUBLE_BUBBLE", "COBWEBBED", "SEAL_CARTON", "SEAL_TO_NONE"};

@@ -1,7 +1,7 @@
 #pragma once
-#include "board/ItemEnums.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "foundation/ItemEnums.h"
 
 namespace engine {
 class InputField;

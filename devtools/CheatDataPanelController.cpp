@@ -4,7 +4,6 @@
 
 #include "board/GamePlayController.h"
 #include "board/IItem.h"
-#include "board/IngameItemData.h"
 #include "devtools/CheatController.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "foundation/ConfigRecords.h"
 #include "foundation/DataController.h"
+#include "foundation/IngameItemData.h"
 #include "foundation/MessageManager.h"
 #include "foundation/TryInstance.h"
 #include "progression/NewTaskUIController.h"

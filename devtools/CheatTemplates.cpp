@@ -15,11 +15,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "shell/ShellScenes.h"
 
 using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
+using engine::widgets::Node;
 
 namespace {
 
@@ -27,13 +29,6 @@ constexpr Color kInk{0.15f, 0.15f, 0.2f, 1};
 constexpr Color kPanel{0.92f, 0.93f, 0.96f, 1};
 constexpr Color kButton{0.55f, 0.6f, 0.7f, 1};
 
-GameObject* Node(GameObject* parent, const std::string& name, Vec2 size, Vec2 at) {
-  GameObject* go = parent->GetWorld().CreateObject(name, parent);
-  auto* rt = go->AddComponent<engine::RectTransform>();
-  rt->sizeDelta = size;
-  rt->SetAnchoredPosition(at);
-  return go;
-}
 
 engine::Image* Fill(GameObject* go, Color c) {
   auto* img = go->AddComponent<engine::Image>();
@@ -42,7 +37,7 @@ engine::Image* Fill(GameObject* go, Color c) {
 }
 
 engine::Text* Label(GameObject* parent, const std::string& name, Vec2 size, Vec2 at, const std::string& text, int font = 20) {
-  auto* t = Node(parent, name, size, at)->AddComponent<engine::Text>();
+  auto* t = Node(name, parent, size, at)->AddComponent<engine::Text>();
   t->text = text;
   t->fontSize = font;
   t->color = kInk;
@@ -51,7 +46,7 @@ engine::Text* Label(GameObject* parent, const std::string& name, Vec2 size, Vec2
 
 GameObject* Btn(GameObject* parent, const std::string& name, Vec2 size, Vec2 at, const std::string& text,
                 std::function<void()> onClick) {
-  GameObject* go = Node(parent, name, size, at);
+  GameObject* go = Node(name, parent, size, at);
   Fill(go, kButton);
   go->AddComponent<engine::Button>()->onClick.AddListener(std::move(onClick));
   Label(go, "Text", size, {0, 0}, text, 18)->raycastTarget = false;
@@ -59,7 +54,7 @@ GameObject* Btn(GameObject* parent, const std::string& name, Vec2 size, Vec2 at,
 }
 
 engine::InputField* Field(GameObject* parent, const std::string& name, Vec2 size, Vec2 at, const std::string& hint) {
-  GameObject* go = Node(parent, name, size, at);
+  GameObject* go = Node(name, parent, size, at);
   Fill(go, {1, 1, 1, 1});
   auto* f = go->AddComponent<engine::InputField>();
   auto* ph = Label(go, "Placeholder", size, {0, 0}, hint, 18);
@@ -90,7 +85,7 @@ GameObject* PanelRoot(GameObject& root, Vec2 size) {
   scaler->referenceResolution = {540, 960};
   ShellScenes::FitCanvas(root);
   Fill(&root, {0, 0, 0, 0.45f});
-  GameObject* panel = Node(&root, "Panel", size, {0, 0});
+  GameObject* panel = Node("Panel", &root, size, {0, 0});
   Fill(panel, kPanel);
   auto* anim = panel->AddComponent<engine::Animator>();
   anim->AddState("Appear", 0.2f);
@@ -140,7 +135,7 @@ void BuildDicePanel(GameObject& root) {
   GameObject* p = PanelRoot(root, {460, 640});
   Label(p, "Title", {420, 40}, {0, 285}, "Dice board", 24);
   auto row = [&](const std::string& name, float y, const std::string& label) {
-    GameObject* r = Node(p, name, {420, 46}, {0, y});
+    GameObject* r = Node(name, p, {420, 46}, {0, y});
     Label(r, "Label", {150, 40}, {-135, 0}, label, 18);
     return r;
   };
@@ -183,12 +178,12 @@ void BuildDicePanel(GameObject& root) {
 }  // namespace
 
 GameObject* CheatTemplates::BuildCheatBar(GameObject* canvas) {
-  GameObject* bar = Node(canvas, "BtnCheat", {520, 44}, {0, 400});
+  GameObject* bar = Node("BtnCheat", canvas, {520, 44}, {0, 400});
   Fill(bar, {0.3f, 0.3f, 0.3f, 0.85f});
   auto* cc = bar->AddComponent<CheatController>();
   cc->inputField = Field(bar, "InputField", {170, 36}, {-165, 0}, "item id");
   Btn(bar, "BtnAdd", {70, 36}, {-35, 0}, "Add", Call(cc, &CheatController::OnBtnAddClick));
-  GameObject* edit = Node(bar, "BtnEdit", {110, 36}, {60, 0});
+  GameObject* edit = Node("BtnEdit", bar, {110, 36}, {60, 0});
   Fill(edit, kButton);
   edit->AddComponent<engine::Button>()->onClick.AddListener(Call(cc, &CheatController::OnClickBoardCheat));
   auto* off = Label(edit, "EditOff", {110, 36}, {0, 0}, "Edit: off", 18);

@@ -3,7 +3,7 @@
 
 #include "engine/Component.h"
 #include "engine/Object.h"
-#include "liveops/Event1001Data.h"
+#include "foundation/Event1001Data.h"
 
 namespace engine {
 class InputField;

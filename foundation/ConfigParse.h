@@ -6,10 +6,17 @@
 
 #include "engine/JsonUtility.h"
 #include "engine/Log.h"
-#include "services/FirebaseServiceController.h"
+#include "engine/Resources.h"
+#include "foundation/FoundationHooks.h"
 
 // Reading configuration tables: a JSON list of records (or one record) by field name.
 namespace config_parse {
+
+// The text of table `key` as the game is configured (remote, variant or shipped).
+inline std::string TableText(const std::string& key) {
+  if (auto& hook = FoundationHooks::Get().ConfigText) return hook(key);
+  return engine::Resources::LoadText(key).value_or(std::string());
+}
 
 template <class T>
 struct ListOf : std::false_type {};
@@ -75,7 +82,7 @@ void LoadTable(const std::string& key, const std::string& text, T& out) {
     if (Parse(text, out, error)) return;
     engine::Log::Warning("table " + key + " could not be read (" + error + "); using the local resource");
   }
-  if (auto local = FirebaseServiceController::GetLocalText(key)) {
+  if (auto local = engine::Resources::LoadText(key)) {
     if (Parse(*local, out, error)) return;
   } else {
     error = "no local resource";

@@ -6,19 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "board/ItemDataBase.h"
-#include "board/ItemType8Config.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "foundation/ConfigRecords.h"
+#include "foundation/FreeGiftConfig.h"
 #include "foundation/GameData.h"
 #include "foundation/ITimer.h"
+#include "foundation/ItemDataBase.h"
+#include "foundation/ItemType8Config.h"
 #include "foundation/KeyValue.h"
 #include "foundation/Singleton.h"
-#include "shop/FreeGiftConfig.h"
 
 // The owner of the save record, the save files and the configuration tables.
 // A component of the boot scene, registered as the one instance.
+// Any folder of the game may call it (through DataController::Instance()); it calls down into
+// engine/ and foundation/ only. What the game above must hear (a load finished, a new day, a
+// task done, a table's remote text, an analytics event, a screen to show) goes out through
+// FoundationHooks, and data changes through the message bus (OnDataChange and its kin).
 class DataController : public Singleton<DataController>, public ITimer {
  public:
   static constexpr int ENERGY_COOLDOWN = 120;

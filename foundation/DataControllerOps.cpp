@@ -5,25 +5,15 @@
 #include <charconv>
 #include <cmath>
 
-#include "ads/AdsController.h"
-#include "ads/PlayerClassifyController.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/World.h"
 #include "foundation/DataController.h"
-#include "foundation/ResourceHelper.h"
+#include "foundation/FoundationHooks.h"
 #include "foundation/GlobalTimer.h"
 #include "foundation/MessageManager.h"
+#include "foundation/ResourceHelper.h"
 #include "foundation/ToolHelper.h"
-#include "foundation/TryInstance.h"
-#include "liveops/LiveopsController.h"
-#include "progression/DecorationDataController.h"
-#include "services/APIController.h"
-#include "services/FirebaseServiceController.h"
-#include "shell/SceneController.h"
-#include "shell/TopBarController.h"
-#include "shell/UIController.h"
-#include "shop/IAPSilentProcesser.h"
 
 namespace {
 
@@ -108,16 +98,11 @@ void DataController::OnOwnerStart() {
 }
 
 void DataController::FinishLoadData(bool loadSceneDeco) {
-  if (auto* iap = TryInstance<IAPSilentProcesser>()) iap->canProcessIAP = true;
-  if (auto* deco = TryInstance<DecorationDataController>()) deco->LoadData();
-  if (auto* pc = TryInstance<PlayerClassifyController>()) pc->LoadData();
-  if (auto* ads = TryInstance<AdsController>()) ads->LoadAdsData();
-  if (auto* api = TryInstance<APIController>()) api->Init();
-  if (auto* lc = TryInstance<LiveopsController>()) lc->Init();
+  FoundationHooks::Get().DataLoaded();
   CurrentBoard = IsDoneTutorial("901_10_1_3") ? 1 : 0;
   if (!loadSceneDeco) return;
-  if (!IsDoneTutorial("10000000")) APIController::TrackingFunnel(1, "lv0_open_game");
-  if (auto* sc = SceneController::Instance()) sc->LoadScene("Decoration", false, true);
+  if (!IsDoneTutorial("10000000")) FoundationHooks::Get().TrackingFunnel(1, "lv0_open_game");
+  FoundationHooks::Get().LoadScene("Decoration");
 }
 
 void DataController::ResetNewDayData() {
@@ -130,17 +115,13 @@ void DataController::ResetNewDayData() {
 // ---- currencies and energy ----
 
 void DataController::ReportAchievementGold(int newValue) {
-  auto* lc = TryInstance<LiveopsController>();
-  if (!lc || !lc->IsInAchievementEvent) return;
   int old = Gold();
-  if (newValue > old) lc->OnAddAchievementDataValue(5, newValue - old);
+  if (newValue > old) FoundationHooks::Get().AddAchievementValue(5, newValue - old);
 }
 
 void DataController::ReportAchievementGem(int newValue) {
-  auto* lc = TryInstance<LiveopsController>();
-  if (!lc || !lc->IsInAchievementEvent) return;
   int old = Gem();
-  if (newValue < old) lc->OnAddAchievementDataValue(7, old - newValue);
+  if (newValue < old) FoundationHooks::Get().AddAchievementValue(7, old - newValue);
 }
 
 void DataController::AddEnergy(int value, bool UpdateUI) {
@@ -267,7 +248,7 @@ bool DataController::CheckGetReward(const std::string& itemId, int level) {
   if (std::find(DiscoveryList.begin(), DiscoveryList.end(), itemId) == DiscoveryList.end()) return false;
   // The id is recorded by the panel together with its grant (RecordDiscovery), so a discovery
   // that is not paid stays open.
-  if (auto* ui = TryInstance<UIController>()) ui->ShowDiscoveryReward(itemId, level);
+  FoundationHooks::Get().ShowDiscoveryReward(itemId, level);
   return true;
 }
 
@@ -294,7 +275,7 @@ bool DataController::IsContainInListBubbleID(const std::string& itemId) {
 void DataController::AddListIAP(const std::string& packId) {
   auto& list = Data().ListIAP;
   if (list.empty()) {
-    FirebaseServiceController::LogFirstIAPAttribution();
+    FoundationHooks::Get().LogFirstIAPAttribution();
   }
   AddListIAPDaily(packId);
   CountPurchase(list, packId);
@@ -401,7 +382,7 @@ void DataController::OnTick() {
   if (shouldPostData && now > postDataTimeStamp + 15) {
     shouldPostData = false;
     postDataTimeStamp = now;
-    FirebaseServiceController::PostData(false);
+    FoundationHooks::Get().PostData(false);
   }
   if (isInitData && Data().InfinityEnergyTimeStamp != -1) {
     GameData& d = Data();
@@ -409,7 +390,7 @@ void DataController::OnTick() {
       IsInfinityEnergy = false;
       d.InfinityEnergyTimeStamp = -1;
       d.InfinityEnergyDuration = -1;
-      if (auto* top = TryInstance<TopBarController>()) top->ActiveUnlimitedEnergyUI(false);
+      FoundationHooks::Get().ActiveUnlimitedEnergyUI(false);
     } else {
       IsInfinityEnergy = true;
     }

@@ -13,16 +13,9 @@
 #include "engine/World.h"
 #include "foundation/ConfigParse.h"
 #include "foundation/DataController.h"
+#include "foundation/FoundationHooks.h"
 #include "foundation/SaveFile.h"
 #include "foundation/ToolHelper.h"
-#include "foundation/TryInstance.h"
-#include "progression/DailyMissionsController.h"
-#include "progression/DailyTasksManager.h"
-#include "shell/SceneController.h"
-#include "shell/UIController.h"
-#include "shop/Packs.h"
-#include "services/APIController.h"
-#include "services/FirebaseServiceController.h"
 
 using engine::Files;
 using engine::Log;
@@ -90,9 +83,7 @@ void DataController::ReportSaveFailure() {
   const char* key = "txt_save_failed";
   const std::string text = engine::Localization::Has(key) ? engine::Localization::Text(key)
                                                           : "Your progress cannot be saved. Free some space on the device.";
-  auto* ui = TryInstance<UIController>();
-  if (!ui) return;
-  ui->ShowNotification(text);
+  if (!FoundationHooks::Get().ShowNotification(text)) return;
   saveFailureShown_ = true;
 }
 
@@ -185,7 +176,7 @@ void DataController::LoadLocalData() {
       // A file that is there but cannot be read is not a reason to write over it.
       Log::Error("System.Exception :" + dataPath + " cannot be read: " + readError);
       try {
-        FirebaseServiceController::LogErrorDeserializeData(std::string(), readError);
+        FoundationHooks::Get().LogErrorDeserializeData(std::string(), readError);
       } catch (const std::exception& e) {
         Log::Warning(std::string("ErrorDeserializeData not sent: ") + e.what());
       }
@@ -219,7 +210,7 @@ void DataController::LoadLocalData() {
         damage_.clear();
         Log::Info("System.Exception :" + error);
         try {
-          FirebaseServiceController::LogErrorDeserializeData(*raw, error);
+          FoundationHooks::Get().LogErrorDeserializeData(*raw, error);
         } catch (const std::exception& e) {
           Log::Warning(std::string("ErrorDeserializeData not sent: ") + e.what());
         }
@@ -253,7 +244,7 @@ void DataController::RestorePurchaseMarks() {
     gameData->TotalSpended = spent;  // an older save: the device's total goes into the record
   }
   for (const auto& bought : gameData->ListIAP) {
-    if (!IAPPackHelper::GetPack(bought.Key) || Prefs::GetInt(bought.Key, 0) == 1) continue;
+    if (!FoundationHooks::Get().IsStorePack(bought.Key) || Prefs::GetInt(bought.Key, 0) == 1) continue;
     Prefs::SetInt(bought.Key, 1);
     changed = true;
   }
@@ -283,32 +274,32 @@ void DataController::RunLoadSteps(bool validate) {
     Prefs::SetInt(kLevelPref, gameData->Level);
     Prefs::Save();
   }
-  DailyTasksManager::SetUpListItemTaskRequiredType();
+  FoundationHooks::Get().SetUpListItemTaskRequiredType();
   if (ToolHelper::IsPassNextDay(gameData->SaveTime)) {
-    DailyTasksManager::ResetNewDayData();
+    FoundationHooks::Get().ResetNewDayDailyTasks();
     gameData->ListIAPDaily = {};
     gameData->ListFreeGift.clear();
     gameData->FreeType = -1;
   } else {
     if (!gameData->ListCurrentDailyTasks.empty()) {
-      DailyTasksManager::CheckDailyTaskTimeOut();
+      FoundationHooks::Get().CheckDailyTaskTimeOut();
     } else {
-      DailyTasksManager::ResetDailyTask();
+      FoundationHooks::Get().ResetDailyTask();
     }
-    if (gameData->ListDailyMission.empty()) DailyMissionsController::ReSetDailyMissions();
+    if (gameData->ListDailyMission.empty()) FoundationHooks::Get().ResetDailyMissions();
   }
 }
 
 void DataController::CheckDataValid() {
   if (gameData->IIDOnBoard.empty()) {
-    FirebaseServiceController::LogErrorBoard();
+    FoundationHooks::Get().LogErrorBoard();
     Log::Info("NoItemOnBoard");
   }
   bool valid = false;
   // Faults that only a better record may mend: without one the record is played as it is.
   bool keepWithoutBetter = false;
   if (gameData->Level == 0) {
-    FirebaseServiceController::LogEvent("LevelEqual0");
+    FoundationHooks::Get().LogEvent("LevelEqual0");
   } else if (!gameData->IIDOnBoard.empty()) {
     bool aboveMark = !Prefs::HasKey(kLevelPref) || gameData->Level >= Prefs::GetInt(kLevelPref, 1);
     if (!aboveMark && damage_.empty() && !BackUpIsNewer(*gameData)) {
@@ -368,7 +359,7 @@ bool DataController::ResetGameDataFromBackUp(bool newGameOnFailure, bool rewrite
       InspectCurrencies(*loaded);
       gameData = std::move(loaded);
       try {
-        FirebaseServiceController::LogUsingBackUpData(*raw);
+        FoundationHooks::Get().LogUsingBackUpData(*raw);
       } catch (const std::exception& e) {
         Log::Warning(std::string("UsingBackUpData not sent: ") + e.what());
       }
@@ -390,19 +381,19 @@ bool DataController::ResetGameDataFromBackUp(bool newGameOnFailure, bool rewrite
 
 IngameItemList DataController::ReadFirstBoardData() {
   IngameItemList list;
-  config_parse::LoadTable("First_Board_Data", FirebaseServiceController::GetFirstBoardData(), list);
+  config_parse::LoadTable("First_Board_Data", config_parse::TableText("First_Board_Data"), list);
   return list;
 }
 
 IngameItemList DataController::ReadFirstBoardData1() {
   IngameItemList list;
-  config_parse::LoadTable("First_Board_Data1", FirebaseServiceController::GetFirstBoardData1(), list);
+  config_parse::LoadTable("First_Board_Data1", config_parse::TableText("First_Board_Data1"), list);
   return list;
 }
 
 std::vector<InitItemIDs> DataController::ReadFirstDropsData() {
   std::vector<InitItemIDs> list;
-  config_parse::LoadTable("First_Drops_Data", FirebaseServiceController::GetFirstDropsData(), list);
+  config_parse::LoadTable("First_Drops_Data", config_parse::TableText("First_Drops_Data"), list);
   return list;
 }
 
@@ -429,10 +420,10 @@ void DataController::ResetData() {
   ReSetListGameCurrentTasks();
   SetGem(Gem() + 10);
   SetGold(Gold() + 10);
-  DailyTasksManager::ResetDailyTask();
-  DailyMissionsController::ReSetDailyMissions();
-  APIController::TrackingLevel(1);
-  FirebaseServiceController::LogEventLevelStartDay(1, Prefs::GetInt("days_playedcount", 0));
+  FoundationHooks::Get().ResetDailyTask();
+  FoundationHooks::Get().ResetDailyMissions();
+  FoundationHooks::Get().TrackingLevel(1);
+  FoundationHooks::Get().LogEventLevelStartDay(1, Prefs::GetInt("days_playedcount", 0));
   // The device's level mark follows the new game, so that the next load keeps it.
   Prefs::SetInt(kLevelPref, gameData->Level);
   Prefs::Save();
@@ -467,11 +458,7 @@ engine::Routine DataController::OnResetLevel(int level) {
   SaveData(false);
   Prefs::SetInt(kLevelPref, level);
   Prefs::Save();
-  if (auto* scenes = TryInstance<SceneController>()) {
-    scenes->ForceLoadScene("Reset", true, false);
-  } else {
-    Log::Warning("level reset: no scene loader to reload the game");
-  }
+  if (!FoundationHooks::Get().ForceLoadScene("Reset")) Log::Warning("level reset: no scene loader to reload the game");
 }
 
 std::shared_ptr<GameData> DataController::ReadValidRecord(const std::string& json, std::string* reason) const {

@@ -4,8 +4,7 @@
 #include "engine/Log.h"
 #include "foundation/ConfigParse.h"
 #include "foundation/DataController.h"
-#include "progression/DailyTasksManager.h"
-#include "services/FirebaseServiceController.h"
+#include "foundation/FoundationHooks.h"
 
 using config_parse::LoadTable;
 using engine::Log;
@@ -30,20 +29,20 @@ bool ParseInt(const std::string& s, int& out) {
 }  // namespace
 
 void DataController::PrepareGameData() {
-  LoadTable("task_data", FirebaseServiceController::GetTaskData(), ListGameTasks);
-  LoadTable("Double_Bubble_Config", FirebaseServiceController::GetDoubleBubbleConfig(), DoubleBubbleConfig);
-  LoadTable("Milestones_Data", FirebaseServiceController::GetMilestonesData(), MilestonesDatas);
-  LoadTable("DiscoveryList", FirebaseServiceController::GetDiscoveryList(), DiscoveryList);
-  LoadTable("DiscoveryRewards", FirebaseServiceController::GetDiscoveryRewards(), DiscoveryRewards);
-  LoadTable("free_gift_config", FirebaseServiceController::GetFreeGiftData(), FreeGiftConfig);
-  LoadTable("tip_spawn_config", FirebaseServiceController::GetTipSpawnConfig(), ListTipSpawnConfig);
-  LoadTable("multiplier_config", FirebaseServiceController::GetMultiplierConfig(), MultiplierConfig);
-  DailyTasksManager::PrepareGameData();
+  LoadTable("task_data", config_parse::TableText("task_data"), ListGameTasks);
+  LoadTable("Double_Bubble_Config", config_parse::TableText("Double_Bubble_Config"), DoubleBubbleConfig);
+  LoadTable("Milestones_Data", config_parse::TableText("Milestones_Data"), MilestonesDatas);
+  LoadTable("DiscoveryList", config_parse::TableText("DiscoveryList"), DiscoveryList);
+  LoadTable("DiscoveryRewards", config_parse::TableText("DiscoveryRewards"), DiscoveryRewards);
+  LoadTable("free_gift_config", config_parse::TableText("free_gift_config"), FreeGiftConfig);
+  LoadTable("tip_spawn_config", config_parse::TableText("tip_spawn_config"), ListTipSpawnConfig);
+  LoadTable("multiplier_config", config_parse::TableText("multiplier_config"), MultiplierConfig);
+  FoundationHooks::Get().PrepareDailyTasks();
 }
 
 bool DataController::LoadItemTable() {
   std::vector<ItemDataBase> rows;
-  LoadTable("Item_Data", FirebaseServiceController::GetItemData(), rows);
+  LoadTable("Item_Data", config_parse::TableText("Item_Data"), rows);
   const float cost = MultiplierConfig.Item_Cost;
   const float recharge = MultiplierConfig.StackRecharge_Type2;
   // Scaled only when both factors differ from 1.
@@ -66,7 +65,7 @@ std::shared_ptr<const ItemDataBase> DataController::GetItemDataBase(const std::s
 
 std::shared_ptr<const PlayerLevelData> DataController::GetPlayerLevelData(int level) {
   if (!levelTableRead_) {
-    LoadTable("Level_Data", FirebaseServiceController::GetLevelData(), PlayerLevelDatas);
+    LoadTable("Level_Data", config_parse::TableText("Level_Data"), PlayerLevelDatas);
     // The table may come from remote configuration: a level outside 1..kMaxPlayerLevel is a
     // broken row (the next level, L + 1, must stay a number).
     std::erase_if(PlayerLevelDatas, [](const std::shared_ptr<const PlayerLevelData>& r) {
@@ -100,7 +99,7 @@ std::shared_ptr<const DiscoveryReward> DataController::GetDiscoveryReward(int le
 
 std::shared_ptr<const KeyValueMaxLevel> DataController::GetInfoMaxLevel(int itemTypeId) {
   if (!infoMaxLevelRead_) {
-    LoadTable("Info_Max_Level", FirebaseServiceController::GetInfoMaxLevel(), ListInfoMaxLevel);
+    LoadTable("Info_Max_Level", config_parse::TableText("Info_Max_Level"), ListInfoMaxLevel);
     infoMaxLevelRead_ = true;
   }
   std::string key = std::to_string(itemTypeId);
@@ -110,7 +109,7 @@ std::shared_ptr<const KeyValueMaxLevel> DataController::GetInfoMaxLevel(int item
 std::shared_ptr<const ItemType8Config> DataController::GetType8Config(const std::string& itemId) {
   // An empty table is read again on every look-up.
   if (ItemType8Configs.empty())
-    LoadTable("Item_Type_8_Data", FirebaseServiceController::GetItemType8Config(), ItemType8Configs);
+    LoadTable("Item_Type_8_Data", config_parse::TableText("Item_Type_8_Data"), ItemType8Configs);
   return First(ItemType8Configs, [&](const ItemType8Config& r) { return r.ItemID == itemId; });
 }
 

@@ -3,7 +3,7 @@
 
 #include "engine/Prefs.h"
 #include "foundation/DataController.h"
-#include "services/FirebaseServiceController.h"
+#include "foundation/FoundationHooks.h"
 
 void DataController::ReSetListGameCurrentTasks() {
   ListGameCurrentTasks = {};
@@ -12,7 +12,7 @@ void DataController::ReSetListGameCurrentTasks() {
     auto task = GetGameTaskData(id);
     if (!task) continue;
     ListGameCurrentTasks.push_back(task);
-    FirebaseServiceController::LogEventTaskStart(id);
+    FoundationHooks::Get().LogEventTaskStart(id);
   }
   engine::Prefs::SaveSoon();
   CheckCanDropBubble();
@@ -28,7 +28,7 @@ void DataController::ReCheckGameTask() {
       if (std::find(current.begin(), current.end(), id) != current.end()) continue;
       current.push_back(id);
       if (auto task = GetGameTaskData(id)) ListGameCurrentTasks.push_back(task);
-      FirebaseServiceController::LogEventTaskStart(id);
+      FoundationHooks::Get().LogEventTaskStart(id);
     }
   }
   CheckCanDropBubble();

@@ -2,13 +2,13 @@
 #include <string>
 #include <vector>
 
-#include "board/IngameItemData.h"
 #include "engine/JsonUtility.h"
 #include "foundation/ConfigRecords.h"
+#include "foundation/DecorationState.h"
+#include "foundation/FreeGiftData.h"
+#include "foundation/IngameItemData.h"
 #include "foundation/KeyValue.h"
-#include "liveops/LiveopsData.h"
-#include "progression/DecorationState.h"
-#include "shop/FreeGiftData.h"
+#include "foundation/LiveopsData.h"
 
 // A currency row: 1000000 gold, 2000000 gems, 3000000 energy, 4000000 experience.
 struct Collectible {

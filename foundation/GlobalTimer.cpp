@@ -1,3 +1,4 @@
+#include "foundation/FoundationHooks.h"
 #include "foundation/GlobalTimer.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include "engine/World.h"
 #include "foundation/MessageManager.h"
 #include "foundation/ToolHelper.h"
-#include "progression/DailyTasksManager.h"
 
 namespace {
 GlobalTimer& Standby() {
@@ -210,7 +210,7 @@ void GlobalTimer::DayChange() {
   if (stampDayEnd <= UnixTimeStampNow) stampDayEnd += 86400.0;
   UnixTimeStampMidnight = std::max(UnixTimeStampMidnight, stampDayEnd);
   engine::Log::Info("GlobalTimer: new day");
-  DailyTasksManager::ResetNewDayData();
+  FoundationHooks::Get().ResetNewDayDailyTasks();
   if (NewDayDataReset)
     NewDayDataReset();
   else

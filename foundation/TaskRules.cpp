@@ -5,12 +5,11 @@
 #include <map>
 #include <random>
 
-#include "board/BoardController.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "foundation/DataController.h"
+#include "foundation/FoundationHooks.h"
 #include "foundation/ToolHelper.h"
-#include "progression/DailyTasksManager.h"
 
 namespace {
 
@@ -108,7 +107,7 @@ void DataController::OnFinishTask(const GameTask& task) {
   Data().DoneTasks.push_back(id);
   ReCheckGameTask();
   RemoveCheckFADoneTasks(id);
-  DailyTasksManager::SetUpListItemTaskRequiredType();
+  FoundationHooks::Get().SetUpListItemTaskRequiredType();
 }
 
 bool DataController::TaskConditionContainItem(const std::string& itemId) {
@@ -197,11 +196,9 @@ bool DataController::CanPreLoadRanking() {
 }
 
 void DataController::AfterReCheckGameTask() {
-  DailyTasksManager::CheckNewDailyUnlock();
+  FoundationHooks::Get().CheckNewDailyUnlock();
   if (!gameObject()) return;
   Invoke(
-      [this] {
-        if (auto* board = GetWorld().FindObjectOfType<BoardController>()) board->CheckItemOnBoardTask();
-      },
+      [] { FoundationHooks::Get().CheckItemOnBoardTask(); },
       0.1f, /*unscaled=*/true);
 }

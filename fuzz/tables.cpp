@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "board/IngameItemData.h"
-#include "board/ItemDataBase.h"
-#include "board/ItemType8Config.h"
 #include "foundation/ConfigParse.h"
 #include "foundation/ConfigRecords.h"
+#include "foundation/FreeGiftConfig.h"
+#include "foundation/IngameItemData.h"
+#include "foundation/ItemDataBase.h"
+#include "foundation/ItemType8Config.h"
 #include "foundation/KeyValue.h"
 #include "fuzz/FuzzCommon.h"
 #include "progression/DailyMissionsController.h"
-#include "shop/FreeGiftConfig.h"
 #include "shop/ShopItemConfig.h"
 
 namespace {

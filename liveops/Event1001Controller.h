@@ -6,11 +6,11 @@
 
 #include "engine/Routine.h"
 #include "engine/ui/Graphic.h"
-#include "foundation/Message.h"
+#include "foundation/Event1001Data.h"
 #include "foundation/ITimer.h"
+#include "foundation/Message.h"
 #include "foundation/Singleton.h"
 #include "liveops/Event1001Config.h"
-#include "liveops/Event1001Data.h"
 #include "shell/AnimationWidgets.h"
 
 class Event1001BoardController;

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "board/IngameItemData.h"
 #include "engine/JsonUtility.h"
 #include "engine/Log.h"
 #include "foundation/DataController.h"
+#include "foundation/IngameItemData.h"
 #include "foundation/ResourceHelper.h"
 #include "foundation/TryInstance.h"
 #include "services/FirebaseServiceController.h"

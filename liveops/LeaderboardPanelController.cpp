@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/AdsController.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/anim/Animator.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
-#include "ads/AdsController.h"
-#include "engine/anim/Animator.h"
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
+#include "foundation/LiveopsData.h"
 #include "foundation/ToolHelper.h"
 #include "foundation/TryInstance.h"
 #include "liveops/EventRewardGrant.h"
 #include "liveops/LiveopsController.h"
-#include "liveops/LiveopsData.h"
 #include "liveops/LiveopsUi.h"
 #include "liveops/RewardTooltipController.h"
 #include "services/APIController.h"

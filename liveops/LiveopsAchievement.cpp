@@ -3,11 +3,11 @@
 
 #include "engine/World.h"
 #include "foundation/DataController.h"
+#include "foundation/LiveopsData.h"
 #include "foundation/TryInstance.h"
 #include "liveops/EventTaskButtons.h"
 #include "liveops/FloatNotificationController.h"
 #include "liveops/LiveopsController.h"
-#include "liveops/LiveopsData.h"
 
 int LiveopsController::ProgressOf(const KeyValue& entry) {
   int v = 0;

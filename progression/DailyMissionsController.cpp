@@ -8,6 +8,7 @@
 #include "foundation/DataController.h"
 #include "foundation/TryInstance.h"
 #include "progression/DailyMissionBtn.h"
+#include "services/FirebaseServiceController.h"
 
 namespace {
 

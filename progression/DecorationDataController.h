@@ -7,9 +7,9 @@
 #include "engine/JsonUtility.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "foundation/DecorationState.h"
 #include "foundation/Message.h"
 #include "foundation/Singleton.h"
-#include "progression/DecorationState.h"
 
 struct GameTask;
 namespace engine { class GameObject; }

@@ -6,8 +6,8 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
-#include "board/IngameItemData.h"
 #include "foundation/ConfigRecords.h"
+#include "foundation/IngameItemData.h"
 
 namespace engine {
 class Animator;

@@ -1,6 +1,5 @@
 #include "sdk/VeskServices.h"
 
-#include <cctype>
 #include <charconv>
 
 #include "engine/Log.h"
@@ -18,20 +17,7 @@ std::string ValueText(const engine::OrderedJson& v) { return v.is_string() ? v.g
 
 }  // namespace
 
-std::string VeskUrl::Escape(const std::string& value) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : value) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+std::string VeskUrl::Escape(const std::string& value) { return engine::PercentEncode(value); }
 
 // --- user properties ---
 

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <climits>
 
-#include "board/IngameItemData.h"
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/DataController.h"
+#include "foundation/IngameItemData.h"
 #include "foundation/ResourceHelper.h"
 #include "foundation/TryInstance.h"
 #include "services/APIController.h"

@@ -3,26 +3,11 @@
 #include "ads/PlayerClassifyController.h"
 #include "engine/Localization.h"
 #include "engine/Resources.h"
+#include "engine/web/Web.h"
 #include "foundation/DataController.h"
 #include "foundation/TryInstance.h"
 
-std::string ContactMail::Encode(const std::string& s) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(s.size());
-  for (unsigned char c : s) {
-    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                c == '_' || c == '.' || c == '~';
-    if (keep) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+std::string ContactMail::Encode(const std::string& s) { return engine::PercentEncode(s); }
 
 std::string ContactMail::Link(const std::string& separator) {
   std::string userId;

@@ -5,7 +5,6 @@
 
 #include "ads/AdsController.h"
 #include "board/GamePlayController.h"
-#include "board/ItemDataBase.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -16,6 +15,7 @@
 #include "engine/ui/Screen.h"
 #include "foundation/AudioController.h"
 #include "foundation/DataController.h"
+#include "foundation/ItemDataBase.h"
 #include "foundation/MessageManager.h"
 #include "foundation/ResourceHelper.h"
 #include "foundation/ToolHelper.h"

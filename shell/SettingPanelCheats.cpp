@@ -12,12 +12,12 @@
 #include "engine/ui/Button.h"
 #include "foundation/ConfigRecords.h"
 #include "foundation/DataController.h"
+#include "foundation/DecorationState.h"
 #include "foundation/KeyValue.h"
 #include "foundation/MessageManager.h"
 #include "foundation/TryInstance.h"
 #include "liveops/LiveopsController.h"
 #include "progression/DecorationDataController.h"
-#include "progression/DecorationState.h"
 #include "shell/SceneController.h"
 #include "shell/SettingPanelController.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "board/IngameItemData.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "foundation/IngameItemData.h"
 #include "foundation/Singleton.h"
 
 namespace engine {

@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "ads/AdsController.h"
-#include "board/IngameItemData.h"
 #include "engine/GameObject.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/DataController.h"
+#include "foundation/IngameItemData.h"
 #include "foundation/MessageManager.h"
 #include "foundation/ToolHelper.h"
 #include "foundation/TryInstance.h"

@@ -5,9 +5,9 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "foundation/FreeGiftConfig.h"
 #include "foundation/ITimer.h"
 #include "foundation/KeyValue.h"
-#include "shop/FreeGiftConfig.h"
 
 namespace engine {
 class GameObject;

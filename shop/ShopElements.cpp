@@ -3,7 +3,6 @@
 #include <random>
 
 #include "ads/AdsController.h"
-#include "board/IngameItemData.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -11,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/DataController.h"
+#include "foundation/IngameItemData.h"
 #include "foundation/MessageManager.h"
 #include "foundation/ToolHelper.h"
 #include "foundation/TryInstance.h"

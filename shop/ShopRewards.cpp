@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "board/IngameItemData.h"
 #include "engine/Log.h"
 #include "foundation/DataController.h"
+#include "foundation/IngameItemData.h"
 #include "foundation/MessageManager.h"
 #include "foundation/ResourceHelper.h"
 #include "foundation/TryInstance.h"

@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "sdk/AdInhouseController.h"
 #include "sdk/VeskAdManager.h"
 
@@ -32,11 +33,7 @@ GameObject* Canvas(engine::World& world, const std::string& name) {
 }
 
 engine::Text* Label(GameObject* parent, const std::string& name, float y, const std::string& text) {
-  GameObject* go = parent->GetWorld().CreateObject(name, parent);
-  auto* rt = go->AddComponent<engine::RectTransform>();
-  rt->sizeDelta = {500, 34};
-  rt->SetAnchoredPosition({0, y});
-  auto* t = go->AddComponent<engine::Text>();
+  auto* t = engine::widgets::Node(name, parent, {500, 34}, {0, y})->AddComponent<engine::Text>();
   t->text = text;
   t->fontSize = 20;
   t->color = {0.9f, 0.92f, 0.95f, 1};
@@ -45,10 +42,7 @@ engine::Text* Label(GameObject* parent, const std::string& name, float y, const 
 
 GameObject* Button(GameObject* parent, const std::string& name, float x, float y, const std::string& text,
                    std::function<void()> onClick) {
-  GameObject* go = parent->GetWorld().CreateObject(name, parent);
-  auto* rt = go->AddComponent<engine::RectTransform>();
-  rt->sizeDelta = {160, 50};
-  rt->SetAnchoredPosition({x, y});
+  GameObject* go = engine::widgets::Node(name, parent, {160, 50}, {x, y});
   go->AddComponent<engine::Image>()->color = {0.35f, 0.45f, 0.65f, 1};
   go->AddComponent<engine::Button>()->onClick.AddListener(std::move(onClick));
   auto* label = Label(go, "Text", 0, text);

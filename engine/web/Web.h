@@ -10,6 +10,10 @@
 namespace engine {
 
 // One HTTP request of the web layer.
+// Percent-encoding of a query value or one path segment: RFC 3986's unreserved characters are
+// kept, every other byte (so "/", "?" and "&" too) becomes %XX.
+std::string PercentEncode(const std::string& value);
+
 struct WebRequest {
   std::string method = "GET";
   std::string url;

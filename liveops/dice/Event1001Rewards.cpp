@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "board/IngameItemData.h"
-#include "board/ItemDataBase.h"
 #include "engine/Log.h"
 #include "foundation/DataController.h"
-#include "liveops/LiveopsData.h"
+#include "foundation/IngameItemData.h"
+#include "foundation/ItemDataBase.h"
+#include "foundation/LiveopsData.h"
 #include "foundation/MessageManager.h"
 #include "foundation/ResourceHelper.h"
 #include "foundation/TryInstance.h"

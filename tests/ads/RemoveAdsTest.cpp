@@ -132,45 +132,6 @@ TEST_F(RemoveAds, TheButtonFollowsTheCountAndPurchases) {
   EXPECT_FALSE(icon->gameObject()->ActiveSelf());
 }
 
-TEST_F(RemoveAds, ThePanelOffersTheAdOnlyWhenOneIsReadyAndThePlacementMayShow) {
-  auto open = [&] {
-    auto* go = world().CreateObject("RemoveAdsPanel");
-    auto* panel = go->AddComponent<RemoveAdsPanel>();
-    panel->watchAdsBtn = world().CreateObject("Watch", go);
-    panel->watchAdsDisableBtn = world().CreateObject("Grey", go);
-    hw.Step(1);
-    return panel;
-  };
-  auto* without = open();
-  EXPECT_FALSE(without->watchAdsBtn->ActiveSelf());
-  EXPECT_TRUE(without->watchAdsDisableBtn->ActiveSelf());
-  StartWithAdReady();
-  auto* with = open();
-  EXPECT_TRUE(with->watchAdsBtn->ActiveSelf());
-  EXPECT_FALSE(with->watchAdsDisableBtn->ActiveSelf());
-  ads->interstitialCount = 5;
-  with->OnClickWatchAds();
-  WatchToTheEnd();
-  EXPECT_EQ(ads->interstitialCount, 0);
-  hw.Advance(0.6);
-  EXPECT_EQ(world().FindObjectOfType<RemoveAdsPanel>(), without);  // the watched one closed
-}
-
-TEST_F(RemoveAds, TheReminderShowsOncePerDate) {
-  EXPECT_TRUE(RemoveAdsPopup::ShouldShowRemovePopUp());
-  hw.SetLocalTime(2026, 12, 31, 10);
-  world().CreateObject("Popup")->AddComponent<RemoveAdsPopup>();
-  hw.Step(1);
-  EXPECT_FALSE(RemoveAdsPopup::ShouldShowRemovePopUp());
-  hw.SetLocalTime(2026, 12, 31, 23, 59);
-  EXPECT_FALSE(RemoveAdsPopup::ShouldShowRemovePopUp());
-  hw.SetLocalTime(2027, 1, 1, 0, 1);
-  EXPECT_TRUE(RemoveAdsPopup::ShouldShowRemovePopUp());
-  // A stamp of the same day of the year, a year before, does not hold it back.
-  engine::Prefs::SetInt(RemoveAdsPopup::REMOVE_ADS_POPUP_TIMESTAMP, 20260101);
-  EXPECT_TRUE(RemoveAdsPopup::ShouldShowRemovePopUp());
-}
-
 TEST(GDPRPopupTest, ConsentByAnswerAndUtcOffset) {
   struct Case {
     int64_t offsetHours;
@@ -188,20 +149,6 @@ TEST(GDPRPopupTest, ConsentByAnswerAndUtcOffset) {
     EXPECT_EQ(GDPRPopup::CanDisplayGDPRPopup(), c.canDisplay);
     EXPECT_EQ(GDPRPopup::IsUserAllowAdsConsent(), c.allowed);
   }
-}
-
-TEST(GDPRPopupTest, AnAnswerIsStoredOnceAndThePopupCloses) {
-  HeadlessWorld hw;
-  auto* popup = hw.world().CreateObject("GDPRPopup")->AddComponent<GDPRPopup>();
-  hw.Step(1);
-  popup->OnClickPrivacy();
-  ASSERT_EQ(platform::UrlOpener::Get().Opened().size(), 1u);
-  EXPECT_EQ(platform::UrlOpener::Get().Opened()[0], engine::Settings::GetString("privacy_policy_url"));
-  popup->OnClickAgree();
-  popup->OnClickDeny();
-  EXPECT_EQ(engine::Prefs::GetInt(GDPRPopup::GDPR, -1), 1);
-  hw.Advance(0.6);
-  EXPECT_EQ(hw.world().FindObjectOfType<GDPRPopup>(), nullptr);
 }
 
 TEST_F(RemoveAds, TheAppOpenStepsNeverLoadAnAd) {
@@ -252,6 +199,61 @@ TEST_F(AdsTemplates, TheReminderLeadsToTheRemoveAdsPanel) {
   Press(panel->gameObject(), "Popup/BtnClose");
   hw.Advance(0.6);
   EXPECT_EQ(world().FindObjectOfType<RemoveAdsPanel>(), nullptr);
+}
+
+TEST_F(AdsTemplates, ThePanelOffersTheAdOnlyWhenOneIsReadyAndThePlacementMayShow) {
+  auto open = [&] {
+    auto* panel = world().Instantiate(AdsPanels::kRemoveAdsPanel)->GetComponent<RemoveAdsPanel>();
+    hw.Step(1);
+    return panel;
+  };
+  auto* without = open();
+  ASSERT_NE(without, nullptr);
+  EXPECT_FALSE(without->watchAdsBtn->ActiveSelf());
+  EXPECT_TRUE(without->watchAdsDisableBtn->ActiveSelf());
+  StartWithAdReady();
+  auto* with = open();
+  EXPECT_TRUE(with->watchAdsBtn->ActiveSelf());
+  EXPECT_FALSE(with->watchAdsDisableBtn->ActiveSelf());
+  ads->interstitialCount = 5;
+  ASSERT_NE(Press(with->gameObject(), "Popup/BtnWatchAds"), nullptr);
+  WatchToTheEnd();
+  EXPECT_EQ(ads->interstitialCount, 0);
+  hw.Advance(0.6);
+  EXPECT_EQ(world().FindObjectOfType<RemoveAdsPanel>(), without);  // the watched one closed
+}
+
+TEST_F(AdsTemplates, TheReminderShowsOncePerDate) {
+  EXPECT_TRUE(RemoveAdsPopup::ShouldShowRemovePopUp());
+  hw.SetLocalTime(2026, 12, 31, 10);
+  ASSERT_NE(world().Instantiate(AdsPanels::kRemoveAdsPopup), nullptr);
+  hw.Step(1);
+  EXPECT_FALSE(RemoveAdsPopup::ShouldShowRemovePopUp());
+  hw.SetLocalTime(2026, 12, 31, 23, 59);
+  EXPECT_FALSE(RemoveAdsPopup::ShouldShowRemovePopUp());
+  hw.SetLocalTime(2027, 1, 1, 0, 1);
+  EXPECT_TRUE(RemoveAdsPopup::ShouldShowRemovePopUp());
+  // A stamp of the same day of the year, a year before, does not hold it back.
+  engine::Prefs::SetInt(RemoveAdsPopup::REMOVE_ADS_POPUP_TIMESTAMP, 20260101);
+  EXPECT_TRUE(RemoveAdsPopup::ShouldShowRemovePopUp());
+}
+
+TEST_F(AdsTemplates, TheConsentAnswerIsStoredOnceAndThePopupCloses) {
+  engine::Ref<engine::GameObject> root(world().Instantiate(AdsPanels::kGDPRPopup));
+  ASSERT_TRUE(root);
+  hw.Step(1);
+  ASSERT_NE(Press(root.Get(), "Popup/BtnPrivacy"), nullptr);
+  ASSERT_EQ(platform::UrlOpener::Get().Opened().size(), 1u);
+  EXPECT_EQ(platform::UrlOpener::Get().Opened()[0], engine::Settings::GetString("privacy_policy_url"));
+  // A second answer while the popup closes changes nothing.
+  auto* popup = root->GetComponent<GDPRPopup>();
+  ASSERT_NE(popup, nullptr);
+  Press(root.Get(), "Popup/BtnAgree");
+  popup->OnClickDeny();
+  EXPECT_EQ(engine::Prefs::GetInt(GDPRPopup::GDPR, -1), 1);
+  hw.Advance(0.6);
+  EXPECT_FALSE(root);
+  EXPECT_EQ(world().FindObjectOfType<GDPRPopup>(), nullptr);
 }
 
 TEST_F(AdsTemplates, TheConsentPopupClosesWhole) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/App.h"
-#include "engine/Resources.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/StateMachine.h"
 #include "engine/ui/Button.h"
@@ -17,12 +17,12 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/ScrollRect.h"
 #include "foundation/DataController.h"
+#include "foundation/DecorationState.h"
 #include "foundation/MessageManager.h"
 #include "foundation/TryInstance.h"
 #include "progression/DecorationDataController.h"
 #include "progression/DecorationItem.h"
 #include "progression/DecorationSkinPanel.h"
-#include "progression/DecorationState.h"
 #include "shell/AnimationWidgets.h"
 #include "shell/CurveMove.h"
 #include "shell/InteractionWidgets.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "board/ItemDataBase.h"
+#include "foundation/ItemDataBase.h"
 
 TEST(ItemRecordTest, ItemTypesThatProduce) {
   for (int type = 1; type <= 10; ++type) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "board/Point.h"
+#include "foundation/Point.h"
 
 TEST(PointTest, FormsOfTheSameCellAgree) {
   struct Case {

@@ -3,6 +3,7 @@
 
 #include "foundation/ConfigParse.h"
 #include "progression/DailyTasksManager.h"
+#include "services/FirebaseServiceController.h"
 #include "shell/SceneController.h"
 #include "tests/foundation/DataFixture.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/JsonUtility.h"
-#include "liveops/LiveopsData.h"
+#include "foundation/LiveopsData.h"
 
 namespace {
 

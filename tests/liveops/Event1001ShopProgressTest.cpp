@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "liveops/LiveopsData.h"
+#include "foundation/LiveopsData.h"
 
 namespace {
 

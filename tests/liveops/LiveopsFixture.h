@@ -3,9 +3,9 @@
 
 #include "engine/Prefs.h"
 #include "engine/World.h"
+#include "foundation/LiveopsData.h"
 #include "foundation/ToolHelper.h"
 #include "liveops/LiveopsController.h"
-#include "liveops/LiveopsData.h"
 #include "liveops/LiveopsTemplates.h"
 #include "services/APIController.h"
 #include "tests/foundation/OwnerFixture.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "progression/DecorationState.h"
+#include "foundation/DecorationState.h"
 
 namespace {
 

@@ -12,18 +12,18 @@
 #include <vector>
 
 #include "app/App.h"
-#include "board/IngameItemData.h"
 #include "engine/GameObject.h"
+#include "engine/Prefs.h"
+#include "engine/Resources.h"
 #include "engine/ui/Screen.h"
 #include "foundation/DataController.h"
+#include "foundation/IngameItemData.h"
 #include "foundation/MessageManager.h"
 #include "foundation/SaveFile.h"
 #include "foundation/TryInstance.h"
+#include "platform/Analytics.h"
 #include "progression/DecorationDataController.h"
 #include "progression/MainMenuState.h"
-#include "engine/Prefs.h"
-#include "engine/Resources.h"
-#include "platform/Analytics.h"
 #include "tests/support/AnalyticsLog.h"
 #include "tests/support/HeadlessWorld.h"
 

@@ -20,7 +20,7 @@
 #include "liveops/EventRushPanelController.h"
 #include "liveops/LeaderboardPanelController.h"
 #include "liveops/LiveopsController.h"
-#include "liveops/LiveopsData.h"
+#include "foundation/LiveopsData.h"
 #include "platform/SignInProviders.h"
 #include "progression/MainMenuState.h"
 #include "sdk/DomainHelper.h"

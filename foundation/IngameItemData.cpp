@@ -1,4 +1,4 @@
-#include "board/IngameItemData.h"
+#include "foundation/IngameItemData.h"
 
 #include <random>
 

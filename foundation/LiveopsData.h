@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/JsonUtility.h"
+#include "foundation/Event1001Data.h"
 #include "foundation/KeyValue.h"
-#include "liveops/Event1001Data.h"
 
 // The live-ops part of the save.
 struct LiveopsData {

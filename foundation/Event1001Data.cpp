@@ -1,4 +1,4 @@
-#include "liveops/Event1001Data.h"
+#include "foundation/Event1001Data.h"
 
 KeyIntValueInt* Event1001Data::Find(EEvent1001Dice type) {
   for (auto& kv : ListDice)

@@ -1,4 +1,4 @@
-#include "progression/DecorationState.h"
+#include "foundation/DecorationState.h"
 
 #include "engine/Log.h"
 

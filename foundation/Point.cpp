@@ -1,4 +1,4 @@
-#include "board/Point.h"
+#include "foundation/Point.h"
 
 #include <charconv>
 

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "engine/JsonUtility.h"
+#include "foundation/Event1001ShopZoneData.h"
 #include "foundation/KeyValue.h"
-#include "liveops/Event1001ShopZoneData.h"
 
 // Dice kinds of the dice board.
 enum class EEvent1001Dice : int { White = 1, Yellow = 2, Red = 3, Green = 4 };

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "board/ItemEnums.h"
-#include "board/Point.h"
 #include "engine/JsonUtility.h"
+#include "foundation/ItemEnums.h"
 #include "foundation/KeyValue.h"
+#include "foundation/Point.h"
 
 struct ItemDataBase;
 

@@ -1,0 +1,6 @@
+#include "foundation/FoundationHooks.h"
+
+FoundationHooks& FoundationHooks::Get() {
+  static FoundationHooks hooks;
+  return hooks;
+}
