@@ -946,12 +946,6 @@ void TaskList12000000(GameObject& go) {
   GameObject* b = Btn(s, "BtnFinish", {200, 64}, {0, -300}, "tut_btn_finish", CallThenFinish(p, &TaskPanelTutorial::OnClickFinishTask, g));
   b->SetActive(false);
   g->childs.emplace_back(b);
-  // The task list (a popup, drawn above tutorials) lies under this step, or its Finish is hidden
-  // and the paused game can never go on.
-  UnderTutorial(s, [] {
-    auto* list = Shown<TaskPanelController>();
-    return list ? list->gameObject() : nullptr;
-  });
   End(t);
 }
 

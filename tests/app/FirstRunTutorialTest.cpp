@@ -35,6 +35,7 @@
 #include "shell/tutorial/TutorialDialogs.h"
 #include "shell/tutorial/TutorialTemplates.h"
 #include "shell/RewardPanelController.h"
+#include "shell/RateUsController.h"
 #include "shell/SceneController.h"
 #include "shell/tutorial/TutorialListeners.h"
 #include "shell/tutorial/TutorialStates.h"
@@ -638,17 +639,22 @@ TEST_F(FirstRun, TheDecorateFollowUpLeadsToTheRoundTablesLooks) {
   EXPECT_EQ(world().timeScale(), 1);
 }
 
-// The level follow-ups: the level button, then the level panel's level-up, which the last
-// order of the level made ready; the arrival raises the level.
 // Level 4's gift order is ready when the task list opens: its tutorial pauses the game and
-// asks for Finish, which must lie over the list, not under it.
+// asks for Finish, which the player can tap over the list.
 TEST_F(FirstRun, TheTaskListsFinishTutorialCanBeTappedAndTheGameGoesOn) {
   WaitForArrival(1);
   RaiseLevelsTo(4);
   auto* dc = DataController::Instance();
   ASSERT_EQ(dc->Level(), 4);
+  Serve({"0_3_4"});  // the gift order opens once this one is served
   ASSERT_TRUE(dc->IsCompleteTask("1_4_1"));
-  ClosePackOffers();
+  // The level-up's popups come one at a time (a rating, the starter pack, the sign-in): the
+  // player closes each.
+  for (int i = 0; i < 4; ++i) {
+    for (auto* rate : world().FindObjectsOfType<RateUsController>()) rate->OnClickClose();
+    hw.Advance(1);
+    ClosePackOffers();
+  }
   Tap(Named("BtnTask"));
   ASSERT_TRUE(WaitForStep("Finish"));
   engine::GameObject* btn = nullptr;
@@ -668,6 +674,8 @@ TEST_F(FirstRun, TheTaskListsFinishTutorialCanBeTappedAndTheGameGoesOn) {
   EXPECT_EQ(world().timeScale(), 1);
 }
 
+// The level follow-ups: the level button, then the level panel's level-up, which the last
+// order of the level made ready; the arrival raises the level.
 TEST_F(FirstRun, TheLevelFollowUpsOpenTheLevelPanelAndItsLevelUp) {
   struct Case {
     int level;

@@ -129,6 +129,7 @@ TEST_F(BackendRankingTest, PointsAddedToAScoreNearTheTopSaturate) {
   EXPECT_EQ(api->LeaderboardRunningData.top, 1);
   api->PostScore(INT_MAX);
   EXPECT_EQ(dc->gameData->LiveopsData.LBPoint, INT_MAX);
+  ASSERT_TRUE(dc->FlushSaves());  // the save is written on the world's worker
   auto onDisk = SaveFile::Decode(*engine::Files::Read(dc->dataPath), dc->KEY);
   ASSERT_NE(onDisk, nullptr);
   EXPECT_EQ(onDisk->LiveopsData.LBPoint, INT_MAX);
