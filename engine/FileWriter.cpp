@@ -1,13 +1,42 @@
 #include "engine/FileWriter.h"
 
+#include <algorithm>
+
 #include "engine/Files.h"
 #include "engine/Log.h"
 
 namespace engine {
 
-FileWriter::FileWriter() : worker_([this] { Run(); }) {}
+namespace {
+std::mutex liveMutex;
+std::vector<FileWriter*>& Live() {
+  static std::vector<FileWriter*> live;
+  return live;
+}
+}  // namespace
+
+FileWriter::FileWriter() : worker_([this] { Run(); }) {
+  std::lock_guard lock(liveMutex);
+  Live().push_back(this);
+}
+
+void FileWriter::WaitForPath(const std::string& path) {
+  std::lock_guard live(liveMutex);
+  for (FileWriter* w : Live()) {
+    if (std::this_thread::get_id() == w->worker_.get_id()) continue;
+    std::unique_lock lock(w->mutex_);
+    auto it = w->paths_.find(path);
+    if (it == w->paths_.end()) continue;
+    w->landed_.wait(lock, [&] { return it->second.landed >= it->second.asked; });
+  }
+}
 
 FileWriter::~FileWriter() {
+  {
+    std::lock_guard lock(liveMutex);
+    auto& live = Live();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  }
   WaitAll();
   {
     std::lock_guard lock(mutex_);

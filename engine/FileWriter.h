@@ -35,6 +35,10 @@ class FileWriter {
   void Poll();
   // Writes queued or running.
   int Pending() const;
+  // Blocks until every live writer's writes of `path` asked for so far have landed, without
+  // running callbacks: what Files reads then sees its own program's last write. A writer's own
+  // worker does not wait.
+  static void WaitForPath(const std::string& path);
 
  private:
   struct Job {

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/FileWriter.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
@@ -20,6 +21,7 @@ std::atomic<bool> Files::failBeforeRename{false};
 std::optional<std::string> Files::Read(const std::string& path) { return Read(path, nullptr); }
 
 std::optional<std::string> Files::Read(const std::string& path, std::string* error) {
+  FileWriter::WaitForPath(path);
   auto fail = [&](const std::string& why) -> std::optional<std::string> {
     if (error) *error = why;
     return std::nullopt;
@@ -97,11 +99,13 @@ bool Files::WriteAtomic(const std::string& path, const std::string& content, std
 }
 
 bool Files::Exists(const std::string& path) {
+  FileWriter::WaitForPath(path);
   std::error_code ec;
   return std::filesystem::is_regular_file(path, ec);
 }
 
 bool Files::ExistsAny(const std::string& path) {
+  FileWriter::WaitForPath(path);
   std::error_code ec;
   auto type = std::filesystem::symlink_status(path, ec).type();
   return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
