@@ -7,6 +7,7 @@
 #include "platform/AdMediation.h"
 #include "shell/SceneController.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/GameBoot.h"
 
 namespace {
 
@@ -31,9 +32,7 @@ TEST_P(AdSdkWait, TheHubLoadsAfterTheReportOrTheTimeOut) {
   });
   engine::Screen::SetSize(540, 960);
   platform::AdMediation::Of(world()).initDelaySeconds = c.sdkReadyAfter;
-  RegisterGameContent(world());
-  world().LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
-  world().GetSceneByName(kBootSceneName)->persistent = true;
+  BootGame(world());
   auto* sc = SceneController::Instance();
   ASSERT_NE(sc, nullptr);
   double releasedAt = -1, hubAt = -1;

@@ -3,6 +3,7 @@
 #include "platform/Analytics.h"
 #include "sdk/VeskInfoReporters.h"
 #include "tests/sdk/SdkFixture.h"
+#include "tests/support/GameBoot.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ class AttributionHook : public SdkTest {
     core->SetAppId(appId);
     engine::Prefs::SetString("CountryCode", "NL");
     core->Init();
-    RegisterGameContent(world());
-    world().LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
-    world().GetSceneByName(kBootSceneName)->persistent = true;
+    BootGame(world());
   }
   std::vector<std::string> SentIds() {
     std::vector<std::string> out;

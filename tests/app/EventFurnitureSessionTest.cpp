@@ -18,6 +18,7 @@
 #include "liveops/dice/Event1001ShopController.h"
 #include "progression/DecorationItemEvent.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/GameBoot.h"
 
 namespace {
 
@@ -35,9 +36,7 @@ class EventFurnitureSession : public HeadlessTest {
 
   void Boot() {
     engine::Screen::SetSize(540, 960);
-    RegisterGameContent(world());
-    world().LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
-    world().GetSceneByName(kBootSceneName)->persistent = true;
+    BootGame(world());
     arrivals.got.clear();
     skins.got.clear();
     MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);

@@ -42,6 +42,7 @@
 #include "tests/support/AnalyticsLog.h"
 #include "tests/support/VeskEventTap.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/GameBoot.h"
 
 namespace {
 
@@ -68,9 +69,7 @@ class FirstRun : public HeadlessTest {
 
   void SetUp() override {
     engine::Screen::SetSize(540, 960);
-    RegisterGameContent(world());
-    world().LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
-    world().GetSceneByName(kBootSceneName)->persistent = true;
+    BootGame(world());
     MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
   }
   void TearDown() override {

@@ -10,6 +10,7 @@
 #include "shell/tutorial/TutorialStates.h"
 #include "shop/ShopPanelController.h"
 #include "tests/sdk/InhouseAdsFixture.h"
+#include "tests/support/GameBoot.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ class HubAdsIcon : public InhouseAdsTest {
     core->SetAppId(appId);
     engine::Prefs::SetString("CountryCode", "NL");
     core->Init();
-    RegisterGameContent(world());
-    world().LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
-    world().GetSceneByName(kBootSceneName)->persistent = true;
+    BootGame(world());
     arrivals.count = 0;
     MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
   }

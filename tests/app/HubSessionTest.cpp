@@ -22,6 +22,7 @@
 #include "shell/TopBarController.h"
 #include "shell/tutorial/TutorialStates.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/GameBoot.h"
 
 namespace {
 
@@ -38,9 +39,7 @@ class HubSession : public HeadlessTest {
 
   void Boot() {
     engine::Screen::SetSize(540, 960);
-    RegisterGameContent(world());
-    world().LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
-    world().GetSceneByName(kBootSceneName)->persistent = true;
+    BootGame(world());
     arrivals.count = 0;
     MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
   }

@@ -16,6 +16,7 @@
 #include "foundation/MessageManager.h"
 #include "shell/tutorial/TutorialStates.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/GameBoot.h"
 
 namespace {
 
@@ -56,9 +57,7 @@ struct Arrivals : IMessageHandle {
 
 TEST_F(LanguageSwitch, TheHubsLanguagePanelReRendersEveryLiveText) {
   engine::Screen::SetSize(540, 960);
-  RegisterGameContent(world());
-  world().LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
-  world().GetSceneByName(kBootSceneName)->persistent = true;
+  BootGame(world());
   Arrivals arrivals;
   MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
   for (int i = 0; i < 60 * 20 && arrivals.count < 1; ++i) hw.Step(1);

@@ -31,6 +31,7 @@
 #include "shop/IAPPurchaseFlow.h"
 #include "shop/StarterPackIcon.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/GameBoot.h"
 
 namespace {
 
@@ -54,9 +55,7 @@ class HubOffers : public HeadlessTest {
 
   void Boot() {
     engine::Screen::SetSize(540, 960);
-    RegisterGameContent(world());
-    world().LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
-    world().GetSceneByName(kBootSceneName)->persistent = true;
+    BootGame(world());
     arrivals.count = 0;
     MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
   }

@@ -15,6 +15,7 @@
 #include "shell/CanvasFit.h"
 #include "shell/tutorial/TutorialStates.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/GameBoot.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ class ScreenFitPlacement : public HeadlessTest {
   }
   void BootInto(int w, int h) {
     engine::Screen::SetSize(w, h);
-    RegisterGameContent(world());
-    world().LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
-    world().GetSceneByName(kBootSceneName)->persistent = true;
+    BootGame(world());
     MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
     for (int i = 0; i < 60 * 20 && arrivals.count < 1; ++i) hw.Step(1);
     ASSERT_EQ(arrivals.count, 1);

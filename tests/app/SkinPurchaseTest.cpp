@@ -17,6 +17,7 @@
 #include "shop/ShopPanelController.h"
 #include "shell/tutorial/TutorialStates.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/GameBoot.h"
 
 namespace {
 
@@ -35,9 +36,7 @@ class SkinPurchase : public HeadlessTest {
 
   void Boot() {
     engine::Screen::SetSize(540, 960);
-    RegisterGameContent(world());
-    world().LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
-    world().GetSceneByName(kBootSceneName)->persistent = true;
+    BootGame(world());
     hw.Advance(12);
   }
   void SetUp() override {

@@ -31,6 +31,7 @@
 #include "shop/Pack.h"
 #include "shop/ShopPanelController.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/GameBoot.h"
 
 namespace {
 
@@ -49,9 +50,7 @@ class WidgetPlacement : public HeadlessTest {
   }
   void Boot() {
     engine::Screen::SetSize(540, 960);
-    RegisterGameContent(world());
-    world().LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
-    world().GetSceneByName(kBootSceneName)->persistent = true;
+    BootGame(world());
     arrivals.at.clear();
     MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
   }

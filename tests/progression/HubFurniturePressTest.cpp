@@ -15,6 +15,7 @@
 #include "progression/DecorationSkinPanel.h"
 #include "shell/tutorial/TutorialStates.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/GameBoot.h"
 
 namespace {
 
@@ -29,9 +30,7 @@ class HubFurniturePress : public HeadlessTest {
 
   void SetUp() override {
     engine::Screen::SetSize(540, 960);
-    RegisterGameContent(world());
-    world().LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
-    world().GetSceneByName(kBootSceneName)->persistent = true;
+    BootGame(world());
     MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
     for (int i = 0; i < 60 * 20 && arrivals.count < 1; ++i) hw.Step(1);
     ASSERT_EQ(arrivals.count, 1);

@@ -26,6 +26,7 @@
 #include "progression/MainMenuState.h"
 #include "tests/support/AnalyticsLog.h"
 #include "tests/support/HeadlessWorld.h"
+#include "tests/support/GameBoot.h"
 
 namespace {
 
@@ -57,9 +58,7 @@ class LevelPlayThrough : public HeadlessTest {
   // Boots the game into the hub with a new game.
   void Boot() {
     engine::Screen::SetSize(540, 960);
-    RegisterGameContent(world());
-    world().LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
-    world().GetSceneByName(kBootSceneName)->persistent = true;
+    BootGame(world());
     Arrivals arrivals;
     MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
     for (int i = 0; i < 60 * 15 && arrivals.got == 0; ++i) hw.Step(1);

@@ -7,6 +7,7 @@
 #include "engine/ui/Screen.h"
 #include "shell/SceneController.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/GameBoot.h"
 
 namespace {
 
@@ -15,9 +16,7 @@ class PlayThrough : public HeadlessTest {};
 // Boot, the hub, a tap on its play button, and the merge board behind the curtain.
 TEST_F(PlayThrough, BootReachesTheHubAndItsPlayButtonOpensTheBoard) {
   engine::Screen::SetSize(540, 960);
-  RegisterGameContent(world());
-  world().LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
-  world().GetSceneByName(kBootSceneName)->persistent = true;
+  BootGame(world());
   BusRecorder bus;
   MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &bus);
 

@@ -24,6 +24,7 @@
 #include "shop/RelaxCorner.h"
 #include "shop/StarterPackIcon.h"
 #include "tests/shop/ShopFixture.h"
+#include "tests/support/GameBoot.h"
 
 namespace {
 
@@ -125,9 +126,7 @@ class OfferScenes : public HeadlessTest {
   Arrivals arrivals;
   void Boot() {
     engine::Screen::SetSize(540, 960);
-    RegisterGameContent(world());
-    world().LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
-    world().GetSceneByName(kBootSceneName)->persistent = true;
+    BootGame(world());
     MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
   }
   void Go(const std::string& scene) {
