@@ -78,9 +78,13 @@ TEST_F(MissionsTutorial, ItsButtonOpensTheMissionsPanel) {
   auto* panel = world().FindObjectOfType<DailyMissionPanelController>();
   ASSERT_NE(panel, nullptr) << "the introduction's button opens nothing";
   ASSERT_TRUE(panel->gameObject()->ActiveInHierarchy());
-  engine::GameObject* hit = engine::EventSystem::current().Raycast(engine::EventSystem::ScreenPointOf(panel->gameObject()));
-  EXPECT_TRUE(hit && (hit == panel->gameObject() || hit->IsChildOf(panel->gameObject())))
-      << "the panel is under " << (hit ? hit->name : "nothing");
+  // On top, once the level's rewards (held while the introduction paused the game) have flown by.
+  auto onTop = [&] {
+    engine::GameObject* hit = engine::EventSystem::current().Raycast(engine::EventSystem::ScreenPointOf(panel->gameObject()));
+    return hit && (hit == panel->gameObject() || hit->IsChildOf(panel->gameObject()));
+  };
+  for (int i = 0; i < 20 && !onTop(); ++i) hw.Advance(0.5);
+  EXPECT_TRUE(onTop());
 }
 
 }  // namespace
