@@ -155,14 +155,18 @@ void AdsController::ShowVideoReward(std::function<void()> onUserEarnedReward, st
     p->ShowVideoAds(std::move(onUserEarnedReward), std::move(onAdClosed));
     return;
   }
-  const bool online = engine::Web::Of(GetWorld()).IsReachable();
-  const char* key = online ? "txt_ads_loading" : "txt_no_internet";
-  std::string text = engine::Localization::Has(key) ? engine::Localization::Text(key)
-                                                    : std::string(online ? "Ads loading" : "No internet");
+  const std::string text = NoAdText();
   if (auto* ui = TryInstance<UIController>())
     ui->ShowNotification(text);
   else
     engine::Log::Info("toast: " + text);
+}
+
+std::string AdsController::NoAdText() const {
+  const bool online = engine::Web::Of(GetWorld()).IsReachable();
+  const char* key = online ? "txt_ads_loading" : "txt_no_internet";
+  return engine::Localization::Has(key) ? engine::Localization::Text(key)
+                                        : std::string(online ? "Ads loading" : "No internet");
 }
 
 void AdsController::OnWatchAdsCompleted(const std::string& adsName) {

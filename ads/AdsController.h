@@ -88,6 +88,9 @@ class AdsController : public Singleton<AdsController> {
   // Shows a rewarded ad through the first ready provider; without one, a toast. onUserEarnedReward
   // runs once when the reward is granted; onAdClosed when the ad closes or fails to show.
   void ShowVideoReward(std::function<void()> onUserEarnedReward, std::function<void()> onAdClosed);
+  // What a rewarded ad waits for while none is ready ("Ads loading", or "No internet" offline):
+  // the toast of a show without an ad, and the label of offers' greyed ad buttons.
+  std::string NoAdText() const;
   void OnWatchAdsCompleted(const std::string& adsName);
   void LoadAdsData();
   void SaveAdsData();

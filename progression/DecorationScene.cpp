@@ -855,9 +855,10 @@ void BuildHubUi(GameObject* root, UIController* ui) {
   missions->GetComponent<engine::RectTransform>()->SetAnchoredPosition({-228, 350});
   state->DailyMissionBtn = missions->GetComponent<DailyMissionBtn>();
 
-  // The pack, daily pack and relax corner offers, under the cross-promotion icon.
+  // The pack, daily pack, relax corner and remove-ads offers, under the cross-promotion icon
+  // (the column's top stays at 100).
   OfferButtons offers = OfferButtons::Build(stateGo, false);
-  offers.column->GetComponent<engine::RectTransform>()->SetAnchoredPosition({-228, -70});
+  offers.column->GetComponent<engine::RectTransform>()->SetAnchoredPosition({-228, -90});
 
   // The hint that points at the play button; its first child is the story's arrow.
   GameObject* hint = Box(stateGo, "TutPlay", {72, 72}, {70, -330});

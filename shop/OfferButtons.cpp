@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "ads/RemoveAds.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/ui/Button.h"
@@ -76,7 +77,7 @@ constexpr engine::Color kTimer{0.45f, 0.2f, 0.35f, 0.92f};
 OfferButtons OfferButtons::Build(GameObject* parent, bool onBoard) {
   OfferButtons out;
   auto& world = parent->GetWorld();
-  GameObject* column = Node(parent, "OfferButtons", {96, 340}, {0, 0});
+  GameObject* column = Node(parent, "OfferButtons", {96, onBoard ? 340.f : 380.f}, {0, 0});
   auto* layout = column->AddComponent<engine::VerticalLayoutGroup>();
   layout->spacing = 14;
   layout->childAlignment = engine::TextAnchor::UpperCenter;
@@ -127,5 +128,14 @@ OfferButtons OfferButtons::Build(GameObject* parent, bool onBoard) {
   corner->notification = Dot(relax);
   relax->GetComponent<engine::Button>()->onClick.AddListener(Call(corner, [](RelaxCornerIcon& r) { r.OnClick(); }));
   out.relaxCorner = corner;
+
+  // The remove-ads button shows and hides itself (after a few interstitials, to players who
+  // never paid).
+  if (!onBoard) {
+    GameObject* removeAds = Button(column, "BtnRemoveAds", "btn_remove_ads", {0, 0}, nullptr);
+    auto* icon = removeAds->AddComponent<RemoveAdsIcon>();
+    removeAds->GetComponent<engine::Button>()->onClick.AddListener(Call(icon, [](RemoveAdsIcon& r) { r.OnClick(); }));
+    out.removeAds = icon;
+  }
   return out;
 }

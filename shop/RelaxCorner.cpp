@@ -137,6 +137,10 @@ void RelaxCornerController::InitAdsBtn() {
   Show(watchAdsBtn, open && available);
   Show(waitBtn, open && !available);
   Show(comebackLateMessage, !open);
+  // Outside a cooldown (whose countdown the label shows) the greyed button waits for an ad.
+  auto* ads = TryInstance<AdsController>();
+  if (open && !available && ads && ads->GetAdsCooldownSecond(adsName) <= 0)
+    if (auto* t = rewardCountDownText.Get()) t->text = ads->NoAdText();
 }
 
 void RelaxCornerController::ClickWatchAd() { WatchRewardedAd(this); }

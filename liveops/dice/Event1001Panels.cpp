@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Routine.h"
+#include "engine/anim/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/DataController.h"
 #include "foundation/MessageManager.h"
@@ -12,6 +13,7 @@
 #include "liveops/dice/DiceUi.h"
 #include "liveops/dice/Event1001Rewards.h"
 #include "shell/RewardPanelController.h"
+#include "shell/ShellScenes.h"
 #include "shell/UIController.h"
 #include "shop/ShopPanelController.h"
 
@@ -133,6 +135,7 @@ void Event1001EndPanelController::Init(int point, std::function<void()> cb) {
 void Event1001EndPanelController::OnClickClose() {
   if (closing_) return;
   closing_ = true;
+  if (auto* anim = gameObject()->GetComponentInChildren<engine::Animator>()) anim->Play("Disappear");
   engine::Ref<Event1001EndPanelController> self(this);
   Invoke([self] {
     auto* p = self.Get();
@@ -235,15 +238,28 @@ void BuildBuyDice(GameObject& go) {
   });
 }
 
+// Opened over the hub: a root of its own, full screen and scaled as the hub's popups, above the
+// top bar.
 void BuildEndPanel(GameObject& go) {
-  Overlay(go, 40, 0.55f);
+  go.AddComponent<engine::RectTransform>()->Stretch();
+  auto* canvas = go.AddComponent<engine::Canvas>();
+  canvas->overrideSorting = true;
+  canvas->sortingOrder = 650;
+  go.AddComponent<engine::CanvasScaler>()->referenceResolution = {540, 960};
+  ShellScenes::FitCanvas(go);
+  DiceUi::Panel(&go, {0, 0, 0, 0.55f}, true);
   auto* panel = go.AddComponent<Event1001EndPanelController>();
   auto* frame = DiceUi::Child(&go, "Frame", {420, 340});
   DiceUi::Panel(frame, {0.98f, 0.9f, 0.75f, 1}, true);
+  auto* anim = frame->AddComponent<engine::Animator>();
+  anim->AddState("Appear", 0.25f);
+  anim->AddState("Disappear", 0.3f);
   DiceUi::Txt(DiceUi::Child(frame, "Title", {400, 40}, {0, 130, 0}), "Zone complete!", 30)->bold = true;
-  panel->txtPoint = DiceUi::Txt(DiceUi::Child(frame, "Points", {300, 34}, {0, 60, 0}), "", 26);
-  DiceUi::Img(DiceUi::Child(frame, "Icon", {70, 70}, {-60, -10, 0}), "icon_energy");
-  panel->txtEnergy = DiceUi::Txt(DiceUi::Child(frame, "Energy", {120, 34}, {40, -10, 0}), "", 26);
+  // The zone's points, then the energy they paid, each beside its icon.
+  DiceUi::Img(DiceUi::Child(frame, "PointIcon", {60, 60}, {-60, 60, 0}), "icon_Point_1001");
+  panel->txtPoint = DiceUi::Txt(DiceUi::Child(frame, "Points", {120, 34}, {40, 60, 0}), "", 26);
+  DiceUi::Img(DiceUi::Child(frame, "Icon", {60, 60}, {-60, -15, 0}), "icon_energy");
+  panel->txtEnergy = DiceUi::Txt(DiceUi::Child(frame, "Energy", {120, 34}, {40, -15, 0}), "", 26);
   engine::Ref<Event1001EndPanelController> ref(panel);
   DiceUi::Btn(frame, "BtnClaim", {200, 54}, {0, -110, 0}, "OK", {0.35f, 0.72f, 0.35f, 1}, [ref] {
     if (auto* p = ref.Get()) p->OnClickClose();

@@ -8,8 +8,10 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/ui/Canvas.h"
 #include "foundation/DataController.h"
 #include "foundation/TryInstance.h"
+#include "progression/DailyMissionBtn.h"
 #include "progression/DecorationItem.h"
 #include "progression/MainMenuState.h"
 #include "progression/NewTaskUIController.h"
@@ -38,7 +40,11 @@ InfoDetailController* InfoPanel() {
 }  // namespace
 
 void DailyMissionTutorial::OnClickDailyBtn() {
-  if (!GetWorld().Instantiate(DailyMissionCanvas)) engine::Log::Info("no template " + DailyMissionCanvas);
+  // The panel opens on the canvas of the scene's missions button, as the button opens it.
+  auto* btn = Find<DailyMissionBtn>();
+  engine::GameObject* parent = btn ? btn->gameObject() : nullptr;
+  while (parent && !parent->GetComponent<engine::Canvas>()) parent = parent->Parent();
+  if (!GetWorld().Instantiate(DailyMissionCanvas, parent)) engine::Log::Info("no template " + DailyMissionCanvas);
 }
 
 void InstructionFinishLevelTutorial::OnBtnFinishLevelClick() {

@@ -11,7 +11,7 @@ class DecorationItem;
 
 class DailyMissionTutorial : public engine::Component {
  public:
-  std::string DailyMissionCanvas = "DailyMissionCanvas";
+  std::string DailyMissionCanvas = "DailyMissionPanel";  // the missions panel
   void OnClickDailyBtn();
 };
 

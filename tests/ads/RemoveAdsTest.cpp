@@ -2,16 +2,27 @@
 
 #include "ads/ATTPermissionRequest.h"
 #include "ads/AdsPanels.h"
-#include "engine/ui/Button.h"
 #include "ads/BeforeAdsPanelController.h"
 #include "ads/GDPRPopup.h"
 #include "ads/OpenAdsController.h"
 #include "ads/RemoveAds.h"
 #include "engine/Resources.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Screen.h"
+#include "foundation/DataController.h"
 #include "foundation/ToolHelper.h"
+#include "platform/StorePurchaseButton.h"
 #include "platform/UrlOpener.h"
+#include "progression/MainMenuState.h"
+#include "services/LoginPanelController.h"
+#include "shell/RewardPanelController.h"
+#include "shell/tutorial/TutorialStates.h"
 #include "tests/ads/AdsFixture.h"
 #include "tests/support/AnalyticsLog.h"
+#include "tests/support/GameBoot.h"
+#include "tests/support/HeadlessWorld.h"
 
 namespace {
 
@@ -118,18 +129,6 @@ TEST_F(RemoveAds, InterstitialsEverShownCountToTwelveWithTwoAttributionEvents) {
   EXPECT_EQ(Data().AdsFullCount, 12);
   EXPECT_EQ(AttributionTokens(engine::Settings::GetString("attribution_token_ads_full_5")), 1);
   EXPECT_EQ(AttributionTokens(engine::Settings::GetString("attribution_token_ads_full_10")), 1);
-}
-
-TEST_F(RemoveAds, TheButtonFollowsTheCountAndPurchases) {
-  auto* icon = world().CreateObject("RemoveAdsIcon")->AddComponent<RemoveAdsIcon>();
-  hw.Step(1);
-  EXPECT_FALSE(icon->gameObject()->ActiveSelf());
-  ads->interstitialCount = 3;
-  MessageManager::Instance()->SendMessage(Message(PimMessageType::OnDataChange));
-  EXPECT_TRUE(icon->gameObject()->ActiveSelf());
-  engine::Prefs::SetFloat("total_spended", 0.99f);
-  MessageManager::Instance()->SendMessage(Message(PimMessageType::OnDataChange));
-  EXPECT_FALSE(icon->gameObject()->ActiveSelf());
 }
 
 TEST(GDPRPopupTest, ConsentByAnswerAndUtcOffset) {
@@ -277,6 +276,156 @@ TEST_F(AdsTemplates, TheSequenceClonesTheBeforeAdsTemplate) {
   ASSERT_NE(panel, nullptr);
   ASSERT_NE(Press(panel->gameObject(), "Popup/BtnClose"), nullptr);
   EXPECT_EQ(closed, 1);
+}
+
+}  // namespace
+
+namespace {
+
+struct Arrivals : IMessageHandle {
+  int count = 0;
+  void Handle(const Message&) override { ++count; }
+};
+
+engine::GameObject* Shown(engine::GameObject* go, const std::string& name) {
+  if (!go || !go->ActiveInHierarchy() || go->IsDestroying()) return nullptr;
+  if (go->name == name) return go;
+  for (auto& c : go->Children())
+    if (auto* hit = Shown(c.get(), name)) return hit;
+  return nullptr;
+}
+
+// The whole game, arrived in the hub of a level-6 player in a second run. Interstitials never
+// load in the game: a provider that always has one stands beside the stand-in network.
+class RemoveAdsInTheHub : public HeadlessTest {
+ protected:
+  Arrivals arrivals;
+  InterstitialProvider* inter = nullptr;
+
+  void Boot() {
+    engine::Screen::SetSize(540, 960);
+    BootGame(world());
+    arrivals.count = 0;
+    MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+  }
+  void WaitForArrival() {
+    for (int i = 0; i < 60 * 30 && arrivals.count < 1; ++i) hw.Step(1);
+    ASSERT_GE(arrivals.count, 1);
+    hw.Advance(2);
+  }
+  void TearDown() override {
+    if (auto* bus = MessageManager::Instance()) bus->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+  }
+  void ArriveAtLevel6() {
+    Boot();
+    WaitForArrival();
+    auto* dc = DataController::Instance();
+    ASSERT_NE(dc, nullptr);
+    dc->SetLevel(6);
+    dc->AddDoneTutorial("10000000");
+    ASSERT_TRUE(dc->SaveDataAndWait(false));
+    MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    hw.Restart();
+    Boot();
+    WaitForArrival();
+    // What the arrival opened by itself (the day's shop, the starter offer) is another road.
+    for (int round = 0; round < 3; ++round) {
+      for (auto* root : world().FindObjectsOfType<TutorialRoot>(true)) world().Destroy(root->gameObject());
+      for (auto* popup : world().FindObjectsOfType<RewardPanelController>()) popup->OnClickClose();
+      for (auto* canvas : world().FindObjectsOfType<engine::Canvas>()) {
+        engine::GameObject* go = canvas->gameObject();
+        if (!go->Parent() && canvas->overrideSorting && canvas->sortingOrder >= 400 && canvas->sortingOrder < 2000)
+          world().Destroy(go);
+      }
+      world().SetTimeScale(1);
+      hw.Advance(1);
+    }
+    auto* ads = AdsController::Instance();
+    ASSERT_NE(ads, nullptr);
+    inter = world().CreateObject("Inter", ads->gameObject())->AddComponent<InterstitialProvider>();
+    ads->FindProviders();
+  }
+  engine::GameObject* HubButton(const std::string& name) {
+    for (auto* canvas : world().FindObjectsOfType<engine::Canvas>())
+      if (auto* go = Shown(canvas->gameObject(), name)) return go;
+    return nullptr;
+  }
+  // A tap where the player sees the button: it must be the object under the pointer.
+  void Tap(engine::GameObject* go) {
+    ASSERT_NE(go, nullptr);
+    const engine::Vec2 at = engine::EventSystem::ScreenPointOf(go);
+    engine::GameObject* hit = engine::EventSystem::current().Raycast(at);
+    ASSERT_TRUE(hit && (hit == go || hit->IsChildOf(go))) << go->name << " is covered by " << (hit ? hit->name : "nothing");
+    engine::EventSystem::current().Click(at);
+    hw.Advance(0.5);
+  }
+  // Interstitials as the sequence shows them: each before-ads panel closed, which shows the ad.
+  void ShowInterstitials(int n) {
+    auto* ads = AdsController::Instance();
+    for (int i = 0; i < n; ++i) {
+      ads->StartRoutine(ads->IShowInterstitial(nullptr));
+      hw.Step(2);
+      auto* before = world().FindObjectOfType<BeforeAdsPanelController>();
+      ASSERT_NE(before, nullptr);
+      Tap(Shown(before->gameObject(), "BtnClose"));
+      hw.Advance(0.5);
+    }
+  }
+  static void AnyDataChange() { MessageManager::Instance()->SendMessage(Message(PimMessageType::OnDataChange)); }
+};
+
+// The hub's offer column carries the remove-ads button: hidden until more than two
+// interstitials were shown, a tap opens the panel, its watched ad resets the count and hides the
+// button; a store purchase hides it for good.
+TEST_F(RemoveAdsInTheHub, TheButtonFollowsTheCountAndPurchases) {
+  ArriveAtLevel6();
+  auto* state = world().FindObjectOfType<MainMenuState>();
+  ASSERT_NE(state, nullptr);
+  engine::GameObject* button = state->gameObject()->Find("OfferButtons/BtnRemoveAds");
+  ASSERT_NE(button, nullptr) << "the hub has no remove-ads button";
+  EXPECT_FALSE(button->ActiveSelf()) << "no interstitial shown yet";
+  ShowInterstitials(2);
+  AnyDataChange();
+  EXPECT_FALSE(button->ActiveSelf()) << "two are not enough";
+  ShowInterstitials(1);
+  EXPECT_EQ(inter->shown, 3);
+  AnyDataChange();
+  ASSERT_TRUE(button->ActiveInHierarchy());
+
+  ASSERT_TRUE(AdsController::Instance()->IsRewardVideoAdsReady());
+  Tap(button);
+  auto* panel = world().FindObjectOfType<RemoveAdsPanel>();
+  ASSERT_NE(panel, nullptr) << "the button opens no panel";
+  ASSERT_TRUE(panel->watchAdsBtn->ActiveSelf());
+  Tap(panel->watchAdsBtn.Get());
+  hw.Advance(platform::AdMediation::Of(world()).adSeconds + 1);
+  EXPECT_EQ(AdsController::Instance()->interstitialCount, 0);
+  EXPECT_FALSE(button->ActiveSelf()) << "the watch hides the button";
+  EXPECT_EQ(world().FindObjectOfType<RemoveAdsPanel>(), nullptr);
+
+  ShowInterstitials(3);
+  AnyDataChange();
+  ASSERT_TRUE(button->ActiveSelf());
+  // The starter pack bought from its hub button: the player has paid, so no more offer.
+  Tap(HubButton("BtnStarterPack"));
+  auto* pack = world().FindByPath("norvane.plumvale.starter1");
+  ASSERT_NE(pack, nullptr);
+  auto* buy = pack->GetComponentInChildren<platform::StorePurchaseButton>();
+  ASSERT_NE(buy, nullptr);
+  Tap(buy->gameObject());
+  hw.Advance(1);
+  EXPECT_GT(engine::Prefs::GetFloat("total_spended", 0), 0);
+  EXPECT_FALSE(button->ActiveSelf()) << "a purchase hides the button";
+  auto* popup = world().FindObjectOfType<RewardPanelController>();
+  ASSERT_NE(popup, nullptr);
+  Tap(Shown(popup->gameObject(), "BtnClaim"));
+  hw.Advance(2);
+  // After a purchase the game offers the sign-in; the player says no.
+  if (auto* login = world().FindObjectOfType<LoginPanelController>()) Tap(Shown(login->gameObject(), "BtnClose"));
+  hw.Advance(1);
+  ShowInterstitials(3);
+  AnyDataChange();
+  EXPECT_FALSE(button->ActiveSelf());
 }
 
 }  // namespace

@@ -1,0 +1,90 @@
+// The hub's introduction of the daily missions, as the level-6 arrival shows it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/App.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Screen.h"
+#include "foundation/DataController.h"
+#include "foundation/MessageManager.h"
+#include "progression/DailyMissionPanelController.h"
+#include "shell/tutorial/TutorialStates.h"
+#include "tests/support/GameBoot.h"
+#include "tests/support/HeadlessWorld.h"
+
+namespace {
+
+struct Arrivals : IMessageHandle {
+  int count = 0;
+  void Handle(const Message&) override { ++count; }
+};
+
+engine::GameObject* Shown(engine::GameObject* go, const std::string& name) {
+  if (!go || !go->ActiveInHierarchy() || go->IsDestroying()) return nullptr;
+  if (go->name == name) return go;
+  for (auto& c : go->Children())
+    if (auto* hit = Shown(c.get(), name)) return hit;
+  return nullptr;
+}
+
+class MissionsTutorial : public HeadlessTest {
+ protected:
+  Arrivals arrivals;
+  void Boot() {
+    engine::Screen::SetSize(540, 960);
+    BootGame(world());
+    arrivals.count = 0;
+    MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+  }
+  void WaitForArrival() {
+    for (int i = 0; i < 60 * 30 && arrivals.count < 1; ++i) hw.Step(1);
+    ASSERT_GE(arrivals.count, 1);
+    hw.Advance(2);
+  }
+  void TearDown() override {
+    if (auto* bus = MessageManager::Instance()) bus->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    world().SetTimeScale(1);
+  }
+};
+
+// A level-5 player whose orders are all served arrives: the level rises to 6, the missions'
+// introduction shows, and its button opens the missions panel where the player sees it.
+TEST_F(MissionsTutorial, ItsButtonOpensTheMissionsPanel) {
+  Boot();
+  WaitForArrival();
+  auto* dc = DataController::Instance();
+  ASSERT_NE(dc, nullptr);
+  dc->SetLevel(5);
+  dc->AddDoneTutorial("10000000");
+  auto level5 = dc->GetPlayerLevelData(5);
+  ASSERT_TRUE(level5);
+  for (const auto& t : level5->TaskRequire) dc->GetGameData()->DoneTasks.push_back(t);
+  ASSERT_TRUE(dc->SaveDataAndWait(false));
+  MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+  hw.Restart();
+  Boot();
+  WaitForArrival();
+  ASSERT_EQ(DataController::Instance()->Level(), 6);
+
+  engine::GameObject* look = nullptr;
+  for (auto* root : world().FindObjectsOfType<TutorialRoot>())
+    if (!look) look = Shown(root->gameObject(), "BtnMissions");
+  ASSERT_NE(look, nullptr) << "no missions introduction";
+  engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(look));
+  hw.Advance(1);
+  auto* panel = world().FindObjectOfType<DailyMissionPanelController>();
+  ASSERT_NE(panel, nullptr) << "the introduction's button opens nothing";
+  ASSERT_TRUE(panel->gameObject()->ActiveInHierarchy());
+  // On top, once the level's rewards (held while the introduction paused the game) have flown by.
+  auto onTop = [&] {
+    engine::GameObject* hit = engine::EventSystem::current().Raycast(engine::EventSystem::ScreenPointOf(panel->gameObject()));
+    return hit && (hit == panel->gameObject() || hit->IsChildOf(panel->gameObject()));
+  };
+  for (int i = 0; i < 20 && !onTop(); ++i) hw.Advance(0.5);
+  EXPECT_TRUE(onTop());
+}
+
+}  // namespace
