@@ -269,10 +269,10 @@ TEST_F(WidgetPlacement, TheLockedButtonsOfTheHubWaitForTheirTaskAndShowGray) {
   EXPECT_FALSE(deco->ActiveSelf());
   engine::GameObject* lock = world().FindByPath("DecorationScene/MainCanvas/MainMenuState/BtnEvent1001Lock");
   ASSERT_NE(lock, nullptr);
-  if (lock->ActiveSelf()) {
-    EXPECT_EQ(lock->GetComponent<GrayAllImage>()->Status, 1);
-    for (auto* img : lock->GetComponentsInChildren<engine::Image>()) EXPECT_EQ(img->material, "Gray") << img->gameObject()->name;
-  }
+  // From level 2, before the dice event runs, its button shows locked and gray.
+  ASSERT_TRUE(lock->ActiveSelf());
+  EXPECT_EQ(lock->GetComponent<GrayAllImage>()->Status, 1);
+  for (auto* img : lock->GetComponentsInChildren<engine::Image>()) EXPECT_EQ(img->material, "Gray") << img->gameObject()->name;
   // Once the task is done, the next visit shows the decoration button.
   DataController::Instance()->GetGameData()->DoneTasks.push_back("0_2_1");
   ASSERT_TRUE(DataController::Instance()->SaveDataAndWait(false));
