@@ -75,9 +75,14 @@ void BuildMergeScene(engine::Scene&) {
         if (ref) ref->OnClickMenuBtn();
       });
     }
-  OrderTemplates::BuildMissionButton(canvas, false)->localPosition = {-232, 335, 0};
+  // The missions button and the lucky gift stand in the gap left of the orders, between the
+  // menu button and the board (the relax corner has the one on the right), so neither covers
+  // a cell.
+  engine::GameObject* missions = OrderTemplates::BuildMissionButton(canvas, false);
+  missions->localPosition = {-236, 342, 0};
+  missions->localScale = {0.7f, 0.7f, 1};
   MergeSceneUi::BuildInfoPanel(canvas, ui, board);
-  IngameLuckyGift::BuildBubble(canvas, {-232, 240});
+  IngameLuckyGift::BuildBubble(canvas, {-176, 342})->gameObject()->localScale = {0.66f, 0.66f, 1};
   // The board's offers: the relax corner, between the board's top and the orders button (the
   // pack icon here only places panels).
   OfferButtons::Build(canvas, true).relaxCorner->gameObject()->GetComponent<engine::RectTransform>()->SetAnchoredPosition({236, 342});

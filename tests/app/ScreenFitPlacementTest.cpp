@@ -214,7 +214,7 @@ TEST_P(BoardScreenFit, NothingIsCutOrCovered) {
     ASSERT_NE(go, nullptr) << name;
     rects.emplace_back(name, engine::EventSystem::ScreenRectOf(go));
   }
-  for (const char* name : {"BtnMenu", "BtnTask", "OrderStrip", "InfoDetail", "BtnInventory", "InQueue"}) {
+  for (const char* name : {"BtnMenu", "BtnTask", "OrderStrip", "InfoDetail", "BtnInventory", "InQueue", "BtnDailyMission", "IngameLuckyGift", "BtnRelaxCorner"}) {
     engine::GameObject* go = named(canvas, name);
     ASSERT_NE(go, nullptr) << name;
     rects.emplace_back(name, engine::EventSystem::ScreenRectOf(go));

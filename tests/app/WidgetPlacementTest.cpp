@@ -24,8 +24,10 @@
 #include "progression/DecorationItem.h"
 #include "progression/DecorationSkinPanel.h"
 #include "shell/AnimationWidgets.h"
+#include "shell/CanvasFit.h"
 #include "shell/CurveMove.h"
 #include "shell/InteractionWidgets.h"
+#include "shell/RenderAids.h"
 #include "shell/RewardPanelController.h"
 #include "shell/SceneController.h"
 #include "shop/Pack.h"
@@ -159,14 +161,28 @@ TEST_F(WidgetPlacement, TheCurtainDotsItsTextAndTheTitleScreenShowsTheVersion) {
   ASSERT_NE(version, nullptr);
   hw.Step(1);
   EXPECT_EQ(version->GetComponent<engine::Text>()->text, "Ver " + engine::Device::AppVersion());
+  // The title's background fills the screen from its bottom edge.
+  engine::GameObject* background = sc->loadCanvas->Find("Background");
+  ASSERT_NE(background, nullptr);
+  ASSERT_NE(background->GetComponent<AutoFitImage>(), nullptr);
+  const engine::Rect back = engine::EventSystem::ScreenRectOf(background);
+  EXPECT_LE(back.x, 0.5f);
+  EXPECT_LE(back.y, 0.5f);
+  EXPECT_GE(back.xMax(), 539.5f);
+  EXPECT_GE(back.yMax(), 959.5f);
   WaitForArrival(1);
   // The move to the board goes behind the curtain, whose label's dots run.
   sc->LoadScene("Merge", true, true);
   std::set<std::string> shown;
   for (int i = 0; i < 60 * 10 && arrivals.at.size() < 2; ++i) {
     hw.Step(1);
-    if (auto* curtain = world().GetSceneByName("Loading") ? world().FindByPath("LoadingCanvas/Curtain/Text") : nullptr)
+    if (auto* curtain = world().GetSceneByName("Loading") ? world().FindByPath("LoadingCanvas/Curtain/Text") : nullptr) {
       shown.insert(curtain->GetComponent<engine::Text>()->text);
+      // The curtain's canvas follows the aspect and the curtain covers the whole screen.
+      EXPECT_NE(world().FindByPath("LoadingCanvas")->GetComponent<CanvasDynamicAdjust>(), nullptr);
+      const engine::Rect r = engine::EventSystem::ScreenRectOf(curtain->Parent());
+      EXPECT_TRUE(r.x <= 0.5f && r.y <= 0.5f && r.xMax() >= 539.5f && r.yMax() >= 959.5f);
+    }
   }
   EXPECT_TRUE(shown.count("Loading   ") || shown.count("Loading.  ")) << shown.size();
   EXPECT_GE(shown.size(), 2u);
