@@ -17,7 +17,9 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/ScrollRect.h"
 #include "foundation/DataController.h"
+#include "engine/Prefs.h"
 #include "foundation/DecorationState.h"
+#include "foundation/GlobalTimer.h"
 #include "foundation/MessageManager.h"
 #include "foundation/TryInstance.h"
 #include "progression/DecorationDataController.h"
@@ -30,6 +32,8 @@
 #include "shell/RenderAids.h"
 #include "shell/RewardPanelController.h"
 #include "shell/SceneController.h"
+#include "liveops/EventIntroPanelController.h"
+#include "liveops/LiveopsController.h"
 #include "shop/Pack.h"
 #include "shop/ShopPanelController.h"
 #include "tests/support/HeadlessWorld.h"
@@ -298,6 +302,38 @@ TEST_F(WidgetPlacement, TheLockedButtonsOfTheHubWaitForTheirTaskAndShowGray) {
   deco = world().FindByPath("DecorationScene/MainCanvas/MainMenuState/BottomRegion/BtnDecoration");
   ASSERT_NE(deco, nullptr);
   EXPECT_TRUE(deco->ActiveSelf());
+}
+
+
+// The starter offer the hub opens once per start keeps the arrival's next step on its close:
+// closed, it hands over to the running events' introductions.
+TEST_F(WidgetPlacement, TheArrivalsStarterOfferHandsOverToTheEventIntroductionsWhenClosed) {
+  BootPastFirstRun([](DataController& dc) {
+    dc.GetGameData()->Level = 6;
+    // The shop that a first visit of the day may open instead was opened a moment ago.
+    engine::Prefs::SetString("FirstCheckOpenShop", std::to_string(GlobalTimer::Instance()->GetUnixTimeStampNow(false)));
+    engine::Prefs::Save();
+  });
+  CallbackWhenClose* hook = nullptr;
+  for (int i = 0; i < 60 * 5 && !hook; ++i) {
+    hw.Step(1);
+    hook = world().FindObjectOfType<CallbackWhenClose>();
+  }
+  ASSERT_NE(hook, nullptr);
+  // An achievement event runs: its introduction is the next popup.
+  TryInstance<LiveopsController>()->IsInAchievementEvent = true;
+  EXPECT_TRUE(world().FindObjectsOfType<EventIntroPanelController>().empty());
+  engine::GameObject* close = nullptr;
+  for (auto* b : hook->gameObject()->GetComponentsInChildren<engine::Button>())
+    if (b->gameObject()->name == "BtnClose") close = b->gameObject();
+  ASSERT_NE(close, nullptr);
+  Tap(close);
+  bool intro = false;
+  for (int i = 0; i < 60 * 3 && !intro; ++i) {
+    hw.Step(1);
+    intro = !world().FindObjectsOfType<EventIntroPanelController>().empty();
+  }
+  EXPECT_TRUE(intro);
 }
 
 }  // namespace
