@@ -24,9 +24,23 @@
 #include "shop/RelaxCorner.h"
 #include "shell/UIController.h"
 #include "shell/InteractionWidgets.h"
+#include "shell/SafeArea.h"
 #include "shell/ShellScenes.h"
 
 namespace {
+// Moves a piece laid out on the 540 x 960 canvas into the safe band, hung from the band's top
+// (edge 1) or bottom (edge 0): on a phone it keeps its place, elsewhere it keeps clear of
+// cut-outs and the extra height of tall screens.
+void HangInSafeArea(engine::GameObject* band, engine::GameObject* piece, float edge) {
+  auto* rt = piece ? piece->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rt) return;
+  const engine::Vec2 at = rt->anchoredPosition();
+  const float shift = (rt->anchorMin.y - edge) * 960;
+  rt->anchorMin.y = rt->anchorMax.y = edge;
+  piece->SetParent(band);
+  rt->SetAnchoredPosition({at.x, at.y + shift});
+}
+
 void BuildMergeScene(engine::Scene&) {
   auto& world = engine::World::Current();
   auto* root = world.CreateObject("MergeScene");
@@ -61,13 +75,29 @@ void BuildMergeScene(engine::Scene&) {
         if (ref) ref->OnClickMenuBtn();
       });
     }
-  OrderTemplates::BuildMissionButton(canvas, false)->localPosition = {-232, 335, 0};
+  // The missions button and the lucky gift stand in the gap left of the orders, between the
+  // menu button and the board (the relax corner has the one on the right), so neither covers
+  // a cell.
+  engine::GameObject* missions = OrderTemplates::BuildMissionButton(canvas, false);
+  missions->localPosition = {-236, 342, 0};
+  missions->localScale = {0.7f, 0.7f, 1};
   MergeSceneUi::BuildInfoPanel(canvas, ui, board);
-  IngameLuckyGift::BuildBubble(canvas, {-232, 240});
+  IngameLuckyGift::BuildBubble(canvas, {-176, 342})->gameObject()->localScale = {0.66f, 0.66f, 1};
   // The board's offers: the relax corner, between the board's top and the orders button (the
   // pack icon here only places panels).
   OfferButtons::Build(canvas, true).relaxCorner->gameObject()->GetComponent<engine::RectTransform>()->SetAnchoredPosition({236, 342});
   TopBarLayout::Build(canvas, TopBarLayout::Style::Split);
+  // The rows above and below the board keep to the screen's safe area, as the top bar does;
+  // the band is drawn where the inventory button was, under the panels built after it.
+  if (auto* inventory = canvas->Find("BtnInventory")) {
+    auto* band = world.CreateObject("SafeRows", canvas);
+    band->AddComponent<engine::RectTransform>()->Stretch();
+    band->AddComponent<SafeArea>();
+    band->SetSiblingIndex(inventory->SiblingIndex());
+    for (const char* top : {"BtnMenu", "BtnTask"}) HangInSafeArea(band, canvas->Find(top), 1);
+    HangInSafeArea(band, board->NewTaskUIController ? board->NewTaskUIController->gameObject() : nullptr, 1);
+    for (const char* bottom : {"BtnInventory", "InQueue", "InfoDetail"}) HangInSafeArea(band, canvas->Find(bottom), 0);
+  }
   // The hourglass popup waits in the scene until something shows it.
   if (world.GetCatalogue().HasTemplate(HourglassCanvas::kTemplate)) {
     board->HourglassCanvas = world.Instantiate(HourglassCanvas::kTemplate, root);

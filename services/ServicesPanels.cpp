@@ -70,7 +70,8 @@ void BuildLoginPanel(GameObject& root) {
   auto close = Call(panel, &LoginPanelController::OnClickClose);
 
   auto* login = StateView(machine, "LoginState", size);
-  Label(login, "login_title", {400, 70}, {0, 220}, 40);
+  // The title keeps clear of the close cross in the corner.
+  Label(login, "login_title", {320, 70}, {0, 220}, 32);
   Label(login, "login_text", {400, 110}, {0, 120}, 26);
   Btn("BtnSocial", login, "login_social", {340, 70}, {0, 10}, Call(panel, &LoginPanelController::OnClickFacebookLogin),
       {0.3f, 0.45f, 0.8f, 1});

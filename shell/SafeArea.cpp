@@ -6,12 +6,24 @@
 void SafeArea::Start() {
   panel = gameObject()->GetComponent<engine::RectTransform>();
   Refresh();
+  PlaceHidden();
 }
 
 void SafeArea::Update() {
   if (engine::Screen::Width() != width_ || engine::Screen::Height() != height_ ||
       !(engine::Screen::SafeArea() == reported_))
     Refresh();
+  PlaceHidden();
+}
+
+// The layout pass skips hidden objects: a hidden piece hung from an edge of the band (an
+// anchor something flies to) follows the band's size here.
+void SafeArea::PlaceHidden() {
+  auto* rt = panel.Get();
+  if (!rt || rt->Size() == placedFor_) return;
+  placedFor_ = rt->Size();
+  for (auto* child : gameObject()->GetComponentsInChildren<engine::RectTransform>(true))
+    if (child != rt && !child->gameObject()->ActiveInHierarchy()) child->Sync();
 }
 
 void SafeArea::Refresh() {

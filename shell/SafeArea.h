@@ -19,6 +19,8 @@ class SafeArea : public engine::Component {
 
  private:
   void Apply(int width, int height);
+  void PlaceHidden();
   int width_ = 0, height_ = 0;
+  engine::Vec2 placedFor_{-1, -1};
   engine::Rect reported_;
 };

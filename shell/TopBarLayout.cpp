@@ -20,7 +20,7 @@ struct Places {
   int font;
 };
 constexpr Places kWide{440, 48, -228, 72, -108, 40, 188, 132, 44, 26};
-constexpr Places kSplit{458, 36, -248, 38, -184, 174, 237, 64, 22, 18};
+constexpr Places kSplit{458, 36, -248, 38, -184, 173, 237, 64, 22, 18};
 
 GameObject* Box(GameObject* parent, const std::string& name, engine::Vec2 size, engine::Vec2 at) {
   GameObject* go = parent->GetWorld().CreateObject(name, parent);

@@ -13,17 +13,23 @@
 #include "engine/anim/StateMachine.h"
 #include "engine/nav/PathFinder.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Screen.h"
 #include "foundation/DataController.h"
 #include "foundation/MessageManager.h"
 #include "foundation/ResourceHelper.h"
+#include "engine/input/Input.h"
+#include "foundation/GlobalTimer.h"
+#include "progression/CameraFurnitureFocus.h"
 #include "progression/CharacterAI.h"
+#include "progression/DecorationItemEvent.h"
 #include "progression/DecorationItem.h"
 #include "progression/DecorationSkinPanel.h"
 #include "progression/FunitureAnim.h"
 #include "shell/SceneController.h"
+#include "shell/tutorial/TutorialStates.h"
 #include "tests/support/HeadlessWorld.h"
 #include "tests/support/GameBoot.h"
 
@@ -200,6 +206,82 @@ TEST_F(HubPlacement, ABuiltBigPiecePopsInByCodeAndKeepsHopping) {
   }
   EXPECT_GT(lift, 0.25f);
   EXPECT_NEAR(look->GetComponent<engine::SpriteRenderer>()->color.a, 1.f, 1e-3f);
+}
+
+
+// A dice-event piece bought in the point shop: the next hub arrival builds it, popping it in by
+// code; in decoration mode, a tap on its renovate bubble opens its skins and makes it hop.
+TEST_F(HubPlacement, ABoughtEventPiecePopsInByCodeAndHopsWhenItsRenovateBubbleIsTapped) {
+  Boot();
+  WaitForArrival(1);
+  auto* dc = DataController::Instance();
+  GameData& g = *dc->GetGameData();
+  g.Level = 10;
+  dc->AddDoneTutorial("10000000");
+  g.DoneTasks.push_back("0_2_1");  // the decoration button shows
+  auto& dice = g.LiveopsData.Event1001;
+  dice.Zone = 1;
+  dice.EndTime = GlobalTimer::Instance()->GetUnixTimeStampNow(false) + 6 * 86400;
+  dice.ListPendingDecoration = {1101};
+  ASSERT_TRUE(dc->SaveDataAndWait(false));
+  hw.Restart();
+  Boot();
+  WaitForArrival(1);
+  DecorationItemEvent* piece = nullptr;
+  for (auto* p : world().FindObjectsOfType<DecorationItemEvent>())
+    if (p->id == 1101) piece = p;
+  ASSERT_NE(piece, nullptr);
+  float minAlpha = 1, maxScale = 0;
+  for (int i = 0; i < 60 * 3; ++i) {
+    hw.Step(1);
+    engine::GameObject* look = piece->activeSkin.Get();
+    if (!look || piece->skin == 0) continue;
+    minAlpha = std::min(minAlpha, look->GetComponent<engine::SpriteRenderer>()->color.a);
+    maxScale = std::max(maxScale, look->localScale.x);
+  }
+  ASSERT_EQ(piece->skin, 1);
+  engine::GameObject* look = piece->activeSkin.Get();
+  ASSERT_NE(look->GetComponent<BigFuniture>(), nullptr);
+  EXPECT_LT(minAlpha, 0.05f);
+  EXPECT_GT(maxScale, 1.05f);
+  const float rest = look->localPosition.y;
+
+  // The build shows the new piece's skins; closed, the hub is back.
+  auto* machine = world().FindByPath("DecorationScene/MainCanvas")->GetComponent<engine::StateMachine>();
+  ASSERT_EQ(machine->CurrentStateName(), DecorationSkinPanel::kName);
+  engine::GameObject* close = nullptr;
+  for (auto* b : world().FindByPath("DecorationScene/MainCanvas/DecorationSkinState")->GetComponentsInChildren<engine::Button>())
+    if (b->gameObject()->name == "BtnClose") close = b->gameObject();
+  ASSERT_NE(close, nullptr);
+  engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(close));
+  hw.Advance(1);
+  // The event's hub tutorial that follows is taken away.
+  for (auto* root : world().FindObjectsOfType<TutorialRoot>(true)) world().DestroyImmediate(root->gameObject());
+  world().SetTimeScale(1);
+  hw.Step(2);
+  auto* deco = world().FindByPath("DecorationScene/MainCanvas/MainMenuState/BottomRegion/BtnDecoration");
+  ASSERT_NE(deco, nullptr);
+  ASSERT_TRUE(deco->ActiveInHierarchy());
+  engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(deco));
+  hw.Advance(1);
+  engine::GameObject* bubble = piece->decorationBubble.Get();
+  ASSERT_NE(bubble, nullptr);
+  ASSERT_TRUE(bubble->ActiveInHierarchy());
+  // The camera shows the piece; the finger taps its bubble.
+  world().FindObjectOfType<CameraFurnitureFocus>()->FocusImmediately(bubble);
+  hw.Step(2);
+  const engine::Vec2 at = engine::Camera::main()->WorldToScreenPoint(bubble->WorldPosition());
+  engine::Input::Get().PointerDown(at);
+  hw.Step(1);
+  engine::Input::Get().PointerUp(at);
+  float lift = 0;
+  for (int i = 0; i < 60; ++i) {
+    hw.Step(1);
+    lift = std::max(lift, look->localPosition.y - rest);
+  }
+  EXPECT_NE(DecorationSkinPanel::Find(), nullptr);
+  EXPECT_GT(lift, 0.3f);
+  EXPECT_NEAR(look->localPosition.y, rest, 1e-3f);
 }
 
 }  // namespace

@@ -1,18 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/App.h"
 #include "engine/GameObject.h"
+#include "engine/Localization.h"
 #include "engine/anim/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "foundation/MessageManager.h"
+#include "board/ItemHolder.h"
 #include "shell/CanvasFit.h"
+#include "shell/SceneController.h"
+#include "shell/SettingPanelController.h"
 #include "shell/tutorial/TutorialStates.h"
 #include "tests/support/HeadlessWorld.h"
 #include "tests/support/GameBoot.h"
@@ -143,5 +149,108 @@ TEST_F(ScreenFitPlacement, TheHubCameraSortsByHeightAndTheCharacterRestsOutOfVie
   hw.Advance(3);
   EXPECT_TRUE(anim->Enabled());
 }
+
+
+// The sign-in popup the settings' save-progress button opens: its long title ends before the
+// close cross in the corner.
+TEST_F(ScreenFitPlacement, TheSignInPopupsTitleKeepsClearOfItsCloseCross) {
+  BootInto(540, 960);
+  for (auto* root : world().FindObjectsOfType<TutorialRoot>(true)) world().DestroyImmediate(root->gameObject());
+  world().SetTimeScale(1);
+  hw.Step(2);
+  auto tap = [this](engine::GameObject* go) {
+    ASSERT_NE(go, nullptr);
+    engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(go));
+    hw.Advance(1);
+  };
+  tap(Find("DecorationScene/MainCanvas/MainMenuState/BtnSetting"));
+  auto* settings = world().FindObjectOfType<SettingPanelController>();
+  ASSERT_NE(settings, nullptr);
+  tap(settings->saveProgressBtn.Get());
+  engine::GameObject* login = nullptr;
+  for (auto* text : world().FindObjectsOfType<engine::Text>())
+    if (text->text == engine::Localization::Text("login_title")) login = text->gameObject();
+  ASSERT_NE(login, nullptr);
+  engine::GameObject* cross = login->Parent()->Find("BtnClose");
+  ASSERT_NE(cross, nullptr);
+  const engine::Rect both = engine::EventSystem::ScreenRectOf(login).Intersect(engine::EventSystem::ScreenRectOf(cross));
+  EXPECT_FALSE(both.width > 0 && both.height > 0);
+}
+
+// The board on a given screen: its bars, buttons, orders and board lie inside the screen's
+// safe band and none covers another.
+struct BoardScreen {
+  const char* name;
+  int w, h;
+  engine::Rect safe;  // the reported safe area; empty: the whole screen
+  float bottom, top;  // the band the pieces must keep to
+};
+
+class BoardScreenFit : public ScreenFitPlacement, public ::testing::WithParamInterface<BoardScreen> {};
+
+TEST_P(BoardScreenFit, NothingIsCutOrCovered) {
+  const BoardScreen& s = GetParam();
+  engine::Screen::SetSize(s.w, s.h);
+  engine::Screen::SetSafeArea(s.safe);
+  BootInto(s.w, s.h);
+  SceneController::Instance()->LoadScene("Merge", true, true);
+  for (int i = 0; i < 60 * 20 && arrivals.count < 2; ++i) hw.Step(1);
+  ASSERT_EQ(arrivals.count, 2);
+  hw.Step(5);
+  engine::GameObject* canvas = Find("MergeScene/MergeCanvas");
+  ASSERT_NE(canvas, nullptr);
+  // The first object of that name under `under` (hidden ones too: the inventory and the queue
+  // show later, their places count all the same).
+  auto named = [](engine::GameObject* under, const std::string& name) -> engine::GameObject* {
+    for (auto* rt : under->GetComponentsInChildren<engine::RectTransform>(true))
+      if (rt->gameObject()->name == name) return rt->gameObject();
+    return nullptr;
+  };
+  std::vector<std::pair<std::string, engine::Rect>> rects;
+  engine::GameObject* bar = named(canvas, "TopBar");
+  ASSERT_NE(bar, nullptr);
+  for (const char* name : {"BtnLevel", "Energy", "Gold", "Gem"}) {
+    engine::GameObject* go = named(bar, name);
+    ASSERT_NE(go, nullptr) << name;
+    rects.emplace_back(name, engine::EventSystem::ScreenRectOf(go));
+  }
+  for (const char* name : {"BtnMenu", "BtnTask", "OrderStrip", "InfoDetail", "BtnInventory", "InQueue", "BtnDailyMission", "IngameLuckyGift", "BtnRelaxCorner"}) {
+    engine::GameObject* go = named(canvas, name);
+    ASSERT_NE(go, nullptr) << name;
+    rects.emplace_back(name, engine::EventSystem::ScreenRectOf(go));
+  }
+  // The board is as big as its cells.
+  engine::GameObject* cells = world().FindByPath("MergeScene/MergeCanvas/Board/ItemHolders");
+  ASSERT_NE(cells, nullptr);
+  engine::Rect board = engine::EventSystem::ScreenRectOf(cells->Child(0));
+  for (auto* holder : cells->GetComponentsInChildren<ItemHolder>()) {
+    const engine::Rect r = engine::EventSystem::ScreenRectOf(holder->gameObject());
+    const float x0 = std::min(board.x, r.x), y0 = std::min(board.y, r.y);
+    board = {x0, y0, std::max(board.xMax(), r.xMax()) - x0, std::max(board.yMax(), r.yMax()) - y0};
+  }
+  rects.emplace_back("Board", board);
+  for (const auto& [name, r] : rects) {
+    EXPECT_GE(r.x, -0.5f) << name;
+    EXPECT_LE(r.xMax(), s.w + 0.5f) << name;
+    EXPECT_GE(r.y, s.bottom - 0.5f) << name;
+    EXPECT_LE(r.yMax(), s.top + 0.5f) << name;
+  }
+  for (size_t i = 0; i < rects.size(); ++i)
+    for (size_t j = i + 1; j < rects.size(); ++j) {
+      // Edges may touch (a pixel of rounding); no piece covers another.
+      const engine::Rect both = rects[i].second.Intersect(rects[j].second);
+      EXPECT_FALSE(both.width > 1 && both.height > 1) << rects[i].first << " and " << rects[j].first;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, BoardScreenFit,
+    ::testing::Values(BoardScreen{"Phone", 540, 960, {}, 0, 960},
+                      // 1080 x 2400 without cut-outs: a band of 120 px stays free at each end.
+                      BoardScreen{"Tall", 1080, 2400, {}, 120, 2280},
+                      // A notch of 130 px at the top and a 60 px gesture bar at the bottom.
+                      BoardScreen{"Notched", 1080, 2400, {0, 60, 1080, 2210}, 60, 2270},
+                      BoardScreen{"Wide", 960, 540, {}, 0, 540}),
+    [](const ::testing::TestParamInfo<BoardScreen>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -17,17 +17,23 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/ScrollRect.h"
 #include "foundation/DataController.h"
+#include "engine/Prefs.h"
 #include "foundation/DecorationState.h"
+#include "foundation/GlobalTimer.h"
 #include "foundation/MessageManager.h"
 #include "foundation/TryInstance.h"
 #include "progression/DecorationDataController.h"
 #include "progression/DecorationItem.h"
 #include "progression/DecorationSkinPanel.h"
 #include "shell/AnimationWidgets.h"
+#include "shell/CanvasFit.h"
 #include "shell/CurveMove.h"
 #include "shell/InteractionWidgets.h"
+#include "shell/RenderAids.h"
 #include "shell/RewardPanelController.h"
 #include "shell/SceneController.h"
+#include "liveops/EventIntroPanelController.h"
+#include "liveops/LiveopsController.h"
 #include "shop/Pack.h"
 #include "shop/ShopPanelController.h"
 #include "tests/support/HeadlessWorld.h"
@@ -159,14 +165,28 @@ TEST_F(WidgetPlacement, TheCurtainDotsItsTextAndTheTitleScreenShowsTheVersion) {
   ASSERT_NE(version, nullptr);
   hw.Step(1);
   EXPECT_EQ(version->GetComponent<engine::Text>()->text, "Ver " + engine::Device::AppVersion());
+  // The title's background fills the screen from its bottom edge.
+  engine::GameObject* background = sc->loadCanvas->Find("Background");
+  ASSERT_NE(background, nullptr);
+  ASSERT_NE(background->GetComponent<AutoFitImage>(), nullptr);
+  const engine::Rect back = engine::EventSystem::ScreenRectOf(background);
+  EXPECT_LE(back.x, 0.5f);
+  EXPECT_LE(back.y, 0.5f);
+  EXPECT_GE(back.xMax(), 539.5f);
+  EXPECT_GE(back.yMax(), 959.5f);
   WaitForArrival(1);
   // The move to the board goes behind the curtain, whose label's dots run.
   sc->LoadScene("Merge", true, true);
   std::set<std::string> shown;
   for (int i = 0; i < 60 * 10 && arrivals.at.size() < 2; ++i) {
     hw.Step(1);
-    if (auto* curtain = world().GetSceneByName("Loading") ? world().FindByPath("LoadingCanvas/Curtain/Text") : nullptr)
+    if (auto* curtain = world().GetSceneByName("Loading") ? world().FindByPath("LoadingCanvas/Curtain/Text") : nullptr) {
       shown.insert(curtain->GetComponent<engine::Text>()->text);
+      // The curtain's canvas follows the aspect and the curtain covers the whole screen.
+      EXPECT_NE(world().FindByPath("LoadingCanvas")->GetComponent<CanvasDynamicAdjust>(), nullptr);
+      const engine::Rect r = engine::EventSystem::ScreenRectOf(curtain->Parent());
+      EXPECT_TRUE(r.x <= 0.5f && r.y <= 0.5f && r.xMax() >= 539.5f && r.yMax() >= 959.5f);
+    }
   }
   EXPECT_TRUE(shown.count("Loading   ") || shown.count("Loading.  ")) << shown.size();
   EXPECT_GE(shown.size(), 2u);
@@ -269,10 +289,10 @@ TEST_F(WidgetPlacement, TheLockedButtonsOfTheHubWaitForTheirTaskAndShowGray) {
   EXPECT_FALSE(deco->ActiveSelf());
   engine::GameObject* lock = world().FindByPath("DecorationScene/MainCanvas/MainMenuState/BtnEvent1001Lock");
   ASSERT_NE(lock, nullptr);
-  if (lock->ActiveSelf()) {
-    EXPECT_EQ(lock->GetComponent<GrayAllImage>()->Status, 1);
-    for (auto* img : lock->GetComponentsInChildren<engine::Image>()) EXPECT_EQ(img->material, "Gray") << img->gameObject()->name;
-  }
+  // From level 2, before the dice event runs, its button shows locked and gray.
+  ASSERT_TRUE(lock->ActiveSelf());
+  EXPECT_EQ(lock->GetComponent<GrayAllImage>()->Status, 1);
+  for (auto* img : lock->GetComponentsInChildren<engine::Image>()) EXPECT_EQ(img->material, "Gray") << img->gameObject()->name;
   // Once the task is done, the next visit shows the decoration button.
   DataController::Instance()->GetGameData()->DoneTasks.push_back("0_2_1");
   ASSERT_TRUE(DataController::Instance()->SaveDataAndWait(false));
@@ -282,6 +302,38 @@ TEST_F(WidgetPlacement, TheLockedButtonsOfTheHubWaitForTheirTaskAndShowGray) {
   deco = world().FindByPath("DecorationScene/MainCanvas/MainMenuState/BottomRegion/BtnDecoration");
   ASSERT_NE(deco, nullptr);
   EXPECT_TRUE(deco->ActiveSelf());
+}
+
+
+// The starter offer the hub opens once per start keeps the arrival's next step on its close:
+// closed, it hands over to the running events' introductions.
+TEST_F(WidgetPlacement, TheArrivalsStarterOfferHandsOverToTheEventIntroductionsWhenClosed) {
+  BootPastFirstRun([](DataController& dc) {
+    dc.GetGameData()->Level = 6;
+    // The shop that a first visit of the day may open instead was opened a moment ago.
+    engine::Prefs::SetString("FirstCheckOpenShop", std::to_string(GlobalTimer::Instance()->GetUnixTimeStampNow(false)));
+    engine::Prefs::Save();
+  });
+  CallbackWhenClose* hook = nullptr;
+  for (int i = 0; i < 60 * 5 && !hook; ++i) {
+    hw.Step(1);
+    hook = world().FindObjectOfType<CallbackWhenClose>();
+  }
+  ASSERT_NE(hook, nullptr);
+  // An achievement event runs: its introduction is the next popup.
+  TryInstance<LiveopsController>()->IsInAchievementEvent = true;
+  EXPECT_TRUE(world().FindObjectsOfType<EventIntroPanelController>().empty());
+  engine::GameObject* close = nullptr;
+  for (auto* b : hook->gameObject()->GetComponentsInChildren<engine::Button>())
+    if (b->gameObject()->name == "BtnClose") close = b->gameObject();
+  ASSERT_NE(close, nullptr);
+  Tap(close);
+  bool intro = false;
+  for (int i = 0; i < 60 * 3 && !intro; ++i) {
+    hw.Step(1);
+    intro = !world().FindObjectsOfType<EventIntroPanelController>().empty();
+  }
+  EXPECT_TRUE(intro);
 }
 
 }  // namespace

@@ -232,7 +232,7 @@ TEST_F(MergeSceneUiTest, MergingTheLastNeededItemLightsTheOrderBadge) {
 }
 
 TEST_F(MergeSceneUiTest, TheMenuButtonLeadsBackToTheRestaurant) {
-  engine::GameObject* menu = world().FindByPath("MergeScene/MergeCanvas/BtnMenu");
+  engine::GameObject* menu = world().FindByPath("MergeScene/MergeCanvas/SafeRows/BtnMenu");
   ASSERT_NE(menu, nullptr);
   ASSERT_TRUE(events().Click(menu));
   EXPECT_EQ(Count(PimMessageType::OnBackToMergeScene), 1);
