@@ -16,9 +16,9 @@ namespace engine::widgets {
 inline const Color kInk{0.3f, 0.18f, 0.12f, 1};
 inline const Color kButton{0.98f, 0.7f, 0.35f, 1};
 
-// A child of `parent` with a rectangle of `size` at anchored position `pos`.
+// A child of `parent` (in the parent's world) with a rectangle of `size` at anchored position `pos`.
 inline GameObject* Node(const std::string& name, GameObject* parent, Vec2 size, Vec2 pos) {
-  auto* go = World::Current().CreateObject(name, parent);
+  auto* go = (parent ? parent->GetWorld() : World::Current()).CreateObject(name, parent);
   auto* rt = go->AddComponent<RectTransform>();
   rt->sizeDelta = size;
   rt->SetAnchoredPosition(pos);
