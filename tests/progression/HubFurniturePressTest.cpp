@@ -19,19 +19,14 @@
 
 namespace {
 
-struct Arrivals : IMessageHandle {
-  int count = 0;
-  void Handle(const Message&) override { ++count; }
-};
-
 class HubFurniturePress : public HeadlessTest {
  protected:
-  Arrivals arrivals;
+  SceneArrivals arrivals;
 
   void SetUp() override {
     engine::Screen::SetSize(540, 960);
     BootGame(world());
-    MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Listen();
     for (int i = 0; i < 60 * 20 && arrivals.count < 1; ++i) hw.Step(1);
     ASSERT_EQ(arrivals.count, 1);
     hw.Advance(3);
@@ -40,7 +35,7 @@ class HubFurniturePress : public HeadlessTest {
     hw.Step(1);
   }
   void TearDown() override {
-    if (auto* bus = MessageManager::Instance()) bus->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Stop();
   }
   bool PanelOpen() {
     auto* p = DecorationSkinPanel::Find();
