@@ -58,19 +58,14 @@ void DecorationItem::Start() {
   }
   if (auto* bubble = taskBubble.Get())
     FurniturePiece::OnFingerSelect(bubble->gameObject(), this, &DecorationItem::OnClickTaskBtn);
-  auto* bus = MessageManager::Instance();
-  for (auto k : kKinds) bus->AddSubcriber(k, this);
+  FurniturePiece::Subscribe(kKinds, this, true);
   subscribed_ = true;
-  auto* deco = TryInstance<DecorationDataController>();
-  DecorationState* state = deco ? deco->GetDecorationState(id) : nullptr;
-  if (!state) engine::Log::Error("DecorationItem " + std::to_string(id) + ": no decoration state");
-  StartRoutine(ChangeSkin(state ? state->Skin() : 0, false));
+  StartRoutine(ChangeSkin(FurniturePiece::SavedSkin(id, "DecorationItem"), false));
 }
 
 void DecorationItem::OnDestroy() {
   if (!subscribed_) return;
-  auto* bus = MessageManager::Instance();
-  for (auto k : kKinds) bus->RemoveSubcriber(k, this);
+  FurniturePiece::Subscribe(kKinds, this, false);
   subscribed_ = false;
 }
 

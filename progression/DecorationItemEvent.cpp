@@ -71,19 +71,14 @@ void DecorationItemEvent::Start() {
     FurniturePiece::OnFingerSelect(bubble, this, &DecorationItemEvent::OnClickRenovateBtn);
   }
   FurniturePiece::OnFingerSelect(taskBubble.Get(), this, &DecorationItemEvent::OnClickTaskBtn);
-  auto* bus = MessageManager::Instance();
-  for (auto k : kKinds) bus->AddSubcriber(k, this);
+  FurniturePiece::Subscribe(kKinds, this, true);
   subscribed_ = true;
-  auto* deco = TryInstance<DecorationDataController>();
-  DecorationState* state = deco ? deco->GetDecorationState(id) : nullptr;
-  if (!state) engine::Log::Error("DecorationItemEvent " + std::to_string(id) + ": no decoration state");
-  StartRoutine(ChangeSkin(state ? state->Skin() : 0, false));
+  StartRoutine(ChangeSkin(FurniturePiece::SavedSkin(id, "DecorationItemEvent"), false));
 }
 
 void DecorationItemEvent::OnDestroy() {
   if (!subscribed_) return;
-  auto* bus = MessageManager::Instance();
-  for (auto k : kKinds) bus->RemoveSubcriber(k, this);
+  FurniturePiece::Subscribe(kKinds, this, false);
   subscribed_ = false;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "foundation/DataController.h"
 #include "foundation/DecorationState.h"
+#include "foundation/MessageManager.h"
 #include "foundation/TryInstance.h"
 #include "progression/CameraFurnitureFocus.h"
 #include "progression/DecorationDataController.h"
@@ -22,6 +23,18 @@ namespace FurniturePiece {
 namespace {
 constexpr const char* kFocusFlag = "isFocus";  // the looks' animator flag
 }  // namespace
+
+void Subscribe(std::span<const PimMessageType> kinds, IMessageHandle* handler, bool on) {
+  auto* bus = MessageManager::Instance();
+  for (auto k : kinds) on ? bus->AddSubcriber(k, handler) : bus->RemoveSubcriber(k, handler);
+}
+
+int SavedSkin(int id, const std::string& who) {
+  auto* deco = TryInstance<DecorationDataController>();
+  DecorationState* state = deco ? deco->GetDecorationState(id) : nullptr;
+  if (!state) engine::Log::Error(who + " " + std::to_string(id) + ": no decoration state");
+  return state ? state->Skin() : 0;
+}
 
 CameraFurnitureFocus* HubCamera() { return engine::World::Current().FindObjectOfType<CameraFurnitureFocus>(); }
 

@@ -3,11 +3,13 @@
 // camera and canvas, driving a look's animators, the renovate bubble's skin count, the skin panel
 // opening and the hookups of their bubbles and looks to the piece.
 #include <functional>
+#include <span>
 #include <string>
 
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/input/Input.h"
+#include "foundation/Message.h"
 
 class CameraFurnitureFocus;
 struct DecorationData;
@@ -21,6 +23,10 @@ class Text;
 namespace FurniturePiece {
 
 CameraFurnitureFocus* HubCamera();
+// Adds (or removes) `handler` as a subscriber of each message kind.
+void Subscribe(std::span<const PimMessageType> kinds, IMessageHandle* handler, bool on);
+// The skin saved for furniture `id`; 0, logged as `who`'s error, when it has no state.
+int SavedSkin(int id, const std::string& who);
 engine::StateMachine* MainCanvasMachine();
 
 void EachAnimator(engine::GameObject* root, const std::function<void(engine::Animator&)>& f);
