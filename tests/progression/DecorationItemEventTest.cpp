@@ -40,14 +40,7 @@ class EventFurnitureTest : public HeadlessTest {
   DecorationSkinPanel* panel = nullptr;
 
   void SetUp() override {
-    engine::Screen::SetSize(540, 960);
-    BootGame(world());
-    arrivals.Listen();
-    for (int i = 0; i < 60 * 20 && arrivals.count < 1; ++i) hw.Step(1);
-    ASSERT_EQ(arrivals.count, 1);
-    hw.Advance(3);
-    for (auto* t : world().FindObjectsOfType<TutorialRoot>(true)) world().Destroy(t->gameObject());
-    hw.Step(1);
+    ASSERT_TRUE(BootIntoHub(hw, arrivals));
     dc = DataController::Instance();
     deco = DecorationDataController::Instance();
     lo = TryInstance<LiveopsController>();

@@ -24,15 +24,8 @@ class HubFurniturePress : public HeadlessTest {
   SceneArrivals arrivals;
 
   void SetUp() override {
-    engine::Screen::SetSize(540, 960);
-    BootGame(world());
-    arrivals.Listen();
-    for (int i = 0; i < 60 * 20 && arrivals.count < 1; ++i) hw.Step(1);
-    ASSERT_EQ(arrivals.count, 1);
-    hw.Advance(3);
     // A new game's first tutorial holds the hub; it is not what this test is about.
-    for (auto* t : world().FindObjectsOfType<TutorialRoot>()) world().Destroy(t->gameObject());
-    hw.Step(1);
+    ASSERT_TRUE(BootIntoHub(hw, arrivals));
   }
   void TearDown() override {
     arrivals.Stop();

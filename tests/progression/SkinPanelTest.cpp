@@ -51,11 +51,7 @@ class SkinPanelTest : public HeadlessTest {
 
   void SetUp() override {
     listener = engine::Log::AddListener([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
-    engine::Screen::SetSize(540, 960);
-    BootGame(world());
-    arrivals.Listen();
-    for (int i = 0; i < 60 * 20 && arrivals.count < 1; ++i) hw.Step(1);
-    ASSERT_EQ(arrivals.count, 1);
+    ASSERT_TRUE(BootIntoHub(hw, arrivals));
     // Level 5, decorating unlocked (its button shows from the second level's first order): the
     // hub as the player comes back to it.
     dc = DataController::Instance();
@@ -103,17 +99,9 @@ class SkinPanelTest : public HeadlessTest {
     for (const auto& l : logs) n += l.find(part) != std::string::npos;
     return n;
   }
-  // The record as written in the save file.
-  std::shared_ptr<GameData> OnDisk() {
-    dc->FlushSaves();
-    auto raw = engine::Files::Read(engine::Files::Join(hw.PersistentDir(), "data.dat"));
-    if (!raw) return nullptr;
-    return SaveFile::Decode(*raw, dc->KEY);
-  }
-  static std::vector<int> Skins(const GameData& g, int id) {
-    for (const auto& s : g.decorationStates)
-      if (s.id == id) return s.skins;
-    return {};
+  std::vector<int> SkinsOnDiskOf(int id) {
+    auto disk = SaveOnDisk(hw, *dc);
+    return disk ? SkinsOf(*disk, id) : std::vector<int>{};
   }
   // A press where the player sees the object, held `seconds`.
   void Press(engine::GameObject* go, double seconds) {
@@ -211,10 +199,7 @@ class SkinPanelTest : public HeadlessTest {
     for (auto* p : world().FindObjectsOfType<RateUsController>()) n += !p->gameObject()->IsDestroying();
     return n;
   }
-  std::vector<int> SkinsOnDisk() {
-    auto disk = OnDisk();
-    return disk ? Skins(*disk, item->id) : std::vector<int>{};
-  }
+  std::vector<int> SkinsOnDisk() { return SkinsOnDiskOf(item->id); }
 };
 
 TEST_F(SkinPanelTest, OneCellPerSkinAfterTheUnbuiltOneAndTheAppliedSkinIsFramedAndPreviewed) {

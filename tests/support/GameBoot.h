@@ -3,9 +3,12 @@
 
 #include "app/App.h"
 #include "engine/Prefs.h"
+#include "engine/ui/Screen.h"
 #include "engine/World.h"
 #include "foundation/MessageManager.h"
 #include "sdk/VeskCore.h"
+#include "shell/tutorial/TutorialStates.h"
+#include "tests/support/HeadlessWorld.h"
 
 // Starts the game in `world` as the app does: the content registered, then the boot scene
 // loaded and kept across scene loads.
@@ -42,3 +45,17 @@ struct SceneArrivals : IMessageHandle {
   }
   ~SceneArrivals() override { Stop(); }
 };
+
+// Boots the game on a 540 x 960 screen and plays until the hub has arrived (counted from
+// `arrivals`) and settled, its opening tutorial taken away; false when the hub never came.
+inline bool BootIntoHub(HeadlessWorld& hw, SceneArrivals& arrivals) {
+  engine::Screen::SetSize(540, 960);
+  BootGame(hw.world());
+  arrivals.Listen();
+  for (int i = 0; i < 60 * 20 && arrivals.count < 1; ++i) hw.Step(1);
+  if (arrivals.count != 1) return false;
+  hw.Advance(3);
+  for (auto* t : hw.world().FindObjectsOfType<TutorialRoot>(true)) hw.world().Destroy(t->gameObject());
+  hw.Step(1);
+  return true;
+}
