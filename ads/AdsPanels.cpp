@@ -24,7 +24,7 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 
-const Color kWindow{1, 0.95f, 0.86f, 1}, kGreen{0.45f, 0.75f, 0.4f, 1}, kGrey{0.7f, 0.68f, 0.66f, 1},
+const Color kGreen{0.45f, 0.75f, 0.4f, 1}, kGrey{0.7f, 0.68f, 0.66f, 1},
     kRed{0.85f, 0.35f, 0.3f, 1};
 
 using engine::widgets::Btn;
@@ -35,22 +35,7 @@ GameObject* Box(const std::string& name, GameObject* parent, Vec2 size, Vec2 pos
   return engine::widgets::Box(name, parent, size, pos, color)->gameObject();
 }
 
-// A full-screen root with a dim backdrop and a centred window that appears and disappears.
-GameObject* Popup(GameObject& root, Vec2 size, int sortingOrder) {
-  root.AddComponent<engine::RectTransform>()->Stretch();
-  auto* canvas = root.AddComponent<engine::Canvas>();
-  canvas->overrideSorting = true;
-  canvas->sortingOrder = sortingOrder;
-  auto* scaler = root.AddComponent<engine::CanvasScaler>();
-  scaler->referenceResolution = {540, 960};
-  ShellScenes::FitCanvas(root);
-  root.AddComponent<engine::Image>()->color = {0, 0, 0, 0.55f};
-  auto* window = Box("Popup", &root, size, {0, 0}, kWindow);
-  auto* anim = window->AddComponent<engine::Animator>();
-  anim->AddState("Appear", 0.25f);
-  anim->AddState("Disappear", 0.3f);
-  return window;
-}
+GameObject* Popup(GameObject& root, Vec2 size, int sortingOrder) { return ShellScenes::PopupWindow(root, size, sortingOrder); }
 
 void BuildBeforeAds(GameObject& root) {
   auto* w = Popup(root, {460, 420}, 900);

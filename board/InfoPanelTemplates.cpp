@@ -15,6 +15,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "shell/DisplayItem.h"
 #include "shell/RewardPanelController.h"
 #include "shell/ShellScenes.h"
@@ -26,34 +27,15 @@ namespace {
 constexpr engine::Color kInk{0.3f, 0.15f, 0.2f, 1};
 constexpr engine::Color kWhite{1, 1, 1, 1};
 
-GameObject* Box(GameObject* parent, const std::string& name, engine::Vec2 size, engine::Vec2 at) {
-  GameObject* go = parent->GetWorld().CreateObject(name, parent);
-  auto* rt = go->AddComponent<engine::RectTransform>();
-  rt->sizeDelta = size;
-  rt->SetAnchoredPosition(at);
-  return go;
-}
+using engine::widgets::Node;
+using engine::widgets::OnClick;
+using engine::widgets::Paint;
+using engine::widgets::Picture;
 
-engine::Image* Fill(GameObject* go, engine::Color c, bool raycast = false) {
-  auto* img = go->AddComponent<engine::Image>();
-  img->color = c;
-  img->raycastTarget = raycast;
-  return img;
-}
-
-engine::Image* Sprite(GameObject* go, const std::string& sprite) {
-  auto* img = go->AddComponent<engine::Image>();
-  img->sprite = sprite;
-  img->raycastTarget = false;
-  return img;
-}
-
+// A bold fixed text on its own node.
 engine::Text* Label(GameObject* parent, const std::string& name, engine::Vec2 size, engine::Vec2 at,
                     const std::string& text, int fontSize, engine::Color color = kInk) {
-  GameObject* go = Box(parent, name, size, at);
-  auto* t = go->AddComponent<engine::Text>();
-  t->text = text;
-  t->fontSize = fontSize;
+  engine::Text* t = engine::widgets::Words(Node(name, parent, size, at), text, fontSize);
   t->bold = true;
   t->color = color;
   return t;
@@ -73,7 +55,7 @@ void PopupRoot(GameObject& go, int sortingOrder) {
   go.AddComponent<engine::Animator>()->AddState(gone);
   GameObject* dim = go.GetWorld().CreateObject("Dim", &go);
   dim->AddComponent<engine::RectTransform>()->Stretch();
-  Fill(dim, {0, 0, 0, 0.55f}, true);
+  Paint(dim, {0, 0, 0, 0.55f}, true);
 }
 
 // A caption that follows the current language.
@@ -84,25 +66,18 @@ engine::Text* Caption(GameObject* parent, const std::string& name, engine::Vec2 
   return t;
 }
 
-template <class F>
-engine::Button* OnTap(GameObject* go, F fn) {
-  auto* b = go->AddComponent<engine::Button>();
-  b->onClick.AddListener(std::move(fn));
-  return b;
-}
-
 // ---------------------------------------------------------------- item-chain panel
 
 void BuildChainPanel(GameObject& go) {
   PopupRoot(go, 400);
   auto* p = go.AddComponent<ListItemInfoPanelController>();
   engine::Ref<ListItemInfoPanelController> self(p);
-  GameObject* frame = Box(&go, "Frame", {520, 880}, {0, 0});
-  Fill(frame, {0.99f, 0.95f, 0.86f, 1}, true);
+  GameObject* frame = Node("Frame", &go, {520, 880}, {0, 0});
+  Paint(frame, {0.99f, 0.95f, 0.86f, 1}, true);
   p->txtTitle = Label(frame, "Title", {400, 56}, {0, 400}, "", 34);
 
-  GameObject* chainView = Box(frame, "Chain", {480, 400}, {0, 165});
-  GameObject* content = Box(chainView, "TaskContent", {480, 400}, {0, 0});
+  GameObject* chainView = Node("Chain", frame, {480, 400}, {0, 165});
+  GameObject* content = Node("TaskContent", chainView, {480, 400}, {0, 0});
   auto* grid = content->AddComponent<engine::GridLayoutGroup>();
   grid->cellSize = {108, 124};
   grid->spacing = {10, 8};
@@ -112,7 +87,7 @@ void BuildChainPanel(GameObject& go) {
   p->TaskContent = content;
 
   p->SourceTitle = Caption(frame, "SourceTitle", {400, 30}, {0, -62}, "txt_Item_Chain_Made_By", 22)->gameObject();
-  GameObject* source = Box(frame, "Source", {480, 200}, {0, -178});
+  GameObject* source = Node("Source", frame, {480, 200}, {0, -178});
   auto* sgrid = source->AddComponent<engine::GridLayoutGroup>();
   sgrid->cellSize = {62, 96};
   sgrid->spacing = {4, 6};
@@ -121,9 +96,9 @@ void BuildChainPanel(GameObject& go) {
   sgrid->childAlignment = engine::TextAnchor::UpperCenter;
   p->Source = source;
 
-  GameObject* drops = Box(frame, "Drops", {480, 150}, {0, -320});
+  GameObject* drops = Node("Drops", frame, {480, 150}, {0, -320});
   Caption(drops, "Title", {400, 28}, {0, 60}, "txt_Item_Chain_Contains", 22);
-  GameObject* dropContent = Box(drops, "TaskContentType6", {480, 110}, {0, -20});
+  GameObject* dropContent = Node("TaskContentType6", drops, {480, 110}, {0, -20});
   auto* dgrid = dropContent->AddComponent<engine::GridLayoutGroup>();
   dgrid->cellSize = {84, 84};
   dgrid->spacing = {6, 6};
@@ -132,14 +107,14 @@ void BuildChainPanel(GameObject& go) {
   dgrid->childAlignment = engine::TextAnchor::UpperCenter;
   p->TaskContentType6 = dropContent;
 
-  GameObject* more = Box(frame, "MoreInfo", {460, 110}, {0, -320});
+  GameObject* more = Node("MoreInfo", frame, {460, 110}, {0, -320});
   p->txtMoreInfo = Label(more, "txtMoreInfo", {460, 100}, {0, 0}, "", 22);
   more->SetActive(false);
 
-  GameObject* close = Box(frame, "BtnClose", {60, 60}, {225, 405});
-  Fill(close, {0.85f, 0.45f, 0.4f, 1}, true);
+  GameObject* close = Node("BtnClose", frame, {60, 60}, {225, 405});
+  Paint(close, {0.85f, 0.45f, 0.4f, 1}, true);
   Label(close, "X", {60, 60}, {0, 0}, "X", 30, kWhite);
-  OnTap(close, [self] {
+  OnClick(close, [self] {
     if (auto* panel = self.Get()) panel->OnHide();
   });
 }
@@ -148,14 +123,14 @@ void BuildChainLevel(GameObject& go) {
   go.AddComponent<engine::RectTransform>()->sizeDelta = {108, 124};
   auto* e = go.AddComponent<ListItemInfoItemController>();
   engine::Ref<ListItemInfoItemController> self(e);
-  GameObject* marker = Box(&go, "Marker", {100, 100}, {0, 12});
-  Fill(marker, {1, 0.75f, 0.2f, 0.9f});
+  GameObject* marker = Node("Marker", &go, {100, 100}, {0, 12});
+  Paint(marker, {1, 0.75f, 0.2f, 0.9f});
   marker->SetActive(false);
-  GameObject* back = Box(&go, "Background", {92, 92}, {0, 12});
-  auto* bg = Fill(back, {0.96f, 0.88f, 0.72f, 1});
-  GameObject* icon = Box(&go, "Icon", {80, 80}, {0, 12});
+  GameObject* back = Node("Background", &go, {92, 92}, {0, 12});
+  auto* bg = Paint(back, {0.96f, 0.88f, 0.72f, 1});
+  GameObject* icon = Node("Icon", &go, {80, 80}, {0, 12});
   auto* display = go.AddComponent<DisplayItem>();
-  display->image = Sprite(icon, "");
+  display->image = Picture(icon, "");
   display->backGround = bg;
   display->SubObject = marker;
   display->txtText = Label(&go, "Label", {92, 22}, {0, -22}, "", 16);
@@ -164,11 +139,11 @@ void BuildChainLevel(GameObject& go) {
 
   auto buyButton = [&](const char* name, const char* currency, engine::Color c, engine::Ref<engine::Text>& text,
                        void (ListItemInfoItemController::*op)()) {
-    GameObject* b = Box(&go, name, {96, 28}, {0, -48});
-    Fill(b, c, true);
-    Sprite(Box(b, "Currency", {22, 22}, {-32, 0}), currency);
+    GameObject* b = Node(name, &go, {96, 28}, {0, -48});
+    Paint(b, c, true);
+    Picture(Node("Currency", b, {22, 22}, {-32, 0}), currency);
     text = Label(b, "Cost", {60, 26}, {12, 0}, "", 18, kWhite);
-    OnTap(b, [self, op] {
+    OnClick(b, [self, op] {
       if (auto* entry = self.Get()) (entry->*op)();
     });
     b->SetActive(false);
@@ -178,7 +153,7 @@ void BuildChainLevel(GameObject& go) {
                                &ListItemInfoItemController::OnBuyOnGemClick);
   e->BuyWithCashBtn = buyButton("BuyWithCashBtn", "icon_Coin", {0.85f, 0.6f, 0.2f, 1}, e->costCashText,
                                 &ListItemInfoItemController::OnBuyOnCashClick);
-  GameObject* up = Box(&go, "AddItemUp", {60, 30}, {0, 0});
+  GameObject* up = Node("AddItemUp", &go, {60, 30}, {0, 0});
   Label(up, "Text", {60, 30}, {0, 0}, "+1", 24, {0.2f, 0.6f, 0.25f, 1});
   up->SetActive(false);
   e->addIntemUp = up;
@@ -187,13 +162,13 @@ void BuildChainLevel(GameObject& go) {
 void BuildChainSource(GameObject& go) {
   go.AddComponent<engine::RectTransform>()->sizeDelta = {62, 96};
   auto* s = go.AddComponent<ListItemInfoSourceController>();
-  GameObject* icon = Box(&go, "Icon", {54, 54}, {0, 20});
+  GameObject* icon = Node("Icon", &go, {54, 54}, {0, 20});
   auto* display = go.AddComponent<DisplayItem>();
-  display->image = Sprite(icon, "");
+  display->image = Picture(icon, "");
   display->txtText = Label(&go, "Level", {62, 18}, {0, -14}, "", 14);
   s->display = display;
-  GameObject* find = Box(&go, "BtnFind", {58, 22}, {0, -36});
-  Fill(find, {0.35f, 0.65f, 0.35f, 1}, true);
+  GameObject* find = Node("BtnFind", &go, {58, 22}, {0, -36});
+  Paint(find, {0.35f, 0.65f, 0.35f, 1}, true);
   Caption(find, "Text", {58, 22}, {0, 0}, "txt_Item_Chain_Find", 14, kWhite);
   find->AddComponent<engine::Button>();
   find->SetActive(false);
@@ -206,24 +181,24 @@ void BuildDiscoveryPopup(GameObject& go) {
   PopupRoot(go, 500);
   auto* reward = go.AddComponent<RewardPanelController>();
   auto* d = go.AddComponent<DiscoveryRewardsPanel>();
-  GameObject* frame = Box(&go, "Frame", {480, 640}, {0, 0});
-  Fill(frame, {0.99f, 0.95f, 0.86f, 1}, true);
+  GameObject* frame = Node("Frame", &go, {480, 640}, {0, 0});
+  Paint(frame, {0.99f, 0.95f, 0.86f, 1}, true);
   Caption(frame, "Title", {420, 56}, {0, 270}, "txt_Discovery_Title", 32);
-  GameObject* icon = Box(frame, "Icon", {150, 150}, {0, 150});
-  d->imgIcon = Sprite(icon, "");
+  GameObject* icon = Node("Icon", frame, {150, 150}, {0, 150});
+  d->imgIcon = Picture(icon, "");
   d->txtItemName = Label(frame, "txtItemName", {420, 44}, {0, 50}, "", 30);
   d->txtItemDes = Label(frame, "txtItemDes", {420, 70}, {0, -5}, "", 20);
   d->txtItemDes->bold = false;
   for (int row = 0; row < 3; ++row) {
-    GameObject* r = Box(frame, "Row" + std::to_string(row), {440, 120}, {0, -100.f - 125.f * static_cast<float>(row)});
+    GameObject* r = Node("Row" + std::to_string(row), frame, {440, 120}, {0, -100.f - 125.f * static_cast<float>(row)});
     reward->rewardParents.push_back(r);
   }
   reward->Is1Row = true;
-  GameObject* claim = Box(frame, "BtnClaim", {220, 70}, {0, -270});
-  Fill(claim, {0.3f, 0.7f, 0.35f, 1}, true);
+  GameObject* claim = Node("BtnClaim", frame, {220, 70}, {0, -270});
+  Paint(claim, {0.3f, 0.7f, 0.35f, 1}, true);
   Caption(claim, "Text", {200, 60}, {0, 0}, "txt_Discovery_Claim", 32, kWhite);
   engine::Ref<RewardPanelController> ref(reward);
-  OnTap(claim, [ref] {
+  OnClick(claim, [ref] {
     if (auto* p = ref.Get()) p->OnClickClose();
   });
 }

@@ -21,6 +21,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "shell/DisplayItem.h"
 #include "shell/ShellScenes.h"
 #include "shell/UIController.h"
@@ -30,13 +31,7 @@ using engine::GameObject;
 namespace {
 constexpr float kCell = 84;
 
-GameObject* Box(GameObject* parent, const std::string& name, engine::Vec2 size, engine::Vec2 at) {
-  GameObject* go = parent->GetWorld().CreateObject(name, parent);
-  auto* rt = go->AddComponent<engine::RectTransform>();
-  rt->sizeDelta = size;
-  rt->SetAnchoredPosition(at);
-  return go;
-}
+using engine::widgets::Node;
 
 engine::Image* Fill(GameObject* go, engine::Color c) {
   auto* img = ItemVisuals::Get(go);
@@ -46,7 +41,7 @@ engine::Image* Fill(GameObject* go, engine::Color c) {
 
 engine::Text* Label(GameObject* parent, const std::string& name, engine::Vec2 size, engine::Vec2 at,
                     const std::string& text, int fontSize) {
-  GameObject* go = Box(parent, name, size, at);
+  GameObject* go = Node(name, parent, size, at);
   auto* t = go->AddComponent<engine::Text>();
   t->text = text;
   t->fontSize = fontSize;
@@ -57,7 +52,7 @@ engine::Text* Label(GameObject* parent, const std::string& name, engine::Vec2 si
 
 // A small round mark in a corner of its parent (hidden).
 GameObject* Mark(GameObject* parent, const std::string& name, const std::string& sprite, engine::Vec2 at) {
-  GameObject* go = Box(parent, name, {26, 26}, at);
+  GameObject* go = Node(name, parent, {26, 26}, at);
   ItemVisuals::SetSprite(go, sprite);
   ItemVisuals::SetRaycastTarget(go, false);
   go->SetActive(false);
@@ -70,7 +65,7 @@ T* CellBase(GameObject& go, engine::Color back) {
   rt->sizeDelta = {kCell, kCell};
   Fill(&go, back);
   auto* cell = go.AddComponent<T>();
-  GameObject* icon = Box(&go, "Icon", {kCell - 12, kCell - 12}, {0, 0});
+  GameObject* icon = Node("Icon", &go, {kCell - 12, kCell - 12}, {0, 0});
   ItemVisuals::SetRaycastTarget(icon, false);
   icon->AddComponent<DisplayItem>()->image = ItemVisuals::Get(icon);
   cell->Icon = icon;
@@ -79,12 +74,12 @@ T* CellBase(GameObject& go, engine::Color back) {
 
 void BuildItemCell(GameObject& go) {
   auto* cell = CellBase<InventoryItemController>(go, {0.98f, 0.93f, 0.84f, 1});
-  GameObject* web = Box(&go, "Cobweb", {kCell - 12, kCell - 12}, {0, 0});
+  GameObject* web = Node("Cobweb", &go, {kCell - 12, kCell - 12}, {0, 0});
   ItemVisuals::SetSprite(web, "fx_cobweb");
   ItemVisuals::SetRaycastTarget(web, false);
   web->SetActive(false);
   cell->Cobweeb = web;
-  GameObject* mask = Box(&go, "Mask", {kCell, kCell}, {0, 0});
+  GameObject* mask = Node("Mask", &go, {kCell, kCell}, {0, 0});
   Fill(mask, {0.2f, 0.2f, 0.2f, 0.55f})->raycastTarget = false;
   mask->SetActive(false);
   cell->mask = mask;
@@ -101,7 +96,7 @@ void BuildBuySlotCell(GameObject& go) {
   auto* cell = CellBase<InventoryItemBuySlotController>(go, {0.75f, 0.9f, 0.8f, 1});
   ItemVisuals::SetSprite(cell->Icon.Get(), "btn_buy_slot");
   // A slot is bought with gems: the price carries the gem picture.
-  GameObject* gem = Box(&go, "CostIcon", {22, 22}, {-kCell / 2 + 18, -kCell / 2 + 14});
+  GameObject* gem = Node("CostIcon", &go, {22, 22}, {-kCell / 2 + 18, -kCell / 2 + 14});
   ItemVisuals::SetSprite(gem, "icon_Gem");
   ItemVisuals::SetRaycastTarget(gem, false);
   cell->txtCost = Label(&go, "Cost", {kCell - 30, 26}, {12, -kCell / 2 + 14}, "", 20);
@@ -112,18 +107,18 @@ void BuildQueueWidget(GameObject& go) {
   rt->sizeDelta = {96, 96};
   Fill(&go, {1, 0.95f, 0.8f, 1});
   auto* w = go.AddComponent<ItemInQueueController>();
-  GameObject* icon = Box(&go, "Icon", {84, 84}, {0, 0});
+  GameObject* icon = Node("Icon", &go, {84, 84}, {0, 0});
   ItemVisuals::SetRaycastTarget(icon, false);
   icon->AddComponent<DisplayItem>()->image = ItemVisuals::Get(icon);
   w->Icon = icon;
   w->anim = icon;
-  GameObject* badge = Box(&go, "Notification", {34, 34}, {38, 38});
+  GameObject* badge = Node("Notification", &go, {34, 34}, {38, 38});
   Fill(badge, {0.85f, 0.2f, 0.25f, 1})->raycastTarget = false;
   badge->SetActive(false);
   w->notification = badge;
   w->txtNumber = Label(badge, "Number", {34, 34}, {0, 0}, "", 20);
   w->txtNumber->color = {1, 1, 1, 1};
-  GameObject* hand = Box(&go, "Hand", {56, 56}, {30, -30});
+  GameObject* hand = Node("Hand", &go, {56, 56}, {30, -30});
   ItemVisuals::SetSprite(hand, "hand_tutorial");
   ItemVisuals::SetRaycastTarget(hand, false);
   hand->SetActive(false);
@@ -142,20 +137,20 @@ void MergeSceneUi::RegisterTemplates(engine::Catalogue& catalogue) {
 }
 
 InventoryHolder* MergeSceneUi::BuildInventory(GameObject* canvas, GamePlayController* board) {
-  GameObject* btn = Box(canvas, "BtnInventory", {88, 88}, {-200, -415});
+  GameObject* btn = Node("BtnInventory", canvas, {88, 88}, {-200, -415});
   ItemVisuals::SetSprite(btn, "btn_inventory");
   auto* holder = btn->AddComponent<InventoryHolder>();
   holder->txtSlot = Label(btn, "TxtSlot", {88, 28}, {0, -32}, "", 22);
   holder->txtSlot->color = {1, 1, 1, 1};
   holder->newTag = Mark(btn, "NewTag", "mark_new", {34, 34});
-  GameObject* effect = Box(btn, "Effect", {104, 104}, {0, 0});
+  GameObject* effect = Node("Effect", btn, {104, 104}, {0, 0});
   Fill(effect, {1, 1, 0.6f, 0.45f})->raycastTarget = false;
   effect->SetActive(false);
   holder->effect = effect;
   btn->SetActive(false);
   if (board) board->BtnInventory = btn;
 
-  GameObject* panel = Box(canvas, "InventoryPanel", {500, 560}, {0, 0});
+  GameObject* panel = Node("InventoryPanel", canvas, {500, 560}, {0, 0});
   Fill(panel, {0.99f, 0.96f, 0.9f, 1});
   auto* anim = panel->AddComponent<engine::Animator>();
   engine::AnimatorState gone;
@@ -166,7 +161,7 @@ InventoryHolder* MergeSceneUi::BuildInventory(GameObject* canvas, GamePlayContro
   ipc->animator = panel;
   ipc->BtnInventory = btn;
   Label(panel, "Title", {300, 50}, {0, 245}, "Inventory", 34);
-  GameObject* content = Box(panel, "TaskContent", {460, 400}, {0, 10});
+  GameObject* content = Node("TaskContent", panel, {460, 400}, {0, 10});
   auto* grid = content->AddComponent<engine::GridLayoutGroup>();
   grid->cellSize = {kCell, kCell};
   grid->spacing = {8, 8};
@@ -175,10 +170,10 @@ InventoryHolder* MergeSceneUi::BuildInventory(GameObject* canvas, GamePlayContro
   grid->childAlignment = engine::TextAnchor::UpperCenter;
   ipc->TaskContent = content;
   ipc->scroll = content;
-  GameObject* mini = Box(panel, "MiniPack", {300, 72}, {-80, -240});
+  GameObject* mini = Node("MiniPack", panel, {300, 72}, {-80, -240});
   mini->SetActive(false);
   ipc->miniPack = mini;
-  GameObject* close = Box(panel, "BtnClose", {120, 56}, {150, -240});
+  GameObject* close = Node("BtnClose", panel, {120, 56}, {150, -240});
   Fill(close, {0.85f, 0.45f, 0.4f, 1});
   Label(close, "Text", {120, 56}, {0, 0}, "Close", 24)->color = {1, 1, 1, 1};
   engine::Ref<InventoryPanelController> ref(ipc);
@@ -191,7 +186,7 @@ InventoryHolder* MergeSceneUi::BuildInventory(GameObject* canvas, GamePlayContro
 }
 
 GameObject* MergeSceneUi::BuildQueueAnchor(GameObject* canvas, GamePlayController* board) {
-  GameObject* anchor = Box(canvas, "InQueue", {96, 96}, {200, -415});
+  GameObject* anchor = Node("InQueue", canvas, {96, 96}, {200, -415});
   anchor->SetActive(false);
   if (board) board->tfInQueue = anchor;
   return anchor;
@@ -207,27 +202,27 @@ void MergeSceneUi::BuildStateUi(GameObject* canvas, GamePlayState* state) {
     state->Background.emplace_back(bg);
   }
   engine::Ref<GamePlayState> ref(state);
-  GameObject* menu = Box(canvas, "BtnMenu", {110, 60}, {-200, 400});
+  GameObject* menu = Node("BtnMenu", canvas, {110, 60}, {-200, 400});
   Fill(menu, {0.55f, 0.35f, 0.45f, 1});
   Label(menu, "Text", {110, 60}, {0, 0}, "Home", 24)->color = {1, 1, 1, 1};
   ButtonOn(menu)->onClick.AddListener([ref] {
     if (ref) ref->OnClickMenuBtn();
   });
-  GameObject* task = Box(canvas, "BtnTask", {110, 60}, {200, 400});
+  GameObject* task = Node("BtnTask", canvas, {110, 60}, {200, 400});
   Fill(task, {0.45f, 0.55f, 0.35f, 1});
   Label(task, "Text", {110, 60}, {0, 0}, "Orders", 24)->color = {1, 1, 1, 1};
   ButtonOn(task)->onClick.AddListener([ref] {
     if (ref) ref->OnClickTaskBtn();
   });
   state->taskBtn = task;
-  GameObject* badge = Box(task, "TaskNotification", {34, 34}, {50, 26});
+  GameObject* badge = Node("TaskNotification", task, {34, 34}, {50, 26});
   Fill(badge, {0.85f, 0.2f, 0.25f, 1})->raycastTarget = false;
   badge->SetActive(false);
   state->taskNotification = badge;
   state->totalTask = Label(badge, "TotalTask", {34, 34}, {0, 0}, "0", 20);
   state->totalTask->color = {1, 1, 1, 1};
   state->cheat = CheatTemplates::BuildCheatBar(canvas);
-  GameObject* hand = Box(canvas, "HandTutorial", {64, 64}, {0, 0});
+  GameObject* hand = Node("HandTutorial", canvas, {64, 64}, {0, 0});
   ItemVisuals::SetSprite(hand, "hand_tutorial");
   ItemVisuals::SetRaycastTarget(hand, false);
   hand->SetActive(false);
@@ -246,7 +241,7 @@ GameObject* MergeSceneUi::BuildToast(GameObject* canvas) {
   layer->AddComponent<engine::Canvas>()->sortingOrder = kToastSortingOrder;
   layer->AddComponent<engine::CanvasScaler>()->referenceResolution = {540, 960};
   ShellScenes::FitCanvas(*layer);
-  GameObject* toast = Box(layer, "Notification", {440, 64}, {0, 330});
+  GameObject* toast = Node("Notification", layer, {440, 64}, {0, 330});
   Fill(toast, {0.2f, 0.15f, 0.2f, 0.85f})->raycastTarget = false;
   Label(toast, "Text", {420, 56}, {0, 0}, "", 24)->color = {1, 1, 1, 1};
   toast->SetActive(false);
@@ -254,25 +249,25 @@ GameObject* MergeSceneUi::BuildToast(GameObject* canvas) {
 }
 
 InfoDetailController* MergeSceneUi::BuildInfoPanel(GameObject* canvas, UIController* ui, GamePlayController* board) {
-  GameObject* root = Box(canvas, "InfoDetail", {290, 104}, {0, -425});
+  GameObject* root = Node("InfoDetail", canvas, {290, 104}, {0, -425});
   Fill(root, {0.99f, 0.95f, 0.86f, 0.97f});
   auto* p = root->AddComponent<InfoDetailController>();
   p->BoardController = board;
   engine::Ref<InfoDetailController> ref(p);
-  GameObject* intro = Box(root, "IntroduceText", {280, 96}, {0, 0});
+  GameObject* intro = Node("IntroduceText", root, {280, 96}, {0, 0});
   Label(intro, "Text", {280, 96}, {0, 0}, "Tap an item to see what it does", 20);
   p->IntroduceText = intro;
-  GameObject* info = Box(root, "Info", {290, 104}, {0, 0});
+  GameObject* info = Node("Info", root, {290, 104}, {0, 0});
   p->Info = info;
   p->txtInfoName = Label(info, "txtInfoName", {190, 30}, {-45, 34}, "", 20);
   p->txtInfoDes = Label(info, "txtInfoDes", {200, 66}, {-45, -16}, "", 16);
-  GameObject* undo = Box(root, "UndoSell", {190, 64}, {-45, -14});
+  GameObject* undo = Node("UndoSell", root, {190, 64}, {-45, -14});
   Label(undo, "Text", {190, 64}, {0, 0}, "Sold", 18);
   p->UndoSell = undo;
   // Every button sits in the right column; the panel shows one or two at a time.
   auto button = [&](const char* name, engine::Vec2 at, engine::Color c, const char* caption,
                     void (InfoDetailController::*op)()) {
-    GameObject* b = Box(root, name, {80, 33}, at);
+    GameObject* b = Node(name, root, {80, 33}, at);
     Fill(b, c);
     Label(b, "Caption", {80, 33}, {0, 0}, caption, 16)->color = {1, 1, 1, 1};
     ButtonOn(b)->onClick.AddListener([ref, op] {

@@ -250,14 +250,7 @@ void EventAchievementPanelController::OnClaimThreshold() {
 }
 
 engine::Routine EventAchievementPanelController::CountdownRoutine() {
-  auto* lc = Live();
-  if (!lc) co_return;
-  for (;;) {
-    const double left = LiveopsController::SecondsToLocal(lc->AchievementEndTime);
-    if (left < 0) co_return;
-    SetText(txtTime, ToolHelper::GetTextTime(left));
-    co_await engine::WaitForSecondsRealtime(1);
-  }
+  return liveops_ui::CountDownTo(txtTime, &LiveopsController::AchievementEndTime, &LiveopsController::SecondsToLocal);
 }
 
 void EventAchievementPanelController::OnClickPlay() {

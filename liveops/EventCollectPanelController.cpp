@@ -181,14 +181,7 @@ void EventCollectPanelController::OnClickClaim(const std::vector<KeyValue>& rewa
 }
 
 engine::Routine EventCollectPanelController::CountdownRoutine() {
-  auto* lc = TryInstance<LiveopsController>();
-  if (!lc) co_return;
-  for (;;) {
-    const double left = LiveopsController::SecondsToLocal(lc->CollectEndTime);
-    if (left < 0) co_return;
-    SetText(txtTime, ToolHelper::GetTextTime(left));
-    co_await engine::WaitForSecondsRealtime(1);
-  }
+  return liveops_ui::CountDownTo(txtTime, &LiveopsController::CollectEndTime, &LiveopsController::SecondsToLocal);
 }
 
 void EventCollectPanelController::OnClickPlay() {

@@ -127,27 +127,11 @@ void EventRushPanelController::Fill(LeaderboardData& lb) {
 }
 
 engine::Routine EventRushPanelController::LoadingRoutine() {
-  co_await engine::WaitForSeconds(1);
-  for (;;) {
-    auto* api = Api();
-    if (!api || !api->HasEventRush || api->IsLoadedLBData) break;
-    api->GetEventsRunning();
-    co_await engine::WaitForSeconds(3);
-  }
-  co_await engine::WaitForSeconds(0.2);
-  auto* api = Api();
-  if (api && api->IsLoadedLBData) Fill(api->LeaderboardRunningData);
+  return liveops_ui::LoadRunningBoard(&APIController::HasEventRush, [this](LeaderboardData& lb) { Fill(lb); });
 }
 
 engine::Routine EventRushPanelController::CountdownRoutine() {
-  auto* lc = TryInstance<LiveopsController>();
-  if (!lc) co_return;
-  for (;;) {
-    const double left = LiveopsController::SecondsToUtc(lc->RushEndTime);
-    if (left < 0) co_return;
-    SetText(txtTime, ToolHelper::GetTextTime(left));
-    co_await engine::WaitForSecondsRealtime(1);
-  }
+  return liveops_ui::CountDownTo(txtTime, &LiveopsController::RushEndTime, &LiveopsController::SecondsToUtc);
 }
 
 void EventRushPanelController::OnClickPlay() {

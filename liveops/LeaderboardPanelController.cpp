@@ -271,27 +271,11 @@ engine::Routine LeaderboardPanelController::PlaceChange(int target, float d) {
 }
 
 engine::Routine LeaderboardPanelController::LoadingRoutine() {
-  co_await engine::WaitForSeconds(1);
-  for (;;) {
-    auto* api = Api();
-    if (!api || !api->HasEventRanking || api->IsLoadedLBData) break;
-    api->GetEventsRunning();
-    co_await engine::WaitForSeconds(3);
-  }
-  co_await engine::WaitForSeconds(0.2);
-  auto* api = Api();
-  if (api && api->IsLoadedLBData) Fill(api->LeaderboardRunningData);
+  return liveops_ui::LoadRunningBoard(&APIController::HasEventRanking, [this](LeaderboardData& lb) { Fill(lb); });
 }
 
 engine::Routine LeaderboardPanelController::CountdownRoutine() {
-  auto* lc = TryInstance<LiveopsController>();
-  if (!lc) co_return;
-  for (;;) {
-    const double left = LiveopsController::SecondsToUtc(lc->LBEndTime);
-    if (left < 0) co_return;
-    SetText(txtTime, ToolHelper::GetTextTime(left));
-    co_await engine::WaitForSecondsRealtime(1);
-  }
+  return liveops_ui::CountDownTo(txtTime, &LiveopsController::LBEndTime, &LiveopsController::SecondsToUtc);
 }
 
 void LeaderboardPanelController::OnClose() {

@@ -5,10 +5,18 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "engine/Routine.h"
 #include "engine/anim/Skeleton.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/KeyValue.h"
+
+class APIController;
+class LiveopsController;
+struct LeaderboardData;
+namespace engine {
+struct DateTime;
+}
 
 // Small helpers of the live-ops panels: texts, bars and closing by the "Disappear" animation.
 namespace liveops_ui {
@@ -47,5 +55,12 @@ inline void PlayCharacter(const engine::Ref<engine::SkeletonAnimation>& figure, 
 void Close(engine::GameObject* root, float delay);
 // The reward icon of a reward list: "icon_" + key for one reward, the chest for several.
 std::string RewardIcon(const std::vector<KeyValue>& rewards);
+// The time left to the live-ops end stamp `end` (read anew each time), as `secondsLeft` counts it,
+// shown in `text` once a real second until it passes.
+engine::Routine CountDownTo(engine::Ref<engine::Text> text, engine::DateTime LiveopsController::*end,
+                            double (*secondsLeft)(const engine::DateTime&));
+// After 1 s, asks for the running events every 3 s until their board has arrived (or the event
+// flagged by `running` is gone); 0.2 s later a board that arrived goes to `fill`.
+engine::Routine LoadRunningBoard(bool APIController::*running, std::function<void(LeaderboardData&)> fill);
 
 }  // namespace liveops_ui

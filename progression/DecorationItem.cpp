@@ -20,6 +20,7 @@
 #include "progression/DecorationDataController.h"
 #include "progression/DecorationSkinPanel.h"
 #include "progression/FurnitureLongPress.h"
+#include "progression/FurniturePiece.h"
 #include "progression/MenuDecorationState.h"
 #include "shell/TopBarController.h"
 
@@ -33,19 +34,7 @@ constexpr PimMessageType kKinds[] = {
     PimMessageType::ShowTaskPopUp, PimMessageType::HideTaskPopUp,
     PimMessageType::ActiveSelectSkin, PimMessageType::OnFocusFurniture};
 
-CameraFurnitureFocus* HubCamera() { return engine::World::Current().FindObjectOfType<CameraFurnitureFocus>(); }
-
-engine::StateMachine* MainCanvasMachine() {
-  for (auto* m : engine::World::Current().FindObjectsOfType<engine::StateMachine>(true))
-    if (m->gameObject()->name == "MainCanvas") return m;
-  return nullptr;
-}
-
-template <class F>
-void EachAnimator(GameObject* root, F&& f) {
-  if (!root) return;
-  for (auto* a : root->GetComponentsInChildren<engine::Animator>(true)) f(*a);
-}
+using FurniturePiece::HubCamera;
 
 bool Shown(const engine::Ref<engine::Animator>& a) { return a && a->gameObject()->ActiveInHierarchy(); }
 
@@ -65,33 +54,18 @@ void DecorationItem::Start() {
   StartRoutine(Init(-1));
   if (auto* bubble = decorationBubble.Get()) {
     bubble->SetActive(false);
-    if (auto* sel = bubble->GetComponent<engine::FingerSelectable>()) {
-      engine::Ref<DecorationItem> self(this);
-      sel->onSelected.AddListener([self](engine::Finger& f) {
-        if (self) self->OnClickRenovateBtn(&f);
-      });
-    }
+    FurniturePiece::OnFingerSelect(bubble, this, &DecorationItem::OnClickRenovateBtn);
   }
   if (auto* bubble = taskBubble.Get())
-    if (auto* sel = bubble->gameObject()->GetComponent<engine::FingerSelectable>()) {
-      engine::Ref<DecorationItem> self(this);
-      sel->onSelected.AddListener([self](engine::Finger& f) {
-        if (self) self->OnClickTaskBtn(&f);
-      });
-    }
-  auto* bus = MessageManager::Instance();
-  for (auto k : kKinds) bus->AddSubcriber(k, this);
+    FurniturePiece::OnFingerSelect(bubble->gameObject(), this, &DecorationItem::OnClickTaskBtn);
+  FurniturePiece::Subscribe(kKinds, this, true);
   subscribed_ = true;
-  auto* deco = TryInstance<DecorationDataController>();
-  DecorationState* state = deco ? deco->GetDecorationState(id) : nullptr;
-  if (!state) engine::Log::Error("DecorationItem " + std::to_string(id) + ": no decoration state");
-  StartRoutine(ChangeSkin(state ? state->Skin() : 0, false));
+  StartRoutine(ChangeSkin(FurniturePiece::SavedSkin(id, "DecorationItem"), false));
 }
 
 void DecorationItem::OnDestroy() {
   if (!subscribed_) return;
-  auto* bus = MessageManager::Instance();
-  for (auto k : kKinds) bus->RemoveSubcriber(k, this);
+  FurniturePiece::Subscribe(kKinds, this, false);
   subscribed_ = false;
 }
 
@@ -148,32 +122,13 @@ void DecorationItem::RefreshRenovateBubble() {
   if (!bubble) return;
   bubble->SetActive(skin != 0);
   auto* deco = TryInstance<DecorationDataController>();
-  auto* dc = TryInstance<DataController>();
   DecorationState* state = deco ? deco->GetDecorationState(id) : nullptr;
   const DecorationData* data = deco ? deco->GetDecorationData(id) : nullptr;
   if (!state || !data) return;
-  GameObject* affordable = bubble->ChildCount() > 2 ? bubble->Child(2) : nullptr;
-  if (affordable) affordable->SetActive(false);
-  int owned = 0;
-  for (size_t i = 0; i < state->skins.size(); ++i) {
-    if (state->skins[i] < 0) {
-      if (affordable && dc && i < data->skinPrices.size() && dc->Gold() >= data->skinPrices[i])
-        affordable->SetActive(true);
-    } else {
-      ++owned;
-    }
-  }
-  if (decorationBubbleText)
-    decorationBubbleText->text =
-        std::to_string(owned - 1) + "/" + std::to_string(static_cast<int>(state->skins.size()) - 1);
+  FurniturePiece::FillRenovateBubble(bubble, *state, *data, decorationBubbleText.Get());
 }
 
-void DecorationItem::SetFocusOnLook(bool focus) {
-  EachAnimator(activeSkin.Get(), [focus](engine::Animator& a) {
-    a.SetEnabled(true);
-    a.SetBool(IS_FOCUS, focus);
-  });
-}
+void DecorationItem::SetFocusOnLook(bool focus) { FurniturePiece::SetFocusOnLook(activeSkin.Get(), focus); }
 
 void DecorationItem::HandleActiveSelectSkin(const Message& message) {
   if (message.TryGet<int>(0).value_or(-1) == id) OnClickRenovateBtn(nullptr);
@@ -253,16 +208,9 @@ engine::Routine DecorationItem::ChangeSkin(int newSkin, bool shouldPlayAppear) {
   auto& world = GetWorld();
   if (GameObject* o = old.Get()) {
     if (shouldPlayAppear) {
-      EachAnimator(o, [](engine::Animator& an) {
-        an.SetEnabled(true);
-        an.Play("Disappear");
-      });
-      for (auto* ps : o->GetComponentsInChildren<engine::ParticleSystem>(true)) ps->Play();
+      FurniturePiece::PlayDisappear(o);
       co_await engine::NextFrame();
-      float wait = 0;
-      if (GameObject* still = old.Get())
-        if (auto* an = still->GetComponentInChildren<engine::Animator>(true))
-          wait = an->GetCurrentAnimatorStateInfo().length;
+      const float wait = FurniturePiece::DisappearLength(old.Get());
       if (wait > 0) co_await engine::WaitForSeconds(wait);
       if (GameObject* still = old.Get()) world.Destroy(still);
     } else {
@@ -282,20 +230,8 @@ engine::Routine DecorationItem::ChangeSkin(int newSkin, bool shouldPlayAppear) {
   if (activeSkin) world.Destroy(activeSkin.Get());
   GameObject* look = world.Instantiate(*tpl, gameObject());
   activeSkin = look;
-  EachAnimator(look, [this, shouldPlayAppear](engine::Animator& an) {
-    an.SetEnabled(true);
-    an.Play(shouldPlayAppear ? "Appear" : "Idle");
-    an.SetBool(IS_FOCUS, isFocus);
-  });
-  if (auto* sel = look->GetComponent<engine::FingerSelectable>()) {
-    engine::Ref<DecorationItem> self(this);
-    sel->onSelected.AddListener([self](engine::Finger& f) {
-      if (self) self->OnSelect(&f);
-    });
-    sel->onSelectedFingerUp.AddListener([self](engine::Finger& f) {
-      if (self) self->OnDeselected(&f);
-    });
-  }
+  FurniturePiece::ShowLook(look, shouldPlayAppear, isFocus);
+  FurniturePiece::HookLongPress(look, this);
 }
 
 // ---- long press ----
@@ -309,27 +245,17 @@ void DecorationItem::Update() { FurnitureLongPress::Update(*this, 0.5); }
 // ---- bubbles ----
 
 void DecorationItem::OnClickRenovateBtn(engine::Finger*) {
-  const double now = engine::Time::time();
-  if (btnTimeStamp >= 0 && now - btnTimeStamp < 0.1) return;
-  btnTimeStamp = now;
+  if (FurniturePiece::TooSoon(btnTimeStamp)) return;
   if (auto* cam = HubCamera()) cam->Focus(gameObject());
   CharacterFocus(taskBubble, gameObject());
-  const bool shouldBackDecoration = GetWorld().FindObjectOfType<MenuDecorationState>() != nullptr;
-  engine::StateMachine* machine = MainCanvasMachine();
-  if (!machine || !machine->ChangeState(std::string(DecorationSkinPanel::kName))) {
-    engine::Log::Info("DecorationItem " + std::to_string(id) + ": the hub has no skin panel");
-    return;
-  }
-  if (auto* panel = DecorationSkinPanel::Find()) panel->Init(id, shouldBackDecoration);
+  if (!FurniturePiece::OpenSkinPanel(id, "DecorationItem")) return;
   isFocus = true;
   SetFocusOnLook(true);
 }
 
 void DecorationItem::OnClickTaskBtn(engine::Finger*) {
-  const double now = engine::Time::time();
-  if (btnTimeStamp >= 0 && now - btnTimeStamp < 0.1) return;
+  if (FurniturePiece::TooSoon(btnTimeStamp)) return;
   if (Shown(taskBubble)) taskBubble->Play("Idle");
-  btnTimeStamp = now;
   CharacterFocus(taskBubble, gameObject());
   if (auto* top = TryInstance<TopBarController>()) top->OnClickLevelBtn();
 }

@@ -22,6 +22,7 @@
 #include "progression/DecorationDataController.h"
 #include "progression/DecorationSkinPanel.h"
 #include "progression/FurnitureLongPress.h"
+#include "progression/FurniturePiece.h"
 #include "progression/FunitureAnim.h"
 #include "progression/MenuDecorationState.h"
 
@@ -35,19 +36,7 @@ constexpr PimMessageType kKinds[] = {
     PimMessageType::HideTaskPopUp, PimMessageType::ActiveSelectSkin,
     PimMessageType::OnFocusFurniture, PimMessageType::OnFocusFurnitureBackEvent};
 
-CameraFurnitureFocus* HubCamera() { return engine::World::Current().FindObjectOfType<CameraFurnitureFocus>(); }
-
-engine::StateMachine* MainCanvasMachine() {
-  for (auto* m : engine::World::Current().FindObjectsOfType<engine::StateMachine>(true))
-    if (m->gameObject()->name == "MainCanvas") return m;
-  return nullptr;
-}
-
-template <class F>
-void EachAnimator(GameObject* root, F&& f) {
-  if (!root) return;
-  for (auto* a : root->GetComponentsInChildren<engine::Animator>(true)) f(*a);
-}
+using FurniturePiece::HubCamera;
 
 void PlayIdle(GameObject* bubble) {
   if (!bubble) return;
@@ -77,32 +66,19 @@ GameObject* DecorationItemEvent::BubbleOrSelf() const { return taskBubble ? task
 
 void DecorationItemEvent::Start() {
   Init();
-  engine::Ref<DecorationItemEvent> self(this);
   if (auto* bubble = decorationBubble.Get()) {
     bubble->SetActive(false);
-    if (auto* sel = bubble->GetComponent<engine::FingerSelectable>())
-      sel->onSelected.AddListener([self](engine::Finger& f) {
-        if (self) self->OnClickRenovateBtn(&f);
-      });
+    FurniturePiece::OnFingerSelect(bubble, this, &DecorationItemEvent::OnClickRenovateBtn);
   }
-  if (auto* bubble = taskBubble.Get())
-    if (auto* sel = bubble->GetComponent<engine::FingerSelectable>())
-      sel->onSelected.AddListener([self](engine::Finger& f) {
-        if (self) self->OnClickTaskBtn(&f);
-      });
-  auto* bus = MessageManager::Instance();
-  for (auto k : kKinds) bus->AddSubcriber(k, this);
+  FurniturePiece::OnFingerSelect(taskBubble.Get(), this, &DecorationItemEvent::OnClickTaskBtn);
+  FurniturePiece::Subscribe(kKinds, this, true);
   subscribed_ = true;
-  auto* deco = TryInstance<DecorationDataController>();
-  DecorationState* state = deco ? deco->GetDecorationState(id) : nullptr;
-  if (!state) engine::Log::Error("DecorationItemEvent " + std::to_string(id) + ": no decoration state");
-  StartRoutine(ChangeSkin(state ? state->Skin() : 0, false));
+  StartRoutine(ChangeSkin(FurniturePiece::SavedSkin(id, "DecorationItemEvent"), false));
 }
 
 void DecorationItemEvent::OnDestroy() {
   if (!subscribed_) return;
-  auto* bus = MessageManager::Instance();
-  for (auto k : kKinds) bus->RemoveSubcriber(k, this);
+  FurniturePiece::Subscribe(kKinds, this, false);
   subscribed_ = false;
 }
 
@@ -166,33 +142,14 @@ void DecorationItemEvent::RefreshRenovateBubble() {
   auto* bubble = decorationBubble.Get();
   if (!bubble) return;
   auto* deco = TryInstance<DecorationDataController>();
-  auto* dc = TryInstance<DataController>();
   DecorationState* state = deco ? deco->GetDecorationState(id) : nullptr;
   const DecorationData* data = deco ? deco->GetDecorationData(id) : nullptr;
   bubble->SetActive(state && skin != 0 && state->skins.size() > 2);
   if (!state || !data) return;
-  GameObject* affordable = bubble->ChildCount() > 2 ? bubble->Child(2) : nullptr;
-  if (affordable) affordable->SetActive(false);
-  int owned = 0;
-  for (size_t i = 0; i < state->skins.size(); ++i) {
-    if (state->skins[i] < 0) {
-      if (affordable && dc && i < data->skinPrices.size() && dc->Gold() >= data->skinPrices[i])
-        affordable->SetActive(true);
-    } else {
-      ++owned;
-    }
-  }
-  if (decorationBubbleText)
-    decorationBubbleText->text =
-        std::to_string(owned - 1) + "/" + std::to_string(static_cast<int>(state->skins.size()) - 1);
+  FurniturePiece::FillRenovateBubble(bubble, *state, *data, decorationBubbleText.Get());
 }
 
-void DecorationItemEvent::SetFocusOnLook(bool focus) {
-  EachAnimator(activeSkin.Get(), [focus](engine::Animator& a) {
-    a.SetEnabled(true);
-    a.SetBool(IS_FOCUS, focus);
-  });
-}
+void DecorationItemEvent::SetFocusOnLook(bool focus) { FurniturePiece::SetFocusOnLook(activeSkin.Get(), focus); }
 
 engine::Routine DecorationItemEvent::FocusRoutine(Message message) {
   const int f = message.TryGet<int>(0).value_or(-1);
@@ -226,16 +183,9 @@ engine::Routine DecorationItemEvent::ChangeSkin(int newSkin, bool shouldPlayAppe
   auto& world = GetWorld();
   if (GameObject* o = old.Get()) {
     if (shouldPlayAppear) {
-      EachAnimator(o, [](engine::Animator& an) {
-        an.SetEnabled(true);
-        an.Play("Disappear");
-      });
-      for (auto* ps : o->GetComponentsInChildren<engine::ParticleSystem>(true)) ps->Play();
+      FurniturePiece::PlayDisappear(o);
       co_await engine::NextFrame();
-      float wait = 0;
-      if (GameObject* still = old.Get())
-        if (auto* an = still->GetComponentInChildren<engine::Animator>(true))
-          wait = an->GetCurrentAnimatorStateInfo().length;
+      const float wait = FurniturePiece::DisappearLength(old.Get());
       if (wait > 0) co_await engine::WaitForSeconds(wait);
     }
     if (GameObject* still = old.Get(); still && !still->IsDestroying()) world.Destroy(still);
@@ -261,22 +211,10 @@ engine::Routine DecorationItemEvent::ChangeSkin(int newSkin, bool shouldPlayAppe
       pool->Spawn(rh->PfEffectDecoration, at, 0);
     }
   }
-  EachAnimator(look, [this, shouldPlayAppear](engine::Animator& an) {
-    an.SetEnabled(true);
-    an.Play(shouldPlayAppear ? "Appear" : "Idle");
-    an.SetBool(IS_FOCUS, isFocus);
-  });
+  FurniturePiece::ShowLook(look, shouldPlayAppear, isFocus);
   if (isFocus)
     if (auto* big = look->GetComponent<BigFuniture>()) big->PlayAnimFocus();
-  if (auto* sel = look->GetComponent<engine::FingerSelectable>()) {
-    engine::Ref<DecorationItemEvent> self(this);
-    sel->onSelected.AddListener([self](engine::Finger& fg) {
-      if (self) self->OnSelect(&fg);
-    });
-    sel->onSelectedFingerUp.AddListener([self](engine::Finger& fg) {
-      if (self) self->OnDeselected(&fg);
-    });
-  }
+  FurniturePiece::HookLongPress(look, this);
 }
 
 // ---- long press ----
@@ -290,17 +228,9 @@ void DecorationItemEvent::Update() { FurnitureLongPress::Update(*this, holdTrigg
 // ---- bubbles ----
 
 void DecorationItemEvent::OnClickRenovateBtn(engine::Finger*) {
-  const double now = engine::Time::time();
-  if (btnTimeStamp >= 0 && now - btnTimeStamp < 0.1) return;
-  btnTimeStamp = now;
+  if (FurniturePiece::TooSoon(btnTimeStamp)) return;
   if (auto* cam = HubCamera()) cam->FocusPosition(gameObject()->WorldPosition());
-  const bool shouldBackDecoration = GetWorld().FindObjectOfType<MenuDecorationState>() != nullptr;
-  engine::StateMachine* machine = MainCanvasMachine();
-  if (!machine || !machine->ChangeState(std::string(DecorationSkinPanel::kName))) {
-    engine::Log::Info("DecorationItemEvent " + std::to_string(id) + ": the hub has no skin panel");
-    return;
-  }
-  if (auto* panel = DecorationSkinPanel::Find()) panel->Init(id, shouldBackDecoration);
+  if (!FurniturePiece::OpenSkinPanel(id, "DecorationItemEvent")) return;
   isFocus = true;
   SetFocusOnLook(true);
   if (GameObject* look = activeSkin.Get())
@@ -308,9 +238,7 @@ void DecorationItemEvent::OnClickRenovateBtn(engine::Finger*) {
 }
 
 void DecorationItemEvent::OnClickTaskBtn(engine::Finger*) {
-  const double now = engine::Time::time();
-  if (btnTimeStamp >= 0 && now - btnTimeStamp < 0.1) return;
+  if (FurniturePiece::TooSoon(btnTimeStamp)) return;
   if (taskBubble && taskBubble->ActiveInHierarchy()) PlayIdle(taskBubble.Get());
-  btnTimeStamp = now;
   if (auto* lo = TryInstance<LiveopsController>()) lo->OnClickEvent1001Btn();
 }

@@ -373,20 +373,8 @@ engine::Routine NewTaskUIItemController::FinishMain() {
     co_return;
   }
   // Counted only once the items are taken: an aborted serve is no order served.
-  DailyMissionsController::OnAddDailyMissionsDataValue(5, 1);
   std::shared_ptr<const GameTask> task = gameTask;
-  dc->OnFinishTask(*task);
-  PayEventRewards();
-  if (auto* ui = TryInstance<UIController>()) {
-    ui->SpawnTaskReward(*task, gameObject());
-    ui->SpawnRewardExp(gameObject(), true);
-  }
-  MessageManager::Instance()->SendMessage(Message(PimMessageType::OnDataChange));
-  if (auto* s = strip.Get()) {
-    s->RemoveCard(this);
-    s->CheckFinishAllTask();
-  }
-  dc->SaveData(false);
+  CompleteServe(*dc, *task);
   APIController::TrackTask(task->TaskID, TaskQuestStatus::done);
   if (task->TaskID == "0_2_1") APIController::TrackingFunnel(24, "lv2_task1");
   if (task->TaskID == "0_2_2") APIController::TrackingFunnel(27, "lv2_task2");
@@ -396,18 +384,12 @@ engine::Routine NewTaskUIItemController::FinishMain() {
   GetWorld().Destroy(gameObject(), 0.1);
 }
 
-void NewTaskUIItemController::OnBtnFastFinishClick() {
-  // Testers only, whatever the device preference says.
-  if (!CheatController::IsCheatActive() || serving_ || IsDailyTask) return;
-  auto* dc = Owner();
-  if (!dc || !gameTask) return;
-  serving_ = true;
+void NewTaskUIItemController::CompleteServe(DataController& dc, const GameTask& task) {
   DailyMissionsController::OnAddDailyMissionsDataValue(5, 1);
-  std::shared_ptr<const GameTask> task = gameTask;
-  dc->OnFinishTask(*task);
+  dc.OnFinishTask(task);
   PayEventRewards();
   if (auto* ui = TryInstance<UIController>()) {
-    ui->SpawnTaskReward(*task, gameObject());
+    ui->SpawnTaskReward(task, gameObject());
     ui->SpawnRewardExp(gameObject(), true);
   }
   MessageManager::Instance()->SendMessage(Message(PimMessageType::OnDataChange));
@@ -415,7 +397,17 @@ void NewTaskUIItemController::OnBtnFastFinishClick() {
     s->RemoveCard(this);
     s->CheckFinishAllTask();
   }
-  dc->SaveData(false);
+  dc.SaveData(false);
+}
+
+void NewTaskUIItemController::OnBtnFastFinishClick() {
+  // Testers only, whatever the device preference says.
+  if (!CheatController::IsCheatActive() || serving_ || IsDailyTask) return;
+  auto* dc = Owner();
+  if (!dc || !gameTask) return;
+  serving_ = true;
+  std::shared_ptr<const GameTask> task = gameTask;
+  CompleteServe(*dc, *task);
   GetWorld().Destroy(gameObject());
   APIController::TrackTask(task->TaskID, TaskQuestStatus::done);
 }

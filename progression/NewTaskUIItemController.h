@@ -15,6 +15,7 @@ namespace engine {
 class GameObject;
 class SkeletonAnimation;
 }  // namespace engine
+class DataController;
 class DisplayItem;
 class TagDiceController;
 class NewTaskUIController;
@@ -76,6 +77,8 @@ class NewTaskUIItemController : public engine::Component, public IMessageHandle 
   bool TakeItems();
   // Tokens and dice of a serve.
   void PayEventRewards();
+  // Counts, pays and saves a served order and takes its card off the strip.
+  void CompleteServe(DataController& dc, const GameTask& task);
   void PlayCustomer(const std::string& animation);
   void PlaceDiceBadge(bool ready);
   engine::Routine FinishMain();

@@ -12,6 +12,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Widgets.h"
 #include "liveops/EventTaskButtons.h"
 #include "progression/DailyMissionBtn.h"
 #include "progression/DailyMissionPanelController.h"
@@ -26,91 +27,69 @@ using engine::GameObject;
 
 namespace {
 
-GameObject* Child(GameObject& parent, const std::string& name, engine::Vec2 size, engine::Vec3 at) {
-  GameObject* go = parent.GetWorld().CreateObject(name, &parent);
-  go->AddComponent<engine::RectTransform>()->sizeDelta = size;
-  go->localPosition = at;
-  return go;
-}
-
-engine::Image* Img(GameObject* go, const std::string& sprite, bool raycast = false) {
-  auto* img = go->AddComponent<engine::Image>();
-  img->sprite = sprite;
-  img->raycastTarget = raycast;
-  return img;
-}
-
-// A plain coloured panel (no sprite).
-engine::Image* Panel(GameObject* go, engine::Color c, bool raycast = false) {
-  auto* img = Img(go, "", raycast);
-  img->color = c;
-  return img;
-}
-
-engine::Text* Txt(GameObject* go, const std::string& text, int size) {
-  auto* t = go->AddComponent<engine::Text>();
-  t->text = text;
-  t->fontSize = size;
-  return t;
-}
+using engine::widgets::NodeAt;
+using engine::widgets::OnClick;
+using engine::widgets::Paint;
+using engine::widgets::Picture;
+using engine::widgets::Words;
 
 // An item cell: icon, a tick (sub-object) and a small text.
 DisplayItem* Cell(GameObject& parent, const std::string& name, engine::Vec3 at, bool tappable) {
-  GameObject* go = Child(parent, name, {44, 44}, at);
+  GameObject* go = NodeAt(name, parent, {44, 44}, at);
   auto* d = go->AddComponent<DisplayItem>();
-  d->image = Img(go, "icon_none", tappable);
+  d->image = Picture(go, "icon_none", tappable);
   if (tappable) go->AddComponent<engine::Button>();
-  GameObject* tick = Child(*go, "Tick", {18, 18}, {16, -16, 0});
-  Img(tick, "ui_tick");
+  GameObject* tick = NodeAt("Tick", *go, {18, 18}, {16, -16, 0});
+  Picture(tick, "ui_tick");
   tick->SetActive(false);
   d->SubObject = tick;
-  d->txtText = Txt(Child(*go, "Text", {44, 16}, {0, -26, 0}), "", 14);
+  d->txtText = Words(NodeAt("Text", *go, {44, 16}, {0, -26, 0}), "", 14);
   return d;
 }
 
 void BuildCard(GameObject& go, NewTaskUIItemController* card) {
   go.AddComponent<engine::RectTransform>()->sizeDelta = {150, 210};
-  Panel(&go, card->IsDailyTask ? engine::Color{0.98f, 0.90f, 0.72f, 1} : engine::Color{1, 0.97f, 0.90f, 1});
+  Paint(&go, card->IsDailyTask ? engine::Color{0.98f, 0.90f, 0.72f, 1} : engine::Color{1, 0.97f, 0.90f, 1});
   // The figure sits at its fixed place in the customer's own (larger) units.
-  GameObject* stage = Child(go, "CustomerStage", {0, 0}, {0, 105, 0});
+  GameObject* stage = NodeAt("CustomerStage", go, {0, 0}, {0, 105, 0});
   stage->localScale = {0.25f, 0.25f, 1};
-  GameObject* figure = Child(*stage, "Customer", {160, 160}, {0, -320, 0});
-  Img(figure, "customer");
+  GameObject* figure = NodeAt("Customer", *stage, {160, 160}, {0, -320, 0});
+  Picture(figure, "customer");
   card->customer = figure->AddComponent<engine::SkeletonAnimation>();
   for (int i = 0; i < OrderTemplates::kRequireCells; ++i)
     card->TaskRequireItems.emplace_back(
         Cell(go, "Require" + std::to_string(i), {-54.0f + 36.0f * i, 75, 0}, /*tappable=*/true));
   for (int i = 0; i < OrderTemplates::kRewardCells; ++i) {
-    GameObject* holder = Child(go, "Reward" + std::to_string(i), {30, 30}, {-51.0f + 34.0f * i, -28, 0});
+    GameObject* holder = NodeAt("Reward" + std::to_string(i), go, {30, 30}, {-51.0f + 34.0f * i, -28, 0});
     card->TaskRewardItems.emplace_back(Cell(*holder, "Cell", {0, 0, 0}, false));
     holder->SetActive(false);
   }
-  GameObject* token = Child(go, "Token", {40, 40}, {55, 90, 0});
+  GameObject* token = NodeAt("Token", go, {40, 40}, {55, 90, 0});
   card->EventToken = Cell(*token, "Cell", {0, 0, 0}, false);
   token->SetActive(false);
-  GameObject* finish = Child(go, "BtnFinish", {110, 40}, {0, -78, 0});
-  Panel(finish, {0.35f, 0.70f, 0.35f, 1}, true);
-  Txt(Child(*finish, "Label", {110, 40}, {0, 0, 0}), "Serve", 20)->color = {1, 1, 1, 1};
+  GameObject* finish = NodeAt("BtnFinish", go, {110, 40}, {0, -78, 0});
+  Paint(finish, {0.35f, 0.70f, 0.35f, 1}, true);
+  Words(NodeAt("Label", *finish, {110, 40}, {0, 0, 0}), "Serve", 20)->color = {1, 1, 1, 1};
   engine::Ref<NewTaskUIItemController> self(card);
-  finish->AddComponent<engine::Button>()->onClick.AddListener([self] {
+  OnClick(finish, [self] {
     if (auto* c = self.Get()) c->OnBtnFinishClick();
   });
   finish->SetActive(false);
   card->BtnFinish = finish;
-  GameObject* fast = Child(go, "BtnFastFinish", {30, 30}, {60, -70, 0});
-  Img(fast, "btn_fast_finish", true);
-  fast->AddComponent<engine::Button>()->onClick.AddListener([self] {
+  GameObject* fast = NodeAt("BtnFastFinish", go, {30, 30}, {60, -70, 0});
+  Picture(fast, "btn_fast_finish", true);
+  OnClick(fast, [self] {
     if (auto* c = self.Get()) c->OnBtnFastFinishClick();
   });
   fast->SetActive(false);
   card->BtnFastFinish = fast;
-  GameObject* dice = Child(go, "TagDice", {40, 30}, {-74, 58, 0});
-  Img(dice, "tag_dice");
+  GameObject* dice = NodeAt("TagDice", go, {40, 30}, {-74, 58, 0});
+  Picture(dice, "tag_dice");
   card->tagDice = dice->AddComponent<TagDiceController>();
   // The number on a dark pill under the die: white alone was lost on the card.
-  GameObject* pill = Child(*dice, "AmountPill", {34, 18}, {0, -16, 0});
-  Panel(pill, {0.22f, 0.16f, 0.12f, 0.9f});
-  auto* count = Txt(Child(*pill, "Amount", {34, 18}, {0, 0, 0}), "", 14);
+  GameObject* pill = NodeAt("AmountPill", *dice, {34, 18}, {0, -16, 0});
+  Paint(pill, {0.22f, 0.16f, 0.12f, 0.9f});
+  auto* count = Words(NodeAt("Amount", *pill, {34, 18}, {0, 0, 0}), "", 14);
   count->bold = true;
   count->color = {1, 1, 1, 1};
   card->tagDice->txtAmount = count;
@@ -122,57 +101,57 @@ void BuildMainCard(GameObject& go) { BuildCard(go, go.AddComponent<NewTaskUIItem
 void BuildDailyCard(GameObject& go) {
   auto* card = go.AddComponent<DailytaskUIController>();
   BuildCard(go, card);
-  GameObject* clock = Child(go, "Clock", {110, 24}, {0, 118, 0});
-  Panel(clock, {0.95f, 0.55f, 0.30f, 1});
-  auto* fill = Img(Child(*clock, "Progress", {110, 6}, {0, -12, 0}), "daily_clock_fill");
+  GameObject* clock = NodeAt("Clock", go, {110, 24}, {0, 118, 0});
+  Paint(clock, {0.95f, 0.55f, 0.30f, 1});
+  auto* fill = Picture(NodeAt("Progress", *clock, {110, 6}, {0, -12, 0}), "daily_clock_fill");
   fill->type = engine::Image::Type::Filled;
   fill->fillAmount = 0;
   card->imgProgressTimeCOuntDown = fill;
-  card->txtTimeCountDown = Txt(Child(*clock, "Countdown", {110, 24}, {0, 0, 0}), "", 16);
+  card->txtTimeCountDown = Words(NodeAt("Countdown", *clock, {110, 24}, {0, 0, 0}), "", 16);
   card->Clock = clock;
-  GameObject* info = Child(go, "BtnInfo", {28, 28}, {60, 90, 0});
-  Img(info, "btn_info", true);
+  GameObject* info = NodeAt("BtnInfo", go, {28, 28}, {60, 90, 0});
+  Picture(info, "btn_info", true);
   engine::Ref<DailytaskUIController> self(card);
-  info->AddComponent<engine::Button>()->onClick.AddListener([self] {
+  OnClick(info, [self] {
     if (auto* c = self.Get()) c->OnBtnInfoClick();
   });
 }
 
 void BuildInfoDailyTask(GameObject& go) {
   go.AddComponent<engine::RectTransform>()->sizeDelta = {420, 360};
-  Panel(&go, {0.98f, 0.94f, 0.86f, 1}, true);
+  Paint(&go, {0.98f, 0.94f, 0.86f, 1}, true);
   auto* info = go.AddComponent<InfoDailyTaskController>();
-  Txt(Child(go, "Text", {380, 260}, {0, 30, 0}), "Daily orders: serve them before their time runs out.", 22);
-  GameObject* close = Child(go, "BtnClose", {120, 44}, {0, -140, 0});
-  Img(close, "btn_close", true);
+  Words(NodeAt("Text", go, {380, 260}, {0, 30, 0}), "Daily orders: serve them before their time runs out.", 22);
+  GameObject* close = NodeAt("BtnClose", go, {120, 44}, {0, -140, 0});
+  Picture(close, "btn_close", true);
   engine::Ref<InfoDailyTaskController> self(info);
-  close->AddComponent<engine::Button>()->onClick.AddListener([self] {
+  OnClick(close, [self] {
     if (auto* c = self.Get()) c->OnHide();
   });
 }
 
 void BuildMissionPanel(GameObject& go) {
   go.AddComponent<engine::RectTransform>()->sizeDelta = {500, 820};
-  Panel(&go, {0.98f, 0.94f, 0.86f, 1}, true);
+  Paint(&go, {0.98f, 0.94f, 0.86f, 1}, true);
   auto* panel = go.AddComponent<DailyMissionPanelController>();
   engine::Ref<DailyMissionPanelController> self(panel);
-  panel->txtTimeCOuntDown = Txt(Child(go, "Countdown", {200, 30}, {0, 370, 0}), "", 20);
+  panel->txtTimeCOuntDown = Words(NodeAt("Countdown", go, {200, 30}, {0, 370, 0}), "", 20);
   panel->txtTimeCOuntDown->color = {0.2f, 0.2f, 0.2f, 1};
-  GameObject* bar = Child(go, "Bar", {400, 16}, {0, 330, 0});
-  auto* fill = Img(bar, "mission_bar");
+  GameObject* bar = NodeAt("Bar", go, {400, 16}, {0, 330, 0});
+  auto* fill = Picture(bar, "mission_bar");
   fill->type = engine::Image::Type::Filled;
   panel->imgBar = fill;
   for (int a = 0; a < 5; ++a) {
     engine::Vec3 at{-160.0f + 80.0f * a, 290, 0};
-    GameObject* chest = Child(go, "Chest" + std::to_string(a + 1), {50, 50}, at);
-    Img(chest, "mission_chest_" + std::to_string(a + 1));
-    GameObject* tick = Child(*chest, "Tick", {20, 20}, {15, -15, 0});
-    Img(tick, "ui_tick");
+    GameObject* chest = NodeAt("Chest" + std::to_string(a + 1), go, {50, 50}, at);
+    Picture(chest, "mission_chest_" + std::to_string(a + 1));
+    GameObject* tick = NodeAt("Tick", *chest, {20, 20}, {15, -15, 0});
+    Picture(tick, "ui_tick");
     tick->SetActive(false);
-    GameObject* claim = Child(go, "ChestClaim" + std::to_string(a + 1), {50, 50}, at);
-    Img(claim, "mission_chest_open_" + std::to_string(a + 1), true);
+    GameObject* claim = NodeAt("ChestClaim" + std::to_string(a + 1), go, {50, 50}, at);
+    Picture(claim, "mission_chest_open_" + std::to_string(a + 1), true);
     const int id = a + 1;
-    claim->AddComponent<engine::Button>()->onClick.AddListener([self, id] {
+    OnClick(claim, [self, id] {
       if (auto* p = self.Get()) p->OnMilestoneRewardClick(id);
     });
     claim->SetActive(false);
@@ -180,52 +159,52 @@ void BuildMissionPanel(GameObject& go) {
     panel->ListTick.emplace_back(tick);
     panel->ListCanClaim.emplace_back(claim);
   }
-  GameObject* rows = Child(go, "Rows", {460, 600}, {0, -40, 0});
+  GameObject* rows = NodeAt("Rows", go, {460, 600}, {0, -40, 0});
   auto* layout = rows->AddComponent<engine::VerticalLayoutGroup>();
   layout->spacing = 4;
   for (const auto& data : DailyMissionsController::Datas()) {
-    GameObject* row = Child(*rows, "Mission" + std::to_string(data.ID), {460, 56}, {0, 0, 0});
-    Panel(row, {1, 1, 1, 1});
+    GameObject* row = NodeAt("Mission" + std::to_string(data.ID), *rows, {460, 56}, {0, 0, 0});
+    Paint(row, {1, 1, 1, 1});
     auto* item = row->AddComponent<DailyMissionUIItem>();
     item->ID = data.ID;
-    item->imgIcon = Img(Child(*row, "Icon", {44, 44}, {-200, 0, 0}), "mission_" + std::to_string(data.ID));
-    GameObject* infoArea = Child(*row, "Info", {300, 56}, {-20, 0, 0});
+    item->imgIcon = Picture(NodeAt("Icon", *row, {44, 44}, {-200, 0, 0}), "mission_" + std::to_string(data.ID));
+    GameObject* infoArea = NodeAt("Info", *row, {300, 56}, {-20, 0, 0});
     item->goInfo = infoArea;
-    item->txtName = Txt(Child(*infoArea, "Name", {260, 24}, {0, 12, 0}), "", 18);
-    item->txtCount = Txt(Child(*infoArea, "Count", {260, 20}, {0, -12, 0}), "", 16);
+    item->txtName = Words(NodeAt("Name", *infoArea, {260, 24}, {0, 12, 0}), "", 18);
+    item->txtCount = Words(NodeAt("Count", *infoArea, {260, 20}, {0, -12, 0}), "", 16);
     item->txtName->color = item->txtCount->color = {0.2f, 0.2f, 0.2f, 1};
-    GameObject* claimed = Child(*row, "Claimed", {120, 40}, {150, 0, 0});
-    Img(claimed, "mission_claimed");
+    GameObject* claimed = NodeAt("Claimed", *row, {120, 40}, {150, 0, 0});
+    Picture(claimed, "mission_claimed");
     item->goClaimed = claimed;
-    item->txtReward = Txt(Child(*row, "Reward", {60, 24}, {110, 14, 0}), "", 16);
+    item->txtReward = Words(NodeAt("Reward", *row, {60, 24}, {110, 14, 0}), "", 16);
     item->txtReward->color = {0.2f, 0.2f, 0.2f, 1};
-    item->iconEnergy = Child(*row, "IconEnergy", {20, 20}, {80, 14, 0});
-    Img(item->iconEnergy.Get(), "icon_Energy");
-    item->iconGem = Child(*row, "IconGem", {20, 20}, {80, 14, 0});
-    Img(item->iconGem.Get(), "icon_Gem");
-    item->iconCash = Child(*row, "IconCash", {20, 20}, {80, 14, 0});
-    Img(item->iconCash.Get(), "icon_Coin");
+    item->iconEnergy = NodeAt("IconEnergy", *row, {20, 20}, {80, 14, 0});
+    Picture(item->iconEnergy.Get(), "icon_Energy");
+    item->iconGem = NodeAt("IconGem", *row, {20, 20}, {80, 14, 0});
+    Picture(item->iconGem.Get(), "icon_Gem");
+    item->iconCash = NodeAt("IconCash", *row, {20, 20}, {80, 14, 0});
+    Picture(item->iconCash.Get(), "icon_Coin");
     engine::Ref<DailyMissionUIItem> rowRef(item);
-    GameObject* claim = Child(*row, "BtnClaim", {90, 36}, {180, -8, 0});
-    Img(claim, "btn_claim", true);
-    claim->AddComponent<engine::Button>()->onClick.AddListener([rowRef] {
+    GameObject* claim = NodeAt("BtnClaim", *row, {90, 36}, {180, -8, 0});
+    Picture(claim, "btn_claim", true);
+    OnClick(claim, [rowRef] {
       if (auto* r = rowRef.Get()) r->OnBtnClaimClick();
     });
     item->btnClaim = claim;
-    GameObject* find = Child(*row, "BtnFind", {90, 36}, {180, -8, 0});
-    Img(find, "btn_find", true);
-    find->AddComponent<engine::Button>()->onClick.AddListener([rowRef] {
+    GameObject* find = NodeAt("BtnFind", *row, {90, 36}, {180, -8, 0});
+    Picture(find, "btn_find", true);
+    OnClick(find, [rowRef] {
       if (auto* r = rowRef.Get()) r->OnBtnFindClick();
     });
     item->btnFind = find;
     panel->DailyMissionUIItems.emplace_back(item);
   }
-  GameObject* close = Child(go, "BtnClose", {60, 60}, {220, 380, 0});
-  Img(close, "btn_close", true);
-  close->AddComponent<engine::Button>()->onClick.AddListener([self] {
+  GameObject* close = NodeAt("BtnClose", go, {60, 60}, {220, 380, 0});
+  Picture(close, "btn_close", true);
+  OnClick(close, [self] {
     if (auto* p = self.Get()) p->OnHide();
   });
-  panel->miniPack = Child(go, "MiniPack", {300, 72}, {0, -374, 0});
+  panel->miniPack = NodeAt("MiniPack", go, {300, 72}, {0, -374, 0});
 }
 
 }  // namespace
@@ -268,18 +247,18 @@ NewTaskUIController* OrderTemplates::BuildStrip(GameObject* canvas) {
   layout->padding.left = 8;
   scroll->content = crt;
   strip->TaskContainer = content;
-  strip->EventCollectTask = Child(*content, "EventCollectTask", {120, 210}, {0, 0, 0})->AddComponent<EventCollectTaskController>();
-  strip->EventLBTask = Child(*content, "EventLBTask", {120, 210}, {0, 0, 0})->AddComponent<EventLeaderboardTaskController>();
-  strip->EventRushTask = Child(*content, "EventRushTask", {120, 210}, {0, 0, 0})->AddComponent<EventRushTaskController>();
+  strip->EventCollectTask = NodeAt("EventCollectTask", *content, {120, 210}, {0, 0, 0})->AddComponent<EventCollectTaskController>();
+  strip->EventLBTask = NodeAt("EventLBTask", *content, {120, 210}, {0, 0, 0})->AddComponent<EventLeaderboardTaskController>();
+  strip->EventRushTask = NodeAt("EventRushTask", *content, {120, 210}, {0, 0, 0})->AddComponent<EventRushTaskController>();
   strip->EventAchievementTask =
-      Child(*content, "EventAchievementTask", {120, 210}, {0, 0, 0})->AddComponent<EventAchievementTaskController>();
-  strip->Event1001Task = Child(*content, "Event1001Task", {120, 210}, {0, 0, 0})->AddComponent<Event1001TaskController>();
+      NodeAt("EventAchievementTask", *content, {120, 210}, {0, 0, 0})->AddComponent<EventAchievementTaskController>();
+  strip->Event1001Task = NodeAt("Event1001Task", *content, {120, 210}, {0, 0, 0})->AddComponent<Event1001TaskController>();
   // Inside the strip (it clips its children), in place of the served cards.
-  GameObject* finishAll = Child(*go, "BtnFinishAll", {200, 50}, {0, 0, 0});
-  Panel(finishAll, {0.35f, 0.70f, 0.35f, 1}, true);
-  Txt(Child(*finishAll, "Label", {200, 50}, {0, 0, 0}), "Back to the restaurant", 18);
+  GameObject* finishAll = NodeAt("BtnFinishAll", *go, {200, 50}, {0, 0, 0});
+  Paint(finishAll, {0.35f, 0.70f, 0.35f, 1}, true);
+  Words(NodeAt("Label", *finishAll, {200, 50}, {0, 0, 0}), "Back to the restaurant", 18);
   engine::Ref<NewTaskUIController> self(strip);
-  finishAll->AddComponent<engine::Button>()->onClick.AddListener([self] {
+  OnClick(finishAll, [self] {
     if (auto* s = self.Get()) s->OnBtnFinishAllTaskCick();
   });
   finishAll->SetActive(false);
@@ -288,16 +267,16 @@ NewTaskUIController* OrderTemplates::BuildStrip(GameObject* canvas) {
 }
 
 GameObject* OrderTemplates::BuildMissionButton(GameObject* parent, bool onTopBar) {
-  GameObject* go = Child(*parent, "BtnDailyMission", {80, 80}, {0, 0, 0});
-  Img(go, "btn_daily_missions", true);
+  GameObject* go = NodeAt("BtnDailyMission", *parent, {80, 80}, {0, 0, 0});
+  Picture(go, "btn_daily_missions", true);
   auto* btn = go->AddComponent<DailyMissionBtn>();
   btn->IsOnTopBar = onTopBar;
-  GameObject* dot = Child(*go, "Notification", {22, 22}, {30, 30, 0});
-  Panel(dot, {0.9f, 0.2f, 0.2f, 1});
+  GameObject* dot = NodeAt("Notification", *go, {22, 22}, {30, 30, 0});
+  Paint(dot, {0.9f, 0.2f, 0.2f, 1});
   dot->SetActive(false);
   btn->goNotification = dot;
   engine::Ref<DailyMissionBtn> self(btn);
-  go->AddComponent<engine::Button>()->onClick.AddListener([self] {
+  OnClick(go, [self] {
     if (auto* b = self.Get()) b->OnBtnClick();
   });
   return go;

@@ -35,14 +35,7 @@ const Color kRed{0.85f, 0.35f, 0.3f, 1};
 const Color kWhite{1, 1, 1, 1};
 
 GameObject* Popup(GameObject& root, Vec2 size, int sortingOrder) {
-  root.AddComponent<engine::RectTransform>()->Stretch();
-  auto* canvas = root.AddComponent<engine::Canvas>();
-  canvas->overrideSorting = true;
-  canvas->sortingOrder = sortingOrder;
-  auto* scaler = root.AddComponent<engine::CanvasScaler>();
-  scaler->referenceResolution = {540, 960};
-  ShellScenes::FitCanvas(root);
-  root.AddComponent<engine::Image>()->color = {0, 0, 0, 0.55f};
+  ShellScenes::PopupRoot(root, sortingOrder);
   return Box("Popup", &root, size, {0, 0}, {1, 0.95f, 0.86f, 1})->gameObject();
 }
 

@@ -32,22 +32,7 @@ using engine::widgets::Call;
 using engine::widgets::Label;
 using engine::widgets::Node;
 
-// A full-screen root with a dim backdrop and a centred popup that appears and disappears.
-GameObject* Popup(GameObject& root, Vec2 size, int sortingOrder) {
-  root.AddComponent<engine::RectTransform>()->Stretch();
-  auto* canvas = root.AddComponent<engine::Canvas>();
-  canvas->overrideSorting = true;
-  canvas->sortingOrder = sortingOrder;
-  auto* scaler = root.AddComponent<engine::CanvasScaler>();
-  scaler->referenceResolution = {540, 960};
-  ShellScenes::FitCanvas(root);
-  root.AddComponent<engine::Image>()->color = {0, 0, 0, 0.55f};
-  auto* popup = Box("Popup", &root, size, {0, 0}, {1, 0.95f, 0.86f, 1})->gameObject();
-  auto* anim = popup->AddComponent<engine::Animator>();
-  anim->AddState("Appear", 0.25f);
-  anim->AddState("Disappear", 0.3f);
-  return popup;
-}
+GameObject* Popup(GameObject& root, Vec2 size, int sortingOrder) { return ShellScenes::PopupWindow(root, size, sortingOrder); }
 
 // An on/off switch: a button with an "on" and an "off" face.
 void Switch(GameObject* parent, const std::string& name, float y, const std::string& key,

@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "shell/AnimationWidgets.h"
 #include "shell/CanvasFit.h"
 #include "shell/InteractionWidgets.h"
@@ -185,6 +186,26 @@ void ShellScenes::FitCanvas(engine::GameObject& canvas) {
   if (auto* scaler = canvas.GetComponent<engine::CanvasScaler>()) scaler->matchWidthOrHeight = 0;
   // Our canvases are laid out at 540 x 960, half the size the wide reference is given for.
   canvas.AddComponent<ForceCanvasRatio>()->wideReference = {545, 975};
+}
+
+void ShellScenes::PopupRoot(engine::GameObject& root, int sortingOrder, float dim) {
+  root.AddComponent<engine::RectTransform>()->Stretch();
+  auto* canvas = root.AddComponent<engine::Canvas>();
+  canvas->overrideSorting = true;
+  canvas->sortingOrder = sortingOrder;
+  auto* scaler = root.AddComponent<engine::CanvasScaler>();
+  scaler->referenceResolution = {540, 960};
+  FitCanvas(root);
+  root.AddComponent<engine::Image>()->color = {0, 0, 0, dim};
+}
+
+engine::GameObject* ShellScenes::PopupWindow(engine::GameObject& root, engine::Vec2 size, int sortingOrder) {
+  PopupRoot(root, sortingOrder);
+  auto* window = engine::widgets::Box("Popup", &root, size, {0, 0}, {1, 0.95f, 0.86f, 1})->gameObject();
+  auto* anim = window->AddComponent<engine::Animator>();
+  anim->AddState("Appear", 0.25f);
+  anim->AddState("Disappear", 0.3f);
+  return window;
 }
 
 engine::GameObject* ShellScenes::BuildLoadCanvas(SceneController& loader) {

@@ -73,14 +73,7 @@ GameObject* Btn(const std::string& name, GameObject* parent, const std::string& 
 // A full-screen root: its own canvas above the scene, a dim backdrop that takes the pointer and
 // the "Disappear" animation its controllers play when they close.
 void Root(GameObject& root, int sortingOrder, float dim = 0.55f) {
-  root.AddComponent<engine::RectTransform>()->Stretch();
-  auto* canvas = root.AddComponent<engine::Canvas>();
-  canvas->overrideSorting = true;
-  canvas->sortingOrder = sortingOrder;
-  auto* scaler = root.AddComponent<engine::CanvasScaler>();
-  scaler->referenceResolution = {540, 960};
-  ShellScenes::FitCanvas(root);
-  root.AddComponent<engine::Image>()->color = {0, 0, 0, dim};
+  ShellScenes::PopupRoot(root, sortingOrder, dim);
   auto* anim = root.AddComponent<engine::Animator>();
   anim->AddState("Appear", 0.25f);
   anim->AddState("Disappear", 0.25f);

@@ -16,9 +16,9 @@ namespace engine::widgets {
 inline const Color kInk{0.3f, 0.18f, 0.12f, 1};
 inline const Color kButton{0.98f, 0.7f, 0.35f, 1};
 
-// A child of `parent` with a rectangle of `size` at anchored position `pos`.
+// A child of `parent` (in the parent's world) with a rectangle of `size` at anchored position `pos`.
 inline GameObject* Node(const std::string& name, GameObject* parent, Vec2 size, Vec2 pos) {
-  auto* go = World::Current().CreateObject(name, parent);
+  auto* go = (parent ? parent->GetWorld() : World::Current()).CreateObject(name, parent);
   auto* rt = go->AddComponent<RectTransform>();
   rt->sizeDelta = size;
   rt->SetAnchoredPosition(pos);
@@ -50,6 +50,46 @@ inline GameObject* Btn(const std::string& name, GameObject* parent, const std::s
   img->gameObject()->AddComponent<Button>()->onClick.AddListener(std::move(onClick));
   if (!key.empty()) Label(img->gameObject(), key, {size.x - 16, size.y - 8}, {0, 0}, fontSize);
   return img->gameObject();
+}
+
+// A child of `parent` with a rectangle of `size` whose pivot sits at local position `at`, for
+// panels laid out in their parent's own units rather than from anchors.
+inline GameObject* NodeAt(const std::string& name, GameObject& parent, Vec2 size, Vec3 at) {
+  GameObject* go = parent.GetWorld().CreateObject(name, &parent);
+  go->AddComponent<RectTransform>()->sizeDelta = size;
+  go->localPosition = at;
+  return go;
+}
+
+// A flat-coloured image on `go`; it catches the pointer only when `raycast` is set.
+inline Image* Paint(GameObject* go, Color color, bool raycast = false) {
+  auto* img = go->AddComponent<Image>();
+  img->color = color;
+  img->raycastTarget = raycast;
+  return img;
+}
+
+// A sprite image on `go`; it catches the pointer only when `raycast` is set.
+inline Image* Picture(GameObject* go, const std::string& sprite, bool raycast = false) {
+  auto* img = go->AddComponent<Image>();
+  img->sprite = sprite;
+  img->raycastTarget = raycast;
+  return img;
+}
+
+// A fixed (not localised) text on `go`.
+inline Text* Words(GameObject* go, const std::string& text, int fontSize) {
+  auto* t = go->AddComponent<Text>();
+  t->text = text;
+  t->fontSize = fontSize;
+  return t;
+}
+
+// Makes `go` a button that runs `onClick`.
+inline Button* OnClick(GameObject* go, std::function<void()> onClick) {
+  auto* b = go->AddComponent<Button>();
+  b->onClick.AddListener(std::move(onClick));
+  return b;
 }
 
 template <class T>

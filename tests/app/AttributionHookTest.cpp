@@ -18,13 +18,7 @@ class AttributionHook : public SdkTest {
   }
   void Boot() {
     engine::Screen::SetSize(540, 960);
-    auto* sdk = world().CreateObject("VeskObject");
-    world().DontDestroyOnLoad(sdk);
-    core = sdk->AddComponent<VeskCore>();
-    core->SetAppId(appId);
-    engine::Prefs::SetString("CountryCode", "NL");
-    core->Init();
-    BootGame(world());
+    core = BootGameWithSdk(world(), appId);
   }
   std::vector<std::string> SentIds() {
     std::vector<std::string> out;

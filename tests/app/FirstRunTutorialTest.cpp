@@ -58,22 +58,17 @@ int LayerOf(engine::Component* c) {
   return order;
 }
 
-struct Arrivals : IMessageHandle {
-  int count = 0;
-  void Handle(const Message&) override { ++count; }
-};
-
 class FirstRun : public HeadlessTest {
  protected:
-  Arrivals arrivals;
+  SceneArrivals arrivals;
 
   void SetUp() override {
     engine::Screen::SetSize(540, 960);
     BootGame(world());
-    MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Listen();
   }
   void TearDown() override {
-    if (MessageManager::Instance()) MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Stop();
   }
   void WaitForArrival(int n) {
     for (int i = 0; i < 60 * 20 && arrivals.count < n; ++i) hw.Step(1);

@@ -14,36 +14,23 @@
 
 namespace {
 
-struct Arrivals : IMessageHandle {
-  int count = 0;
-  void Handle(const Message&) override { ++count; }
-};
-
 // The whole game on the loopback backend: the boot scene's in-house controller fills the icon
 // slot after the login, and the hub's icon shows it.
 class HubAdsIcon : public InhouseAdsTest {
  protected:
-  Arrivals arrivals;
+  SceneArrivals arrivals;
 
   void Boot() {
     engine::Screen::SetSize(540, 960);
-    auto* sdk = world().CreateObject("VeskObject");
-    world().DontDestroyOnLoad(sdk);
-    core = sdk->AddComponent<VeskCore>();
-    core->SetAppId(appId);
-    engine::Prefs::SetString("CountryCode", "NL");
-    core->Init();
-    BootGame(world());
-    arrivals.count = 0;
-    MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    core = BootGameWithSdk(world(), appId);
+    arrivals.Listen();
   }
   void WaitForArrival() {
     ASSERT_TRUE(Pump([&] { return arrivals.count >= 1; }, 30));
     hw.Step(5);
   }
   void TearDown() override {
-    if (MessageManager::Instance())
-      MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Stop();
     InhouseAdsTest::TearDown();
   }
 };

@@ -35,15 +35,10 @@
 
 namespace {
 
-struct Arrivals : IMessageHandle {
-  int count = 0;
-  void Handle(const Message&) override { ++count; }
-};
-
 // The game from its boot scene, with every log line kept.
 class HubPlacement : public HeadlessTest {
  protected:
-  Arrivals arrivals;
+  SceneArrivals arrivals;
   std::vector<std::pair<engine::LogLevel, std::string>> logs;
   int listener = -1;
 
@@ -52,13 +47,12 @@ class HubPlacement : public HeadlessTest {
   }
   void TearDown() override {
     engine::Log::RemoveListener(listener);
-    if (auto* mm = MessageManager::Instance()) mm->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Stop();
   }
   void Boot() {
     engine::Screen::SetSize(540, 960);
     BootGame(world());
-    arrivals.count = 0;
-    MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Listen();
   }
   void WaitForArrival(int n, int settle = 5) {
     for (int i = 0; i < 60 * 20 && arrivals.count < n; ++i) hw.Step(1);

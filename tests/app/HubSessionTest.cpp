@@ -26,22 +26,16 @@
 
 namespace {
 
-struct Arrivals : IMessageHandle {
-  int count = 0;
-  void Handle(const Message&) override { ++count; }
-};
-
 // A whole session through the real scenes: the hub raises the level on arrival, then the board
 // serves an order of the new level.
 class HubSession : public HeadlessTest {
  protected:
-  Arrivals arrivals;
+  SceneArrivals arrivals;
 
   void Boot() {
     engine::Screen::SetSize(540, 960);
     BootGame(world());
-    arrivals.count = 0;
-    MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Listen();
   }
   void WaitForArrival(int n) {
     for (int i = 0; i < 60 * 20 && arrivals.count < n; ++i) hw.Step(1);
@@ -58,7 +52,7 @@ class HubSession : public HeadlessTest {
     return -1;
   }
   void TearDown() override {
-    if (MessageManager::Instance()) MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Stop();
   }
 };
 

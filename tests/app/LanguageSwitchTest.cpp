@@ -50,18 +50,13 @@ TEST_F(LanguageSwitch, EveryLocaleFileHasEveryEnglishKey) {
   }
 }
 
-struct Arrivals : IMessageHandle {
-  int count = 0;
-  void Handle(const Message&) override { ++count; }
-};
-
 TEST_F(LanguageSwitch, TheHubsLanguagePanelReRendersEveryLiveText) {
   engine::Screen::SetSize(540, 960);
   BootGame(world());
-  Arrivals arrivals;
-  MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+  SceneArrivals arrivals;
+  arrivals.Listen();
   for (int i = 0; i < 60 * 20 && arrivals.count < 1; ++i) hw.Step(1);
-  MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+  arrivals.Stop();
   ASSERT_EQ(arrivals.count, 1);
   hw.Advance(3);
   // A new game's first tutorial holds the hub; it is not what this test is about.

@@ -35,11 +35,6 @@
 
 namespace {
 
-struct Arrivals : IMessageHandle {
-  int count = 0;
-  void Handle(const Message&) override { ++count; }
-};
-
 engine::GameObject* Active(engine::GameObject* go, const std::string& name) {
   if (!go || !go->ActiveInHierarchy() || go->IsDestroying()) return nullptr;
   if (go->name == name) return go;
@@ -51,13 +46,12 @@ engine::GameObject* Active(engine::GameObject* go, const std::string& name) {
 // The hub of a player at a given level, arrived at in a second run of the game.
 class HubOffers : public HeadlessTest {
  protected:
-  Arrivals arrivals;
+  SceneArrivals arrivals;
 
   void Boot() {
     engine::Screen::SetSize(540, 960);
     BootGame(world());
-    arrivals.count = 0;
-    MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Listen();
   }
   void WaitForArrival(int n = 1) {
     for (int i = 0; i < 60 * 30 && arrivals.count < n; ++i) hw.Step(1);
@@ -65,7 +59,7 @@ class HubOffers : public HeadlessTest {
     hw.Advance(2);
   }
   void TearDown() override {
-    if (MessageManager::Instance()) MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Stop();
   }
   void ArriveAt(int level) {
     Boot();
@@ -75,7 +69,7 @@ class HubOffers : public HeadlessTest {
     dc->SetLevel(level);
     dc->AddDoneTutorial("10000000");
     ASSERT_TRUE(dc->SaveData(false));
-    MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Stop();
     hw.Restart();
     Boot();
     WaitForArrival();

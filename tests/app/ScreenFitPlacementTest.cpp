@@ -25,22 +25,17 @@
 
 namespace {
 
-struct Arrivals : IMessageHandle {
-  int count = 0;
-  void Handle(const Message&) override { ++count; }
-};
-
 // The game booted on a given screen, into the hub.
 class ScreenFitPlacement : public HeadlessTest {
  protected:
-  Arrivals arrivals;
+  SceneArrivals arrivals;
   void TearDown() override {
-    if (auto* mm = MessageManager::Instance()) mm->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Stop();
   }
   void BootInto(int w, int h) {
     engine::Screen::SetSize(w, h);
     BootGame(world());
-    MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Listen();
     for (int i = 0; i < 60 * 20 && arrivals.count < 1; ++i) hw.Step(1);
     ASSERT_EQ(arrivals.count, 1);
     hw.Step(5);

@@ -6,19 +6,31 @@
 #include "engine/GameObject.h"
 #include "engine/anim/Animator.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Screen.h"
 #include "foundation/DataController.h"
 #include "liveops/LiveopsController.h"
 #include "progression/CharacterAI.h"
 #include "progression/DecorationItemEvent.h"
 #include "progression/DecorationScene.h"
 #include "progression/DecorationSkinPanel.h"
-#include "tests/progression/HubFixture.h"
+#include "foundation/TryInstance.h"
+#include "progression/CameraFurnitureFocus.h"
+#include "progression/DecorationDataController.h"
+#include "shell/tutorial/TutorialStates.h"
+#include "tests/support/GameBoot.h"
+#include "tests/support/HeadlessWorld.h"
 
 namespace {
 
-class EventFurnitureTest : public HubTest {
+// The hub as the game boots into it (past the opening tutorial), with the dice event's
+// furniture standing in it; the event shop lists two of the pieces.
+class EventFurnitureTest : public HeadlessTest {
  protected:
+  SceneArrivals arrivals;
+  DataController* dc = nullptr;
+  DecorationDataController* deco = nullptr;
   LiveopsController* lo = nullptr;
   DecorationItemEvent* item = nullptr;
   engine::GameObject* price = nullptr;
@@ -27,43 +39,41 @@ class EventFurnitureTest : public HubTest {
   engine::Text* renovateText = nullptr;
   DecorationSkinPanel* panel = nullptr;
 
-  void AddBeforeStart() override {
-    HubTest::AddBeforeStart();
-    lo = world().CreateObject("LiveopsController", world().FindByPath("Boot"))->AddComponent<LiveopsController>();
-  }
   void SetUp() override {
-    HubTest::SetUp();
-    DecorationScene::Register(world().GetCatalogue());
-    // The event shop's furniture rows.
-    for (auto [id, prices] : {std::pair{1101, std::vector<int>{0, 0, 300, 500}}, std::pair{1102, std::vector<int>{0, 0}}}) {
-      DecorationData row;
-      row.id = id;
-      row.skinPrices = prices;
-      row.currencies.assign(prices.size(), 1000000);
-      deco->dataDecorationCollection.decorationsCollection.push_back(row);
-      Data().decorationStates.emplace_back(id, prices);
-    }
-    auto* p = world().CreateObject(DecorationSkinPanel::kName, world().FindByPath("MainCanvas"));
-    p->SetActive(false);
-    panel = p->AddComponent<DecorationSkinPanel>();
-    panel->content = world().CreateObject("Content", p);
+    ASSERT_TRUE(BootIntoHub(hw, arrivals));
+    dc = DataController::Instance();
+    deco = DecorationDataController::Instance();
+    lo = TryInstance<LiveopsController>();
+    panel = DecorationSkinPanel::Find();
+    ASSERT_NE(dc, nullptr);
+    ASSERT_NE(deco, nullptr);
+    ASSERT_NE(lo, nullptr);
+    ASSERT_NE(panel, nullptr);
     lo->ListCurrentItem1001 = {KeyValue("1102", "20"), KeyValue("1101", "25")};
   }
+  // The hub's piece `id`, its bubbles shown again for the saved state, as when the hub opens.
   void Make(int id) {
-    auto* go = world().CreateObject("EventFurniture");
-    go->localPosition = {5, -1, 0};
-    price = world().CreateObject("Price", go);
-    price->AddComponent<engine::Animator>()->AddState("Idle", 1, true);
-    priceText = world().CreateObject("Text", price)->AddComponent<engine::Text>();
-    renovate = world().CreateObject("Renovate", go);
-    for (const char* n : {"Icon", "Count", "Affordable"}) world().CreateObject(n, renovate);
-    renovateText = renovate->Child(1)->AddComponent<engine::Text>();
-    item = go->AddComponent<DecorationItemEvent>();
-    item->id = id;
-    item->taskBubble = price;
-    item->taskBubbleText = priceText;
-    item->decorationBubble = renovate;
+    item = nullptr;
+    for (auto* p : world().FindObjectsOfType<DecorationItemEvent>())
+      if (p->id == id) item = p;
+    ASSERT_NE(item, nullptr) << "no event piece " << id << " in the hub";
+    price = item->taskBubble.Get();
+    priceText = item->taskBubbleText.Get();
+    renovate = item->decorationBubble.Get();
+    ASSERT_NE(price, nullptr);
+    ASSERT_NE(priceText, nullptr);
+    ASSERT_NE(renovate, nullptr);
+    // The hub's renovate bubble has a place for the owned-skin count but no text on it: the
+    // count is read from a text put there.
+    engine::GameObject* count = renovate->Child(1);
+    renovateText = count->GetComponent<engine::Text>();
+    if (!renovateText) renovateText = count->AddComponent<engine::Text>();
     item->decorationBubbleText = renovateText;
+    Send(PimMessageType::ShowTaskPopUp);
+    if (item->skin != deco->GetDecorationState(id)->Skin()) {
+      SendSkin(id, -1, false);  // back to the saved look
+      hw.Advance(1.5);
+    }
     hw.Step(3);
   }
   void Send(PimMessageType t) { MessageManager::Instance()->SendMessage(Message(t)); }
@@ -76,8 +86,29 @@ class EventFurnitureTest : public HubTest {
   std::vector<std::string> Looks() {
     std::vector<std::string> out;
     for (auto& c : item->gameObject()->Children())
-      if (auto* r = c->GetComponent<engine::SpriteRenderer>(); r && !c->IsDestroying()) out.push_back(r->sprite);
+      if (auto* r = c->GetComponent<engine::SpriteRenderer>();
+          r && !c->IsDestroying() && r->sprite.rfind(DecorationItemEvent::kLookFolder, 0) == 0)
+        out.push_back(r->sprite);  // the looks (not the bubbles)
     return out;
+  }
+  // The point on screen where a finger lands on the piece's look (the camera brought to it).
+  engine::Vec2 OnLook() {
+    if (auto* cam = world().FindObjectOfType<CameraFurnitureFocus>()) cam->FocusImmediately(item->gameObject());
+    hw.Step(2);
+    engine::GameObject* look = item->activeSkin.Get();
+    EXPECT_NE(look, nullptr);
+    if (!look) return {};
+    // Its middle, or the nearest point around it where no bubble lies over it.
+    const engine::Vec2 mid = engine::EventSystem::ScreenPointOf(look);
+    auto& events = world().GetService<engine::EventSystem>();
+    for (int r = 0; r <= 80; r += 10)
+      for (int dx = -r; dx <= r; dx += 10)
+        for (int dy = -r; dy <= r; dy += 10) {
+          const engine::Vec2 p{mid.x + static_cast<float>(dx), mid.y + static_cast<float>(dy)};
+          if (events.Raycast(p) == look) return p;
+        }
+    ADD_FAILURE() << "the look is covered where a finger would press it";
+    return mid;
   }
 };
 
@@ -131,7 +162,6 @@ TEST_F(EventFurnitureTest, TheRenovateBubbleShowsOnlyForABuiltPieceWithMoreThanT
     }
     Send(PimMessageType::OnDecorationStateDisable);
     EXPECT_FALSE(renovate->ActiveSelf());
-    world().DestroyImmediate(item->gameObject());
   }
 }
 
@@ -169,16 +199,15 @@ TEST_F(EventFurnitureTest, AnotherFurnituresSkinOnlyRefreshesThePriceAfterAQuart
 }
 
 TEST_F(EventFurnitureTest, ABuildNeverMovesTheCharacter) {
-  auto* walker = world().CreateObject("Character");
-  walker->localPosition = {1, -3, 0};
-  auto* ai = walker->AddComponent<CharacterAI>();
-  ai->listenToTaps = false;
-  hw.Step(2);
+  auto* ai = CharacterAI::Find();
+  ASSERT_NE(ai, nullptr) << "the hub's character";
   Make(1101);
+  hw.Advance(4);
+  const engine::Vec3 before = ai->gameObject()->WorldPosition();
   deco->SetDecorationSkin(1101, 1, false);
   hw.Advance(4);
-  EXPECT_FLOAT_EQ(walker->WorldPosition().x, 1);
-  EXPECT_FLOAT_EQ(walker->WorldPosition().y, -3);
+  EXPECT_FLOAT_EQ(ai->gameObject()->WorldPosition().x, before.x);
+  EXPECT_FLOAT_EQ(ai->gameObject()->WorldPosition().y, before.y);
   EXPECT_EQ(Look(), "ResDecoEvent/1001_1101_1");
 }
 
@@ -186,22 +215,28 @@ TEST_F(EventFurnitureTest, APressHeldOneAndAHalfSecondsOpensTheSkinPanelOnce) {
   deco->GetDecorationState(1101)->SetSkin(1);
   Make(1101);
   hw.Advance(0.5);
-  engine::Finger f;
-  item->OnSelect(&f);
-  item->OnDeselected(&f);
+  const engine::Vec2 at = OnLook();
+  auto& input = engine::Input::Get();
+  input.PointerDown(at);
+  hw.Step(1);
+  input.PointerUp(at);
   hw.Advance(0.2);
-  item->OnSelect(&f);  // within 0.5 s of the release: ignored
+  input.PointerDown(at);  // within 0.5 s of the release: ignored
+  hw.Step(1);
   EXPECT_FALSE(item->isSelected);
-  hw.Advance(0.4);
-  item->OnSelect(&f);
+  input.PointerUp(at);  // a release starts the wait again
+  hw.Advance(0.6);
+  input.PointerDown(at);
+  hw.Step(1);
   EXPECT_TRUE(item->isSelected);
   hw.Advance(1.6);
   EXPECT_FALSE(item->isSelected);
-  EXPECT_TRUE(panel->gameObject()->ActiveSelf());
+  EXPECT_TRUE(panel->gameObject()->ActiveInHierarchy());
   EXPECT_EQ(panel->furnitureId, 1101);
   EXPECT_EQ(panel->content->ChildCount(), 3);
   EXPECT_TRUE(item->isFocus);
   hw.Advance(2);
+  input.PointerUp(at);
   EXPECT_EQ(panel->content->ChildCount(), 3) << "opened once";
 }
 

@@ -11,6 +11,21 @@
 #include "progression/MainThreadDispatcher.h"
 #include "tests/foundation/OwnerFixture.h"
 
+// The record as written in the save file, once the owner's writes are on disk.
+inline std::shared_ptr<GameData> SaveOnDisk(HeadlessWorld& hw, DataController& dc) {
+  dc.FlushSaves();
+  auto raw = engine::Files::Read(engine::Files::Join(hw.PersistentDir(), "data.dat"));
+  if (!raw) return nullptr;
+  return SaveFile::Decode(*raw, dc.KEY);
+}
+
+// The skins saved for furniture `id` in a record.
+inline std::vector<int> SkinsOf(const GameData& g, int id) {
+  for (const auto& s : g.decorationStates)
+    if (s.id == id) return s.skins;
+  return {};
+}
+
 // Records the bus messages of chosen kinds.
 struct HubBus : IMessageHandle {
   std::vector<Message> got;
@@ -68,16 +83,6 @@ class HubTest : public OwnerTest {
     EXPECT_TRUE(reported);
     return result;
   }
-  // The record as written in the save file.
-  std::shared_ptr<GameData> OnDisk() {
-    dc->FlushSaves();  // the worker's writes on disk
-    auto raw = engine::Files::Read(engine::Files::Join(hw.PersistentDir(), "data.dat"));
-    if (!raw) return nullptr;
-    return SaveFile::Decode(*raw, dc->KEY);
-  }
-  static std::vector<int> Skins(const GameData& g, int id) {
-    for (const auto& s : g.decorationStates)
-      if (s.id == id) return s.skins;
-    return {};
-  }
+  std::shared_ptr<GameData> OnDisk() { return SaveOnDisk(hw, *dc); }
+  static std::vector<int> Skins(const GameData& g, int id) { return SkinsOf(g, id); }
 };

@@ -33,28 +33,16 @@ engine::GameObject* FindNamed(engine::GameObject* go, const std::string& name) {
   return nullptr;
 }
 
-struct Arrivals : IMessageHandle {
-  int count = 0;
-  void Handle(const Message&) override { ++count; }
-};
-
 class HubFurniturePress : public HeadlessTest {
  protected:
-  Arrivals arrivals;
+  SceneArrivals arrivals;
 
   void SetUp() override {
-    engine::Screen::SetSize(540, 960);
-    BootGame(world());
-    MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
-    for (int i = 0; i < 60 * 20 && arrivals.count < 1; ++i) hw.Step(1);
-    ASSERT_EQ(arrivals.count, 1);
-    hw.Advance(3);
     // A new game's first tutorial holds the hub; it is not what this test is about.
-    for (auto* t : world().FindObjectsOfType<TutorialRoot>()) world().Destroy(t->gameObject());
-    hw.Step(1);
+    ASSERT_TRUE(BootIntoHub(hw, arrivals));
   }
   void TearDown() override {
-    if (auto* bus = MessageManager::Instance()) bus->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Stop();
   }
   bool PanelOpen() {
     auto* p = DecorationSkinPanel::Find();

@@ -32,11 +32,6 @@ namespace {
 
 constexpr int kLastLevel = 168;
 
-struct Arrivals : IMessageHandle {
-  int got = 0;
-  void Handle(const Message&) override { ++got; }
-};
-
 // Tutorials every player meets while playing the given level, and the level.
 struct MetTutorial {
   const char* id;
@@ -59,11 +54,11 @@ class LevelPlayThrough : public HeadlessTest {
   void Boot() {
     engine::Screen::SetSize(540, 960);
     BootGame(world());
-    Arrivals arrivals;
-    MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
-    for (int i = 0; i < 60 * 15 && arrivals.got == 0; ++i) hw.Step(1);
-    MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
-    ASSERT_EQ(arrivals.got, 1);
+    SceneArrivals arrivals;
+    arrivals.Listen();
+    for (int i = 0; i < 60 * 15 && arrivals.count == 0; ++i) hw.Step(1);
+    arrivals.Stop();
+    ASSERT_EQ(arrivals.count, 1);
     hw.Step(30);  // the arrival chain of the first visit
     dc = TryInstance<DataController>();
     deco = TryInstance<DecorationDataController>();

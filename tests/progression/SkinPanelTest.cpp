@@ -1,27 +1,47 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/Catalogue.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "engine/input/Input.h"
+#include "shell/tutorial/TutorialStates.h"
 #include "foundation/DataController.h"
 #include "progression/DailyMissionsController.h"
 #include "progression/DecorationItem.h"
 #include "progression/DecorationScene.h"
 #include "progression/DecorationSkinPanel.h"
 #include "progression/MenuDecorationState.h"
+#include "progression/PanelLevelController.h"
 #include "progression/SkinElement.h"
 #include "shell/TopBarController.h"
+#include "shell/RateUsController.h"
+#include "shell/SceneController.h"
+#include "shop/ShopPanelController.h"
 #include "shop/StarterPackIcon.h"
 #include "tests/progression/HubFixture.h"
+#include "tests/support/GameBoot.h"
+#include "tests/support/HeadlessWorld.h"
 
 namespace {
 
-// The hub's three states on "MainCanvas" and one furniture with its looks.
-class SkinPanelTest : public HubTest {
+// The hub as the game boots into it (past the opening tutorial), the round table (112) built:
+// its skin panel opens as the player opens it, by a long press on the piece or through its
+// renovate bubble in decoration mode.
+class SkinPanelTest : public HeadlessTest {
  protected:
+  SceneArrivals arrivals;
+  std::vector<std::string> logs;
+  int listener = 0;
+  DataController* dc = nullptr;
+  DecorationDataController* deco = nullptr;
   engine::StateMachine* machine = nullptr;
   MenuDecorationState* mode = nullptr;
   DecorationSkinPanel* panel = nullptr;
@@ -30,48 +50,110 @@ class SkinPanelTest : public HubTest {
   HubBus bus;
 
   void SetUp() override {
-    HubTest::SetUp();
-    DecorationScene::Register(world().GetCatalogue());
-    world().GetCatalogue().RegisterTemplate("RateUsPanel", [](engine::GameObject& go) { go.name = "RateUsPanel"; });
-    auto* canvas = world().FindByPath("MainCanvas");
-    machine = canvas->GetComponent<engine::StateMachine>();
-    auto* m = world().CreateObject(MenuDecorationState::kName, canvas);
-    m->SetActive(false);
-    mode = m->AddComponent<MenuDecorationState>();
-    auto* p = world().CreateObject(DecorationSkinPanel::kName, canvas);
-    p->SetActive(false);
-    panel = p->AddComponent<DecorationSkinPanel>();
-    panel->content = world().CreateObject("Content", p);
-    apply = world().CreateObject("BtnApply", p);
-    panel->applyBtn = apply;
-    auto* f = world().CreateObject("Furniture");
-    item = f->AddComponent<DecorationItem>();
-    item->id = 112;
+    listener = engine::Log::AddListener([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
+    ASSERT_TRUE(BootIntoHub(hw, arrivals));
+    // Level 5, decorating unlocked (its button shows from the second level's first order): the
+    // hub as the player comes back to it.
+    dc = DataController::Instance();
+    ASSERT_NE(dc, nullptr);
+    dc->GetGameData()->Level = 5;
+    dc->GetGameData()->DoneTasks.push_back("0_2_1");
+    SceneController::Instance()->LoadScene("Decoration", true, true);
+    for (int i = 0; i < 60 * 20 && arrivals.count < 2; ++i) hw.Step(1);
+    ASSERT_EQ(arrivals.count, 2);
+    hw.Advance(3);
+    for (auto* t : world().FindObjectsOfType<TutorialRoot>(true)) world().Destroy(t->gameObject());
+    hw.Step(1);
+    deco = DecorationDataController::Instance();
+    ASSERT_NE(dc, nullptr);
+    ASSERT_NE(deco, nullptr);
+    mode = world().FindObjectOfType<MenuDecorationState>(true);
+    ASSERT_NE(mode, nullptr);
+    machine = mode->gameObject()->Parent()->GetComponent<engine::StateMachine>();
+    panel = DecorationSkinPanel::Find();
+    ASSERT_NE(panel, nullptr);
+    apply = panel->applyBtn.Get();
+    item = Piece(112);
+    ASSERT_NE(item, nullptr);
     for (auto k : {PimMessageType::OnChangeFurnitureSkin, PimMessageType::OnDecorationStateEnable,
                    PimMessageType::OnDecorationStateDisable})
       MessageManager::Instance()->AddSubcriber(k, &bus);
-    dc->GetGameData()->Level = 5;
     hw.Advance(1);
   }
   void TearDown() override {
-    for (auto k : {PimMessageType::OnChangeFurnitureSkin, PimMessageType::OnDecorationStateEnable,
-                   PimMessageType::OnDecorationStateDisable})
-      MessageManager::Instance()->RemoveSubcriber(k, &bus);
-    HubTest::TearDown();
+    if (auto* mm = MessageManager::Instance())
+      for (auto k : {PimMessageType::OnChangeFurnitureSkin, PimMessageType::OnDecorationStateEnable,
+                     PimMessageType::OnDecorationStateDisable})
+        mm->RemoveSubcriber(k, &bus);
+    engine::Log::RemoveListener(listener);
+  }
+
+  DecorationItem* Piece(int id) {
+    for (auto* p : world().FindObjectsOfType<DecorationItem>())
+      if (p->id == id) return p;
+    return nullptr;
+  }
+  GameData& Data() { return *dc->gameData; }
+  int CountLogs(const std::string& part) const {
+    int n = 0;
+    for (const auto& l : logs) n += l.find(part) != std::string::npos;
+    return n;
+  }
+  std::vector<int> SkinsOnDiskOf(int id) {
+    auto disk = SaveOnDisk(hw, *dc);
+    return disk ? SkinsOf(*disk, id) : std::vector<int>{};
+  }
+  // A press where the player sees the object, held `seconds`.
+  void Press(engine::GameObject* go, double seconds) {
+    ASSERT_NE(go, nullptr);
+    // Its middle, or the nearest point around it where nothing else lies over it.
+    const engine::Vec2 mid = engine::EventSystem::ScreenPointOf(go);
+    engine::Vec2 at = mid;
+    auto& events = world().GetService<engine::EventSystem>();
+    bool found = false;
+    for (int r = 0; r <= 60 && !found; r += 10)
+      for (int dx = -r; dx <= r && !found; dx += 10)
+        for (int dy = -r; dy <= r && !found; dy += 10) {
+          const engine::Vec2 p{mid.x + static_cast<float>(dx), mid.y + static_cast<float>(dy)};
+          if (events.Raycast(p) == go) {
+            at = p;
+            found = true;
+          }
+        }
+    ASSERT_TRUE(found) << go->name << " is covered where the player would press it";
+    engine::Input::Get().PointerDown(at);
+    hw.Advance(seconds);
+    engine::Input::Get().PointerUp(at);
+  }
+  void TapButton(const std::string& name) {
+    engine::GameObject* go = nullptr;
+    for (auto* b : world().FindObjectsOfType<engine::Button>())
+      if (b->gameObject()->name == name && b->gameObject()->ActiveInHierarchy()) go = b->gameObject();
+    ASSERT_NE(go, nullptr) << name;
+    engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(go));
   }
 
   DecorationState& State() { return *deco->GetDecorationState(item->id); }
+  // The piece's skins as saved, its look following them as after a build (the camera on it).
   void Build(std::vector<int> skins) {
     State().skins = std::move(skins);
-    item->StartRoutine(item->ChangeSkin(State().Skin(), false));
-    hw.Advance(0.5);
+    deco->SendSkinChanged(item->id, State().Skin(), false);
+    hw.Advance(1.5);
   }
-  // Opens the panel the way the player does: the furniture's renovate bubble.
+  // Opens the panel the way the player does: a long press on the piece in the hub, or the
+  // decoration button and then the piece's renovate bubble.
   void Open(bool fromDecorationMode) {
-    if (fromDecorationMode) machine->ChangeState(std::string(MenuDecorationState::kName));
-    hw.Advance(0.2);
-    item->OnClickRenovateBtn(nullptr);
+    if (fromDecorationMode) {
+      TapButton("BtnDecoration");
+      hw.Advance(0.5);
+      ASSERT_EQ(machine->CurrentStateName(), MenuDecorationState::kName);
+      ASSERT_TRUE(item->decorationBubble && item->decorationBubble->ActiveInHierarchy());
+      Press(item->decorationBubble.Get(), 0.1);
+    } else {
+      Press(item->activeSkin.Get(), 2.0);
+    }
     hw.Advance(0.5);
+    ASSERT_TRUE(panel->gameObject()->ActiveInHierarchy()) << "the skin panel did not open";
   }
   std::vector<SkinElement*> Cells() {
     std::vector<SkinElement*> out;
@@ -95,15 +177,29 @@ class SkinPanelTest : public HubTest {
       if (l.find(part) != std::string::npos) return true;
     return false;
   }
+  // The hub's starter pack bought: no longer on offer.
+  void BuyStarterPack() {
+    for (const auto& id : StarterPackIcon::Instance()->starterPackIds) Data().ListIAP.emplace_back(id, "1");
+  }
+  // The open offer panels of the starter packs (each root is named after its pack).
+  std::vector<engine::GameObject*> PackPanels() {
+    std::vector<engine::GameObject*> out;
+    const auto& ids = StarterPackIcon::Instance()->starterPackIds;
+    for (auto* root : world().GetActiveScene()->RootObjects())
+      if (!root->IsDestroying() && std::find(ids.begin(), ids.end(), root->name) != ids.end()) out.push_back(root);
+    return out;
+  }
+  ShopPanelController* ShopOpen() {
+    for (auto* p : world().FindObjectsOfType<ShopPanelController>())
+      if (!p->gameObject()->IsDestroying() && p->gameObject()->ActiveInHierarchy()) return p;
+    return nullptr;
+  }
   int RatingPopups() {
     int n = 0;
-    for (auto* root : world().GetActiveScene()->RootObjects()) n += root->name == "RateUsPanel" && !root->IsDestroying();
+    for (auto* p : world().FindObjectsOfType<RateUsController>()) n += !p->gameObject()->IsDestroying();
     return n;
   }
-  std::vector<int> SkinsOnDisk() {
-    auto disk = OnDisk();
-    return disk ? Skins(*disk, item->id) : std::vector<int>{};
-  }
+  std::vector<int> SkinsOnDisk() { return SkinsOnDiskOf(item->id); }
 };
 
 TEST_F(SkinPanelTest, OneCellPerSkinAfterTheUnbuiltOneAndTheAppliedSkinIsFramedAndPreviewed) {
@@ -158,6 +254,7 @@ TEST_F(SkinPanelTest, TheFrameFollowsThePreviewAndTheApplyButtonShowsOnlyForAnOw
 }
 
 TEST_F(SkinPanelTest, BuyingALockedSkinPaysGoldPreviewsItCountsTheMissionAndWaitsForTheNextSave) {
+  BuyStarterPack();  // its icon saves when it first reads its clock: another piece's save
   Build({0, 1, 0, -1});  // skin 3 costs 500
   dc->SetGold(700);
   dc->SaveData(false);
@@ -166,6 +263,8 @@ TEST_F(SkinPanelTest, BuyingALockedSkinPaysGoldPreviewsItCountsTheMissionAndWait
   Open(false);
   bus.got.clear();
   Cell(3)->OnBtnBuySkinClick();
+  EXPECT_EQ(dc->Gold(), 700) << "the price tag asks first";
+  TapButton("BtnBuy");
   EXPECT_EQ(dc->Gold(), 200);
   EXPECT_EQ(State().skins, (std::vector<int>{0, 1, 0, 0}));
   EXPECT_EQ(panel->skin, 3) << "the bought skin is previewed";
@@ -184,6 +283,7 @@ TEST_F(SkinPanelTest, TooLittleGoldChangesNothingAndOffersCoins) {
     std::vector<int> skins;
     int skin, gold, gems;
   };
+  BuyStarterPack();  // with the pack on offer the pack is offered instead (below)
   for (const Case& c : {Case{"locked skin", {0, 1, 0, -1}, 3, 499, 0},
                         Case{"locked skin, many gems", {0, 1, 0, -1}, 3, 10, 5000},
                         Case{"owned skin priced above the gold", {0, 1, 0, 0}, 3, 100, 0}}) {
@@ -200,8 +300,13 @@ TEST_F(SkinPanelTest, TooLittleGoldChangesNothingAndOffersCoins) {
     EXPECT_EQ(dc->Gem(), c.gems);
     EXPECT_EQ(State().skins, c.skins);
     EXPECT_EQ(Mission9(), mission);
-    EXPECT_TRUE(Logged("section \"CoinShop\""));
+    ShopPanelController* shop = ShopOpen();
+    ASSERT_NE(shop, nullptr) << "the coin shop opens";
+    EXPECT_EQ(shop->focusRegion, "CoinShop");
     EXPECT_TRUE(bus.got.empty()) << "no preview";
+    shop->OnClickClose();
+    hw.Advance(1);
+    ASSERT_EQ(ShopOpen(), nullptr);
     // Apply does not buy what the gold cannot pay, and applies nothing.
     const int applied = State().Skin();
     Cell(c.skin)->OnClick();
@@ -217,15 +322,15 @@ TEST_F(SkinPanelTest, TooLittleGoldChangesNothingAndOffersCoins) {
 }
 
 TEST_F(SkinPanelTest, WithTheStarterPackOnOfferTooLittleGoldOffersThePack) {
-  world().CreateObject("StarterPackIcon")->AddComponent<StarterPackIcon>();
-  hw.Step(1);
+  ASSERT_TRUE(StarterPackIcon::HasInstance()) << "the hub's menu carries the starter pack";
   Build({0, 1, -1, -1});
   dc->SetGold(0);
   Open(false);
   logs.clear();
   Cell(2)->OnBtnBuySkinClick();
-  EXPECT_TRUE(Logged("offer panel requested (not built yet): starter pack"));
-  EXPECT_FALSE(Logged("CoinShop"));
+  hw.Step(2);
+  EXPECT_EQ(PackPanels().size(), 1u) << "the starter pack's panel";
+  EXPECT_EQ(ShopOpen(), nullptr) << "no coin shop";
   EXPECT_EQ(State().skins, (std::vector<int>{0, 1, -1, -1}));
 }
 
@@ -282,8 +387,8 @@ TEST_F(SkinPanelTest, PreviewsThenCloseRestoreTheAppliedLookAndReturn) {
 }
 
 TEST_F(SkinPanelTest, BackInDecorationModeTheRenovateBubblesStayShown) {
-  auto* bubble = world().CreateObject("RenovateBubble", item->gameObject());
-  item->decorationBubble = bubble;
+  engine::GameObject* bubble = item->decorationBubble.Get();
+  ASSERT_NE(bubble, nullptr);
   Build({0, 1, 0, -1});
   Open(true);
   EXPECT_FALSE(bubble->ActiveSelf()) << "the panel hides the bubbles";
@@ -298,7 +403,8 @@ TEST_F(SkinPanelTest, BackInDecorationModeTheRenovateBubblesStayShown) {
 }
 
 TEST_F(SkinPanelTest, TheFirstCloseOfTheChairsPanelAsksForARatingOnlyBackInTheHub) {
-  item->id = 113;
+  item = Piece(113);
+  ASSERT_NE(item, nullptr);
   for (bool fromDecoration : {true, false}) {
     SCOPED_TRACE(fromDecoration ? "first close back to decoration mode" : "first close back to the hub");
     dc->GetGameData()->Tutorials.clear();
@@ -308,6 +414,8 @@ TEST_F(SkinPanelTest, TheFirstCloseOfTheChairsPanelAsksForARatingOnlyBackInTheHu
     hw.Step(2);  // the rating popup opens once no other popup is on screen
     EXPECT_TRUE(dc->IsDoneTutorial("ShowRateUsPopup"));
     EXPECT_EQ(RatingPopups(), fromDecoration ? 0 : 1);
+    for (auto* rate : world().FindObjectsOfType<RateUsController>()) rate->OnClickClose();
+    hw.Advance(1);
     machine->ChangeState(std::string(MainMenuState::kName));
     hw.Advance(0.5);
     // Later closings never show it.
@@ -321,20 +429,21 @@ TEST_F(SkinPanelTest, TheFirstCloseOfTheChairsPanelAsksForARatingOnlyBackInTheHu
 }
 
 TEST_F(SkinPanelTest, AfterABuildThePanelOffersTheActivePackOnceWhenItEnds) {
-  world().CreateObject("StarterPackIcon")->AddComponent<StarterPackIcon>();
-  hw.Step(1);
+  ASSERT_TRUE(StarterPackIcon::HasInstance()) << "the hub's menu carries the starter pack";
   Build({0, 1, -1, -1});
   Open(false);
   panel->callBackWhenClose = true;
   logs.clear();
   panel->OnClickCloseBtn();
   hw.Step(2);  // the offer opens once no other popup is on screen
-  EXPECT_EQ(CountLogs("offer panel requested"), 1);
+  ASSERT_EQ(PackPanels().size(), 1u);
+  for (auto* pack : PackPanels()) world().Destroy(pack);  // the player closes it
   hw.Advance(0.5);
+  ASSERT_TRUE(PackPanels().empty());
   Open(false);
-  logs.clear();
   panel->OnClickCloseBtn();
-  EXPECT_EQ(CountLogs("offer panel requested"), 0);
+  hw.Step(2);
+  EXPECT_TRUE(PackPanels().empty());
 }
 
 TEST_F(SkinPanelTest, CellIconsComeFromTheRestaurantsAtlasByNumbers) {
@@ -348,32 +457,44 @@ TEST_F(SkinPanelTest, CellIconsComeFromTheRestaurantsAtlasByNumbers) {
 // The level-145 level-up (furniture 343, three skins) opens the skin panel and asks the top bar
 // for the level panel at once: the level button does nothing while the skin panel is open.
 TEST_F(SkinPanelTest, TheLevelButtonWaitsWhileASkinPanelIsOpenAsAtTheLevel145LevelUp) {
-  int levelPanels = 0;
-  world().GetCatalogue().RegisterTemplate("TestLevelPanel", [&levelPanels](engine::GameObject& go) {
-    go.name = "TestLevelPanel";
-    ++levelPanels;
-  });
-  auto* top = world().CreateObject("TopBar")->AddComponent<TopBarController>();
-  top->levelPanelTemplate = "TestLevelPanel";
-  auto* piece = world().CreateObject("Furniture343")->AddComponent<DecorationItem>();
-  piece->id = 343;
-  hw.Advance(0.5);
+  auto* top = TopBarController::Instance();
+  ASSERT_NE(top, nullptr);
+  auto levelPanels = [this] {
+    int n = 0;
+    for (auto* p : world().FindObjectsOfType<PanelLevelController>()) n += !p->gameObject()->IsDestroying();
+    return n;
+  };
+  ASSERT_EQ(levelPanels(), 0);
+  ASSERT_NE(Piece(343), nullptr);
   Data().Level = 145;
-  SetLevelRow(145, {}, "3_343_1");
-  ASSERT_TRUE(RunLevelCheck());
+  // The level's row of the test's own, ahead of the shipped one: no tasks, the chairs' first skin.
+  auto row = std::make_shared<PlayerLevelData>();
+  row->Level = 145;
+  row->FunitureID = "3_343_1";
+  dc->PlayerLevelDatas.insert(dc->PlayerLevelDatas.begin(), row);
+  bool reported = false, result = false;
+  world().FindObjectOfType<MainMenuState>()->CheckFinishAllTask([&](bool r) {
+    reported = true;
+    result = r;
+  });
+  for (int i = 0; i < 30 && !reported; ++i) hw.Step(1);
+  ASSERT_TRUE(reported);
+  ASSERT_TRUE(result);
   hw.Advance(0.5);
   EXPECT_EQ(dc->Level(), 146);
   ASSERT_TRUE(panel->gameObject()->ActiveInHierarchy()) << "the new furniture's skin panel";
   EXPECT_EQ(panel->furnitureId, 343);
-  EXPECT_EQ(levelPanels, 0) << "no level panel over the skin panel";
+  EXPECT_EQ(levelPanels(), 0) << "no level panel over the skin panel";
   top->OnClickLevelBtn();
-  EXPECT_EQ(levelPanels, 0);
+  hw.Step(2);
+  EXPECT_EQ(levelPanels(), 0);
 
   panel->OnClickCloseBtn();
   hw.Advance(1);
   ASSERT_FALSE(panel->gameObject()->ActiveInHierarchy());
   top->OnClickLevelBtn();
-  EXPECT_EQ(levelPanels, 1) << "with the skin panel closed the button works";
+  hw.Step(2);
+  EXPECT_EQ(levelPanels(), 1) << "with the skin panel closed the button works";
 }
 
 }  // namespace

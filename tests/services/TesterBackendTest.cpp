@@ -29,14 +29,10 @@
 #include "services/APIController.h"
 #include "shop/ShopPanelController.h"
 #include "tests/support/DevBackend.h"
+#include "tests/support/GameBoot.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
-
-struct Arrivals : IMessageHandle {
-  int count = 0;
-  void Handle(const Message&) override { ++count; }
-};
 
 // The whole game through its real scenes on the local tester backend: every backend host and
 // the social pictures at its loopback origin, as the developer switch --dev-backend sets them.
@@ -47,7 +43,7 @@ class TesterBackend : public HeadlessTest {
   std::atomic<bool> holding{false}, release{false};
   LoopbackBackend backend;
   std::atomic<double> serverNow{0};
-  Arrivals arrivals;
+  SceneArrivals arrivals;
 
   void SetUp() override {
     serverNow = hw.wall().UnixSeconds();
@@ -77,7 +73,7 @@ class TesterBackend : public HeadlessTest {
     DevBackend::Serve(backend, options);
   }
   void Unsubscribe() {
-    if (auto* bus = MessageManager::Instance()) bus->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Stop();
   }
   void Boot() {
     engine::Screen::SetSize(540, 960);
@@ -85,8 +81,7 @@ class TesterBackend : public HeadlessTest {
     VeskInitialization::Install(world());
     world().LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
     world().GetSceneByName(kBootSceneName)->persistent = true;
-    arrivals.count = 0;
-    MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Listen();
   }
   // Steps frames until `done` holds or `realSeconds` pass; the server clock follows the device's.
   bool Pump(const std::function<bool()>& done, double realSeconds = 60) {

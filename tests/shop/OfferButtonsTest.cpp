@@ -115,19 +115,14 @@ TEST_F(OfferButtonsTest, TheBoardCopyOnlyPlacesPanelsAndShowsTheRelaxCorner) {
   EXPECT_NE(world().FindByPath("norvane.plumvale.inventory1"), nullptr);
 }
 
-struct Arrivals : IMessageHandle {
-  int count = 0;
-  void Handle(const Message&) override { ++count; }
-};
-
 // The real hub and board scenes, booted as the game boots.
 class OfferScenes : public HeadlessTest {
  protected:
-  Arrivals arrivals;
+  SceneArrivals arrivals;
   void Boot() {
     engine::Screen::SetSize(540, 960);
     BootGame(world());
-    MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Listen();
   }
   void Go(const std::string& scene) {
     const int n = arrivals.count + 1;
@@ -142,7 +137,7 @@ class OfferScenes : public HeadlessTest {
     hw.Step(5);
   }
   void TearDown() override {
-    if (MessageManager::Instance()) MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Stop();
   }
   // A tap at the button's place on screen opens what `opened` finds.
   template <class F>
