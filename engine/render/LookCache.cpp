@@ -130,32 +130,46 @@ void LookCache::Load() {
   loaded_ = true;
 }
 
+bool LookCache::ReadInto(const Entry& e, char* out) const {
+  writer_.Wait(path_);  // a rewrite of the file may be on its way
+  FILE* f = std::fopen(path_.c_str(), "rb");
+  if (!f) return false;
+  const size_t bytes = static_cast<size_t>(e.w) * e.h * 4;
+  bool ok = std::fseek(f, static_cast<long>(e.offset), SEEK_SET) == 0 && std::fread(out, 1, bytes, f) == bytes;
+  std::fclose(f);
+  // Checked again: the file may have changed since it was read.
+  return ok && Hash(out, bytes) == e.hash;
+}
+
 bool LookCache::ReadPixels(const Entry& e, std::string& out) const {
   if (!e.pixels.empty()) {
     out = e.pixels;
     return true;
   }
-  writer_.Wait(path_);  // a rewrite of the file may be on its way
-  FILE* f = std::fopen(path_.c_str(), "rb");
-  if (!f) return false;
-  out.assign(static_cast<size_t>(e.w) * e.h * 4, '\0');
-  bool ok = std::fseek(f, static_cast<long>(e.offset), SEEK_SET) == 0 && std::fread(out.data(), 1, out.size(), f) == out.size();
-  std::fclose(f);
-  // Checked again: the file may have changed since it was read.
-  return ok && Hash(out.data(), out.size()) == e.hash;
+  out.resize(static_cast<size_t>(e.w) * e.h * 4);
+  return ReadInto(e, out.data());
 }
 
 SDL_Surface* LookCache::Find(const std::string& name) const {
   auto it = looks_.find(name);
   if (it == looks_.end()) return nullptr;
   const Entry& e = it->second;
-  std::string pixels;
-  if (!ReadPixels(e, pixels)) return nullptr;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, e.w, e.h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
+  const size_t row = static_cast<size_t>(e.w) * 4;
+  if (static_cast<size_t>(s->pitch) == row && e.pixels.empty()) {
+    // Rows without padding: the pixels are read straight into the surface.
+    if (ReadInto(e, static_cast<char*>(s->pixels))) return s;
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  std::string pixels;
+  if (!ReadPixels(e, pixels)) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
   for (int y = 0; y < e.h; ++y)
-    std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, pixels.data() + static_cast<size_t>(y) * e.w * 4,
-                static_cast<size_t>(e.w) * 4);
+    std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, pixels.data() + static_cast<size_t>(y) * row, row);
   return s;
 }
 
