@@ -6,10 +6,12 @@
 #include "ads/OpenAdsController.h"
 #include "ads/PlayerClassifyController.h"
 #include "engine/Clock.h"
+#include "engine/FileWriter.h"
 #include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "engine/web/Web.h"
 #include "foundation/DataController.h"
 #include "foundation/ToolHelper.h"
@@ -198,7 +200,8 @@ void AdsController::LoadAdsData() {
 
 void AdsController::SaveAdsData() {
   if (dataPath.empty()) dataPath = engine::Files::Join(engine::Paths::PersistentDataPath(), kFileName);
-  engine::Files::WriteAtomic(dataPath, AdsDataFile::Wrap(engine::JsonUtility::ToJson(adsDataCollection)));
+  // Written by the world's writer; reads of the file wait for it.
+  engine::World::Current().Writer().Write(dataPath, AdsDataFile::Wrap(engine::JsonUtility::ToJson(adsDataCollection)));
 }
 
 void AdsController::CheckLoadAds() {

@@ -353,8 +353,20 @@ BENCHMARK(BM_HubMemoryOver30kFrames)->Iterations(1)->Unit(benchmark::kMillisecon
 void BM_MergeMemoryOver30kFrames(benchmark::State& state) { MemoryOver(state, true); }
 BENCHMARK(BM_MergeMemoryOver30kFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Ten seconds of the idle hub: how long the main thread waits off the CPU inside its frames
-// (wall minus CPU of each frame: the disk flushes of the saves and preference rewrites).
+// The main thread's time on a core and waiting for one (run queue), in ms, from the scheduler.
+bool ThreadSchedMs(double& onCpu, double& queued) {
+  std::ifstream in("/proc/thread-self/schedstat");
+  unsigned long long run = 0, wait = 0;
+  if (!(in >> run >> wait)) return false;
+  onCpu = static_cast<double>(run) / 1e6;
+  queued = static_cast<double>(wait) / 1e6;
+  return true;
+}
+
+// Ten seconds of the idle hub: how long the main thread is blocked inside its frames (a wait
+// on the disk, the writer or a lock): wall time minus time on a core minus time waiting for a
+// core (on a loaded machine the thread is often ready but not running, which no code change
+// removes; "offcpu_max_ms" still counts that).
 void BM_IdleHubBlockedByDisk(benchmark::State& state) {
   Session s;
   s.draw = false;
@@ -363,21 +375,30 @@ void BM_IdleHubBlockedByDisk(benchmark::State& state) {
     return;
   }
   s.KeepTutorials();
-  std::vector<double> blocked;
+  std::vector<double> blocked, offCpu;
+  bool sched = true;
   for (auto _ : state) {
     blocked.clear();
+    offCpu.clear();
     for (int i = 0; i < 600; ++i) {
+      double run0 = 0, queued0 = 0, run1 = 0, queued1 = 0;
+      sched = ThreadSchedMs(run0, queued0) && sched;
       double w0 = WallMs(), c0 = ThreadCpuMs();
       s.Frame();
-      blocked.push_back(std::max(0.0, (WallMs() - w0) - (ThreadCpuMs() - c0)));
+      double off = std::max(0.0, (WallMs() - w0) - (ThreadCpuMs() - c0));
+      sched = ThreadSchedMs(run1, queued1) && sched;
+      offCpu.push_back(off);
+      blocked.push_back(sched ? std::max(0.0, off - (queued1 - queued0)) : off);
     }
   }
   double total = 0;
   for (double b : blocked) total += b;
   state.counters["blocked_total_ms"] = total;
   state.counters["blocked_max_ms"] = Percentile(blocked, 1.0);
+  state.counters["offcpu_max_ms"] = Percentile(offCpu, 1.0);
   state.counters["goal_max_ms"] = 1;
   state.counters["x_goal"] = Percentile(blocked, 1.0) / 1;
+  if (!sched) state.SetLabel("no scheduler figures: blocked counts run-queue waits");
 }
 BENCHMARK(BM_IdleHubBlockedByDisk)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

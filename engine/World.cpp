@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/Component.h"
 #include "engine/FileWriter.h"
@@ -77,13 +78,15 @@ World::~World() {
   while (!services_.empty()) {
     auto last = std::move(services_.back());
     services_.pop_back();
-    for (auto it = serviceIndex_.begin(); it != serviceIndex_.end(); ++it)
-      if (it->second == last.get()) {
-        serviceIndex_.erase(it);
-        break;
-      }
+    std::replace(serviceSlots_.begin(), serviceSlots_.end(), static_cast<WorldService*>(last.get()),
+                 static_cast<WorldService*>(nullptr));
   }
   g_current = previous_;
+}
+
+size_t World::NextServiceSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
 }
 
 World& World::Current() {

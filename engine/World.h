@@ -152,18 +152,19 @@ class World {
   template <class T>
   T& GetService() {
     static_assert(std::is_base_of_v<WorldService, T>);
-    auto it = serviceIndex_.find(std::type_index(typeid(T)));
-    if (it != serviceIndex_.end()) return static_cast<T&>(*it->second);
+    const size_t slot = ServiceSlot<T>();
+    if (slot < serviceSlots_.size() && serviceSlots_[slot]) return static_cast<T&>(*serviceSlots_[slot]);
     auto owned = std::make_unique<T>(*this);
     T* raw = owned.get();
-    serviceIndex_[std::type_index(typeid(T))] = raw;
+    if (serviceSlots_.size() <= slot) serviceSlots_.resize(slot + 1, nullptr);
+    serviceSlots_[slot] = raw;
     services_.push_back(std::move(owned));
     return *raw;
   }
   template <class T>
   T* FindService() const {
-    auto it = serviceIndex_.find(std::type_index(typeid(T)));
-    return it == serviceIndex_.end() ? nullptr : static_cast<T*>(it->second);
+    const size_t slot = ServiceSlot<T>();
+    return slot < serviceSlots_.size() ? static_cast<T*>(serviceSlots_[slot]) : nullptr;
   }
   bool TearingDown() const { return tearingDown_; }
 
@@ -244,7 +245,15 @@ class World {
   int nextHookId_ = 1;
   bool tearingDown_ = false;
   unsigned long long treeVersion_ = 1;
-  std::map<std::type_index, WorldService*> serviceIndex_;
+  // A service's place in serviceSlots_, one per type for the whole program (a frame asks for
+  // services thousands of times; a map keyed by type compares type names).
+  static size_t NextServiceSlot();
+  template <class T>
+  static size_t ServiceSlot() {
+    static const size_t slot = NextServiceSlot();
+    return slot;
+  }
+  std::vector<WorldService*> serviceSlots_;
   std::vector<std::unique_ptr<WorldService>> services_;
 };
 

@@ -60,9 +60,12 @@ class DataController : public Singleton<DataController>, public ITimer {
   // The validity test of the load road for a record from elsewhere (the cloud copy), given as
   // its JSON text: the record, or null with the reason. Damage is refused here, never mended.
   std::shared_ptr<GameData> ReadValidRecord(const std::string& json, std::string* reason) const;
-  // Writes the record to the backup file (the load's valid record, or one that holds a purchase
-  // since); false, logged, when the write failed.
+  // Encodes the record for the backup file (the load's valid record, or one that holds a
+  // purchase since) and hands it to the world's writer; a failed write is logged when it lands.
+  // False when there is no record.
   bool SaveBackUp();
+  // The same, landed when it returns: false, logged, when the write failed.
+  bool SaveBackUpAndWait();
   // Builds a new game and writes it.
   void ResetData();
   // Encodes the record and hands it to the world's writer, which writes the main file off the

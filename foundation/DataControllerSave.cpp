@@ -337,9 +337,17 @@ bool DataController::SaveBackUp() {
   // The record keeps the time of its last main-file write.
   double saveTime = gameData->SaveTime;
   gameData->SaveTime = ToolHelper::ConvertToUnixTimeNow();
-  bool ok = SaveFile::Write(dataPathBackUp, *gameData, KEY);
+  std::string bytes = SaveFile::Encode(*gameData, KEY);
   gameData->SaveTime = saveTime;
-  return ok;
+  GetWorld().Writer().Write(dataPathBackUp, std::move(bytes), [path = dataPathBackUp](bool ok) {
+    if (!ok) Log::Error("could not write " + path);
+  });
+  return true;
+}
+
+bool DataController::SaveBackUpAndWait() {
+  EnsurePaths();
+  return SaveBackUp() && GetWorld().Writer().Wait(dataPathBackUp);
 }
 
 bool DataController::ResetGameDataFromBackUp(bool newGameOnFailure, bool rewriteMain) {

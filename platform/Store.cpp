@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Clock.h"
+#include "engine/FileWriter.h"
 #include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -143,8 +144,13 @@ void Store::LoadPending() {
 void Store::SavePending() const {
   if (pendingLocked_) return;
   PendingFile file{counter_, pending_};
-  if (!engine::Files::WriteAtomic(PendingPath(), engine::JsonUtility::ToJson(file)))
-    engine::Log::Error("store: could not write the pending purchases");
+  world_.Writer().Write(PendingPath(), engine::JsonUtility::ToJson(file), [](bool ok) {
+    if (!ok) engine::Log::Error("store: could not write the pending purchases");
+  });
+}
+
+void Store::AwaitPending() const {
+  if (!pendingLocked_) world_.Writer().Wait(PendingPath());
 }
 
 StorePurchase Store::NewPurchase(const std::string& productId) {
@@ -178,11 +184,14 @@ StorePurchase Store::AddPendingPurchase(const std::string& productId) {
 }
 
 void Store::Deliver(const StorePurchase& p, const OnComplete& buyer) {
+  // A purchase is granted only once the pending file that holds it is on disk.
+  AwaitPending();
   if (buyer && buyer(p)) return;
   DeliverOutside(p);
 }
 
 void Store::DeliverOutside(const StorePurchase& p) {
+  AwaitPending();
   if (outsideComplete_ && outsideComplete_(p)) return;
   heldForListener_.push_back(p);
 }

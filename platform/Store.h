@@ -125,6 +125,8 @@ class Store : public engine::WorldService {
   void SavePending() const;
   void ShowConfirmSheet(const StoreProduct& product);
   std::string PendingPath() const;
+  // Blocks until the pending file's queued writes are on disk.
+  void AwaitPending() const;
 
   engine::World& world_;
   bool initialized_ = false;

@@ -82,7 +82,7 @@ IAPPurchaseFlow::Result GrantOne(DataController& dc, const platform::StorePurcha
 bool SaveGrants(DataController& dc, bool dailyEntry) {
   const bool saved = dc.SaveDataAndWait(true);
   // A main file damaged later must not take a purchase the store forgets now.
-  const bool backedUp = saved && dc.SaveBackUp();
+  const bool backedUp = saved && dc.SaveBackUpAndWait();
   engine::Prefs::Save();
   if (dailyEntry) StarterPackController::OnEntryBought();
   if (!saved) engine::Log::Error("purchases granted but the save failed; the store keeps them pending");

@@ -17,15 +17,26 @@ namespace engine {
 
 namespace {
 
-constexpr char kMagic[8] = {'P', 'V', 'L', 'O', 'O', 'K', 'S', '2'};
+constexpr char kMagic[8] = {'P', 'V', 'L', 'O', 'O', 'K', 'S', '3'};
 
-// A fast 64-bit hash of bytes (word at a time), for the key and the file's checksum.
+// A fast 64-bit hash of bytes, for the key and the checksums: four independent lanes of a
+// multiply-rotate round over 32-byte blocks (megabytes of pixels are checked at each start),
+// the rest a word at a time.
+uint64_t Rotl(uint64_t v, int r) { return (v << r) | (v >> (64 - r)); }
+uint64_t Round(uint64_t acc, uint64_t w) { return Rotl(acc + w * 0xc2b2ae3d27d4eb4fULL, 31) * 0x9e3779b185ebca87ULL; }
 uint64_t Hash(const char* p, size_t n, uint64_t h = 0x9e3779b97f4a7c15ULL) {
+  uint64_t lane[4] = {h + 0x60ea27eeadc0b5d6ULL, h ^ 0xc2b2ae3d27d4eb4fULL, h, h - 0x9e3779b185ebca87ULL};
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    uint64_t w[4];
+    std::memcpy(w, p + i, 32);
+    for (int k = 0; k < 4; ++k) lane[k] = Round(lane[k], w[k]);
+  }
+  h = Rotl(lane[0], 1) + Rotl(lane[1], 7) + Rotl(lane[2], 12) + Rotl(lane[3], 18);
   auto mix = [&h](uint64_t w) {
     h ^= w + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
     h *= 0xff51afd7ed558ccdULL;
   };
-  size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     uint64_t w;
     std::memcpy(&w, p + i, 8);
@@ -34,7 +45,9 @@ uint64_t Hash(const char* p, size_t n, uint64_t h = 0x9e3779b97f4a7c15ULL) {
   uint64_t tail = 0;
   std::memcpy(&tail, p + i, n - i);
   mix(tail ^ (static_cast<uint64_t>(n) << 56));
-  return h;
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  return h ^ (h >> 33);
 }
 uint64_t Hash(const std::string& s, uint64_t h) { return Hash(s.data(), s.size(), h); }
 
@@ -130,32 +143,46 @@ void LookCache::Load() {
   loaded_ = true;
 }
 
+bool LookCache::ReadInto(const Entry& e, char* out) const {
+  writer_.Wait(path_);  // a rewrite of the file may be on its way
+  FILE* f = std::fopen(path_.c_str(), "rb");
+  if (!f) return false;
+  const size_t bytes = static_cast<size_t>(e.w) * e.h * 4;
+  bool ok = std::fseek(f, static_cast<long>(e.offset), SEEK_SET) == 0 && std::fread(out, 1, bytes, f) == bytes;
+  std::fclose(f);
+  // Checked again: the file may have changed since it was read.
+  return ok && Hash(out, bytes) == e.hash;
+}
+
 bool LookCache::ReadPixels(const Entry& e, std::string& out) const {
   if (!e.pixels.empty()) {
     out = e.pixels;
     return true;
   }
-  writer_.Wait(path_);  // a rewrite of the file may be on its way
-  FILE* f = std::fopen(path_.c_str(), "rb");
-  if (!f) return false;
-  out.assign(static_cast<size_t>(e.w) * e.h * 4, '\0');
-  bool ok = std::fseek(f, static_cast<long>(e.offset), SEEK_SET) == 0 && std::fread(out.data(), 1, out.size(), f) == out.size();
-  std::fclose(f);
-  // Checked again: the file may have changed since it was read.
-  return ok && Hash(out.data(), out.size()) == e.hash;
+  out.resize(static_cast<size_t>(e.w) * e.h * 4);
+  return ReadInto(e, out.data());
 }
 
 SDL_Surface* LookCache::Find(const std::string& name) const {
   auto it = looks_.find(name);
   if (it == looks_.end()) return nullptr;
   const Entry& e = it->second;
-  std::string pixels;
-  if (!ReadPixels(e, pixels)) return nullptr;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, e.w, e.h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
+  const size_t row = static_cast<size_t>(e.w) * 4;
+  if (static_cast<size_t>(s->pitch) == row && e.pixels.empty()) {
+    // Rows without padding: the pixels are read straight into the surface.
+    if (ReadInto(e, static_cast<char*>(s->pixels))) return s;
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  std::string pixels;
+  if (!ReadPixels(e, pixels)) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
   for (int y = 0; y < e.h; ++y)
-    std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, pixels.data() + static_cast<size_t>(y) * e.w * 4,
-                static_cast<size_t>(e.w) * 4);
+    std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, pixels.data() + static_cast<size_t>(y) * row, row);
   return s;
 }
 

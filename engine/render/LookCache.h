@@ -46,6 +46,8 @@ class LookCache {
     unsigned long long hash = 0;    // of the pixels
   };
   bool ReadPixels(const Entry& e, std::string& out) const;
+  // The pixels of a look in the file into `out` (w * h * 4 bytes); false when they are not whole.
+  bool ReadInto(const Entry& e, char* out) const;
   std::string path_;
   unsigned long long key_;
   std::unordered_map<std::string, Entry> looks_;

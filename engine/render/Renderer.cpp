@@ -450,6 +450,21 @@ bool Renderer::Dirty(std::vector<Box>& out) const {
   return true;
 }
 
+bool Renderer::CoversScreen(const DrawItem& it, int w, int h) {
+  if (it.kind != DrawItem::Kind::Graphic || it.clipped) return false;
+  auto* img = dynamic_cast<Image*>(static_cast<Graphic*>(it.component));
+  if (!img || !img->sprite.empty() || (img->type == Image::Type::Filled && img->fillAmount < 1)) return false;
+  if (ToByte(img->color.a * it.alpha) != 255) return false;
+  if (auto* sel = it.object->GetComponent<Selectable>(); sel && (!sel->IsInteractable() || !it.interactable)) return false;
+  for (GameObject* g = it.object; g; g = g->Parent())
+    if (g->localRotation != 0) return false;
+  // The pixels the software target fills: position and size cut to whole pixels (toward
+  // zero); a hardware target covers at least those.
+  const int x = static_cast<int>(it.screen.x), y = static_cast<int>(static_cast<float>(h) - it.screen.yMax());
+  const int cw = static_cast<int>(it.screen.width), ch = static_cast<int>(it.screen.height);
+  return x <= 0 && y <= 0 && x + cw >= w && y + ch >= h;
+}
+
 bool Renderer::DrawFrame(World& world) {
   ++frame_;
   int w = 0, h = 0;
@@ -459,7 +474,16 @@ bool Renderer::DrawFrame(World& world) {
   const unsigned char bgb[3] = {ToByte(bg.r), ToByte(bg.g), ToByte(bg.b)};
   RunLayout(world);
   cmds_.clear();
-  for (const auto& it : BuildDrawList(world)) Record(it, h);
+  const std::vector<DrawItem> list = BuildDrawList(world);
+  // What lies under an opaque fill of the whole screen (a loading screen over the scene being
+  // built) is neither drawn nor rasterised.
+  size_t first = 0;
+  for (size_t i = list.size(); i-- > 0;)
+    if (CoversScreen(list[i], w, h)) {
+      first = i;
+      break;
+    }
+  for (size_t i = first; i < list.size(); ++i) Record(list[i], h);
 
   std::vector<Box> dirty;
   bool whole = !retained_ || !lastValid_ || w != lastW_ || h != lastH_ || std::memcmp(bgb, lastBg_, 3) != 0 ||
@@ -551,7 +575,10 @@ void Renderer::Execute(const Cmd& c, const Box* within) {
   SDL_FRect d{c.dx, c.dy, c.dw, c.dh};
   if (!c.tex) {
     SDL_SetRenderDrawColor(target_, c.r, c.g, c.b, c.a);
+    // An opaque fill blended gives its own colour: written straight, many times faster.
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(target_, &d);
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
     return;
   }
   SDL_SetTextureColorMod(c.tex, c.r, c.g, c.b);

@@ -75,6 +75,8 @@ class Renderer {
     int x0, y0, x1, y1;
   };
   void Record(const DrawItem& it, int screenH);
+  // An opaque plain fill over the whole target: nothing before it shows.
+  static bool CoversScreen(const DrawItem& it, int w, int h);
   void Push(Cmd c, int screenW, int screenH);
   void Execute(const Cmd& c, const Box* within);
   // The rectangles that differ between the last frame's commands and this one's; false when

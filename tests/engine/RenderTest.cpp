@@ -340,3 +340,50 @@ TEST_F(RenderTest, DecodeRefusesPicturesByTheSizeTheirHeaderDeclares) {
     }
   }
 }
+
+// A loading screen's opaque fill over the whole screen: what lies under it is neither drawn
+// nor rasterised, and the frame is the fill's colour. A fill that lets anything through
+// (see-through, short of the edges, turned) keeps what is under it drawn.
+TEST_F(RenderTest, AnOpaqueFillOverTheWholeScreenHidesWhatIsUnderItWithoutDrawingIt) {
+  struct Case {
+    const char* what;
+    float alpha, inset, turn;
+    bool hides;
+  };
+  for (const Case& c : {Case{"opaque, whole screen", 1, 0, 0, true}, Case{"see-through", 0.98f, 0, 0, false},
+                        Case{"a pixel short of the edge", 1, 1, 0, false}, Case{"turned", 1, 0, 1, false}}) {
+    HeadlessWorld local;
+    auto* canvas = local.world().CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto* item = local.world().CreateObject("Item", canvas);
+    item->AddComponent<RectTransform>()->sizeDelta = {120, 120};
+    item->AddComponent<Image>()->sprite = "icon_101_1_3";
+    auto* cover = local.world().CreateObject("Cover", canvas);
+    auto* rt = cover->AddComponent<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {-2 * c.inset, -2 * c.inset};
+    cover->localRotation = c.turn;
+    cover->AddComponent<Image>()->color = {0.2f, 0.4f, 0.6f, c.alpha};
+    local.Step();
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    {
+      Renderer painter(sdl);
+      painter.DrawFrame(local.world());
+      SDL_RenderPresent(sdl);
+      EXPECT_EQ(painter.CachedTextureCount() == 0, c.hides) << c.what;
+    }
+    if (c.hides) {
+      for (int y = 0; y < 960; y += 7)
+        for (int x = 0; x < 540; x += 7) {
+          Rgb p = PixelAt(surface, x, y);
+          ASSERT_TRUE(p.r == 51 && p.g == 102 && p.b == 153) << c.what << " at " << x << "," << y;
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+  }
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
@@ -115,6 +118,47 @@ TEST_F(StoreStandIn, UnconfirmedPurchasesAreDeliveredAgainAtStart) {
   // New transactions go on from the kept counter.
   Buy("norvane.plumvale.gempack1");
   EXPECT_NE(got.back().transactionId, kept);
+}
+
+// The pending file is written off the main thread, but a purchase reaches the game (buyer or
+// outside listener, at once, twice or late) only once the file on disk holds it.
+TEST_F(StoreStandIn, EveryDeliveryFindsItsPurchaseInThePendingFileOnDisk) {
+  const std::string file = engine::Files::Join(hw.PersistentDir(), "store_pending.json");
+  auto onDisk = [&file](const std::string& transactionId) {
+    std::ifstream in(file, std::ios::binary);  // the disk as it is, not waiting for the writer
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.find(transactionId) != std::string::npos;
+  };
+  store().Initialize();
+  int checked = 0;
+  store().SetOutsideListener(
+      [&](const StorePurchase& p) {
+        EXPECT_TRUE(onDisk(p.transactionId)) << "outside delivery of " << p.transactionId;
+        ++checked;
+        return true;
+      },
+      nullptr);
+  struct Case {
+    StoreOutcome outcome;
+    bool buyerListens;
+    int calls;  // of the buyer and the outside listener together
+  };
+  for (const Case& c : {Case{{StoreOutcome::Kind::Complete}, true, 1}, Case{{StoreOutcome::Kind::Duplicate}, true, 2},
+                        Case{{StoreOutcome::Kind::Complete}, false, 2},
+                        Case{{StoreOutcome::Kind::PendingThenLate, 7, 1}, true, 1}}) {
+    const int before = checked;
+    store().ScriptNext(c.outcome);
+    store().Purchase(
+        "norvane.plumvale.gempack1",
+        [&](const StorePurchase& p) {
+          EXPECT_TRUE(onDisk(p.transactionId)) << "buyer's delivery of " << p.transactionId;
+          ++checked;
+          return c.buyerListens;
+        },
+        nullptr);
+    hw.Advance(2);
+    EXPECT_EQ(checked - before, c.calls) << static_cast<int>(c.outcome.kind);
+  }
 }
 
 TEST_F(StoreStandIn, TheConfirmSheetNamesTheProductAndItsPrice) {

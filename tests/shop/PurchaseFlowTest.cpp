@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/Files.h"
 #include "engine/Prefs.h"
 #include "foundation/ResourceHelper.h"
+#include "foundation/SaveFile.h"
 #include "engine/ui/Graphic.h"
 #include "shop/IAPPurchaseFlow.h"
 #include "tests/shop/ShopFixture.h"
@@ -101,6 +105,23 @@ TEST_F(PurchaseFlow, APackBoughtAfterTheLaunchSurvivesADamagedMainFile) {
   EXPECT_EQ(dc->Gold(), gold + 100);
   EXPECT_TRUE(IAPPurchaseFlow::IsGranted(txn));
   EXPECT_TRUE(dc->IsBuyIAPPack(kPack));
+}
+
+// Saves are written off the main thread, but when the store is told a purchase is done, the
+// main file and the backup on disk both hold it.
+TEST_F(PurchaseFlow, WhenTheStoreIsToldThePurchaseIsInTheSaveAndTheBackupOnDisk) {
+  Relaunch();
+  StoreButton(Button(kPack))->Purchase();
+  ASSERT_TRUE(store().Pending().empty()) << "the store was told it is done";
+  const std::string txn = Data().ListIAPTransaction.back();
+  for (const char* name : {"data.dat", "dataBackUp.dat"}) {
+    std::ifstream in(engine::Files::Join(hw.PersistentDir(), name), std::ios::binary);  // not waiting for the writer
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto record = SaveFile::Decode(text, dc->KEY);
+    ASSERT_NE(record, nullptr) << name;
+    const auto& l = record->ListIAPTransaction;
+    EXPECT_NE(std::find(l.begin(), l.end(), txn), l.end()) << name;
+  }
 }
 
 // The preference write after the purchase's save is lost (a kill, a failed write): the spend
