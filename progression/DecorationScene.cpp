@@ -299,7 +299,7 @@ GameObject* RenovateBubble(GameObject* item, const DecorationScene::Piece& p) {
   r->sortingOrder = 61;
   b->AddComponent<engine::CircleCollider2D>()->radius = 0.4f;
   b->AddComponent<engine::FingerSelectable>();
-  // Children: the brush icon, the owned-skin count's place, the affordable-skin marker.
+  // Children: the brush icon, the owned-skin count, the affordable-skin marker.
   for (const char* name : {"Icon", "Count", "Affordable"}) {
     GameObject* c = w.CreateObject(name, b);
     auto* cr = c->AddComponent<engine::SpriteRenderer>();
@@ -307,6 +307,18 @@ GameObject* RenovateBubble(GameObject* item, const DecorationScene::Piece& p) {
     cr->size = {0.3f, 0.3f};
     cr->sortingOrder = 62;
   }
+  // The count ("owned/all" beyond the first look) under the brush.
+  GameObject* count = b->Child(1);
+  count->AddComponent<engine::Canvas>()->renderMode = engine::RenderMode::WorldSpace;
+  count->GetComponent<engine::Canvas>()->sortingOrder = 63;
+  count->AddComponent<engine::RectTransform>()->sizeDelta = {80, 30};
+  count->localPosition = {0, -0.26f, 0};
+  count->localScale = {0.01f, 0.01f, 1};
+  auto* countText = count->AddComponent<engine::Text>();
+  countText->fontSize = 24;
+  countText->bold = true;
+  countText->color = {0.35f, 0.2f, 0.1f, 1};
+  countText->raycastTarget = false;
   b->Child(2)->localPosition = {0.3f, 0.3f, 0};
   b->Child(2)->SetActive(false);
   b->SetActive(false);
@@ -324,6 +336,7 @@ void BuildRestaurant(GameObject* root) {
     item->fingerHoldTemplate = DecorationScene::kFingerHold;
     item->taskBubble = TaskBubble(go, p)->GetComponent<engine::Animator>();
     item->decorationBubble = RenovateBubble(go, p);
+    item->decorationBubbleText = item->decorationBubble->Child(1)->GetComponent<engine::Text>();
   }
   // The dice event's furniture stands in the passage between the first two rooms, each piece
   // once the furniture table has its row.
@@ -354,6 +367,7 @@ void BuildRestaurant(GameObject* root) {
     priceText->raycastTarget = false;
     item->taskBubbleText = priceText;
     item->decorationBubble = RenovateBubble(go, piece);
+    item->decorationBubbleText = item->decorationBubble->Child(1)->GetComponent<engine::Text>();
   }
   // Steam rises from the stove now and then once it stands (it is built at level 6).
   if (const auto* stove = FindPiece(106)) {

@@ -63,12 +63,10 @@ class EventFurnitureTest : public HeadlessTest {
     ASSERT_NE(price, nullptr);
     ASSERT_NE(priceText, nullptr);
     ASSERT_NE(renovate, nullptr);
-    // The hub's renovate bubble has a place for the owned-skin count but no text on it: the
-    // count is read from a text put there.
-    engine::GameObject* count = renovate->Child(1);
-    renovateText = count->GetComponent<engine::Text>();
-    if (!renovateText) renovateText = count->AddComponent<engine::Text>();
-    item->decorationBubbleText = renovateText;
+    // The renovate bubble's owned-skin count, the text the hub put on it.
+    renovateText = renovate->Child(1)->GetComponent<engine::Text>();
+    ASSERT_NE(renovateText, nullptr);
+    ASSERT_EQ(item->decorationBubbleText.Get(), renovateText);
     Send(PimMessageType::ShowTaskPopUp);
     if (item->skin != deco->GetDecorationState(id)->Skin()) {
       SendSkin(id, -1, false);  // back to the saved look

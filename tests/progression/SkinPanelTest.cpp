@@ -396,6 +396,9 @@ TEST_F(SkinPanelTest, BackInDecorationModeTheRenovateBubblesStayShown) {
   hw.Advance(0.5);
   EXPECT_EQ(machine->CurrentStateName(), MenuDecorationState::kName);
   EXPECT_TRUE(bubble->ActiveSelf());
+  auto* count = bubble->Child(1)->GetComponent<engine::Text>();
+  ASSERT_NE(count, nullptr) << "the bubble shows its owned-skin count";
+  EXPECT_EQ(count->text, "2/3") << "three looks beyond the first, two of them owned";
   mode->OnClickMenuBtn();
   hw.Advance(0.5);
   EXPECT_FALSE(bubble->ActiveSelf());
