@@ -340,7 +340,9 @@ GameObject* Over(GameObject* step, GameObject* part, Finder find, bool hideWitho
 }
 
 // Lays a popup under the tutorial's layer while its step is on, so the step's dimmer, dialog
-// and tap spots show over it; what the popup lifts for the tutorial stays above.
+// and tap spots show over it; what the popup lifts for the tutorial stays above. A tutorial
+// cloned into a camera canvas sorts among the screen's popups meanwhile, or every popup would
+// cover it.
 class PanelUnderTutorial : public engine::Component {
  public:
   Finder find;  // an object of the popup
@@ -361,6 +363,13 @@ class PanelUnderTutorial : public engine::Component {
     canvas_ = root;
     kept_ = root->sortingOrder;
     root->sortingOrder = TutorialTemplates::kSortingOrder - 1;
+    if (!root->RenderCamera())
+      if (auto* tut = gameObject()->GetComponentInParent<TutorialRoot>())
+        if (auto* own = tut->gameObject()->GetComponent<engine::Canvas>();
+            own && own->rootCanvas() != own && own->rootCanvas()->RenderCamera() && !own->sortWithOverlays) {
+          own->sortWithOverlays = true;
+          raised_ = own;
+        }
     GetWorld().TouchTree();
   }
   void Restore() {
@@ -368,9 +377,15 @@ class PanelUnderTutorial : public engine::Component {
       c->sortingOrder = kept_;
       GetWorld().TouchTree();
     }
+    if (auto* own = raised_.Get()) {
+      own->sortWithOverlays = false;
+      GetWorld().TouchTree();
+    }
     canvas_ = nullptr;
+    raised_ = nullptr;
   }
   engine::Ref<engine::Canvas> canvas_;
+  engine::Ref<engine::Canvas> raised_;
   int kept_ = 0;
 };
 

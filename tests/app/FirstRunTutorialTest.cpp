@@ -374,19 +374,43 @@ TEST_F(FirstRun, TheTutorialsLeadANewPlayerFromTheHubToTheFirstServedOrder) {
   ExpectDialog("tut_10000000_play");
   ExpectPointsAt("BtnPlay", panel->GoBtnPlay.Get());
   {
-    // As drawn: the lifted Play over the tutorial's dialog.
-    const auto items = engine::BuildDrawList(world());
-    auto drawnAt = [&](engine::GameObject* go) {
-      for (size_t i = 0; i < items.size(); ++i)
-        for (engine::GameObject* g = items[i].object; g; g = g->Parent())
-          if (g == go) return static_cast<int>(i);
-      return -1;
-    };
+    // As drawn: the whole panel, then the tutorial's dimmer, then its dialog, then the lifted
+    // Play (the tutorial lies in the hub's camera canvas, the panel on the screen).
     engine::GameObject* dialog = nullptr;
     for (auto* v : world().FindObjectsOfType<TutorialDialogView>())
       if (v->dialogPanel && v->dialogPanel->ActiveInHierarchy() && !v->Hiding()) dialog = v->dialogPanel.Get();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_GT(drawnAt(panel->GoBtnPlay.Get()), drawnAt(dialog)) << "the lifted Play draws over the tutorial";
+    engine::GameObject* dim = CurrentStep()->Find("Dim");
+    ASSERT_TRUE(dim && dim->ActiveInHierarchy());
+    auto under = [](engine::GameObject* g, engine::GameObject* top) {
+      for (; g; g = g->Parent())
+        if (g == top) return true;
+      return false;
+    };
+    const auto items = engine::BuildDrawList(world());
+    int panelLast = -1, dimAt = -1, textLast = -1, playFirst = -1;
+    std::string lastPanelPart;
+    for (size_t i = 0; i < items.size(); ++i) {
+      engine::GameObject* g = items[i].object;
+      const int at = static_cast<int>(i);
+      if (under(g, panel->GoBtnPlay.Get())) {
+        if (playFirst < 0) playFirst = at;
+      } else if (under(g, panel->gameObject())) {
+        panelLast = at;
+        lastPanelPart = g->name;
+      }
+      if (g == dim) dimAt = at;
+      if (under(g, dialog)) textLast = at;
+    }
+    ASSERT_GE(panelLast, 0);
+    EXPECT_LT(panelLast, dimAt) << "the panel's " << lastPanelPart << " draws over the tutorial's dimmer";
+    EXPECT_LT(dimAt, textLast) << "the dialog draws over the dimmer";
+    EXPECT_GT(playFirst, textLast) << "the lifted Play draws over the tutorial";
+    // A tap on the panel beside Play meets the tutorial, not the panel.
+    const engine::Rect r = engine::EventSystem::ScreenRectOf(panel->GoBtnPlay.Get());
+    engine::GameObject* beside = Events().Raycast(engine::Vec2{r.x - 40, r.y + r.height / 2});
+    EXPECT_TRUE(beside && beside->GetComponentInParent<TutorialRoot>()) << (beside ? beside->name : "nothing");
+    EXPECT_FALSE(engine::EventSystem::ScreenRectOf(dialog).Overlaps(r)) << "the dialog leaves Play in sight";
   }
   // The player's tap reaches the panel's own Play, above the tutorial.
   const engine::Vec2 at = engine::EventSystem::ScreenPointOf(panel->GoBtnPlay.Get());
