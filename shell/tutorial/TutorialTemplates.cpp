@@ -33,6 +33,7 @@
 #include "shell/TopBarController.h"
 #include "shell/UIController.h"
 #include "shell/VertexRevealAnimation.h"
+#include "foundation/MessageManager.h"
 #include "foundation/TryInstance.h"
 #include "shell/tutorial/TutorialDialogs.h"
 #include "shell/tutorial/TutorialForwarders.h"
@@ -428,6 +429,22 @@ GreetingTutorialState* Say(GameObject* step, const std::string& key, SayOpts o =
   return g;
 }
 
+// Says what a step that waits for the player wants done, each time the step comes on (the
+// time scale stays the step's own business).
+class StepDialog : public engine::Component {
+ public:
+  std::string key;
+  int dialogType = TutorialTemplates::kBottomDialog;
+
+  void OnEnable() override {
+    if (auto* bus = MessageManager::Instance())
+      bus->SendMessage(Message::Make(PimMessageType::TutorialDialog, dialogType, engine::Localization::Text(key),
+                                     std::string(kPortrait)));
+  }
+};
+
+void Tell(GameObject* step, const std::string& key) { step->AddComponent<StepDialog>()->key = key; }
+
 // The last step: every view hides and the tutorial removes itself.
 void End(Tut& t, const std::string& funnelKey = "", int funnelPriority = 0) {
   GameObject* step = Step(t, "End");
@@ -495,6 +512,7 @@ void First313(GameObject& go) {
     auto* m = s->AddComponent<MergeEventListenerTutorial>();
     m->itemId = "101_1_1";
     m->handTutorial = Hand(s);
+    Tell(s, "tut_3_1_3_merge_wheat");
     Funnel(s, 7, "lv1_merge1");
   }
   Say(Step(t, "MergeAgainSay"), "tut_3_1_3_merge_again", {.delayPause = 0.8f});
@@ -503,6 +521,7 @@ void First313(GameObject& go) {
     auto* m = s->AddComponent<MergeEventListenerTutorial>();
     m->itemId = "101_1_2";
     m->handTutorial = Hand(s);
+    Tell(s, "tut_3_1_3_merge_flour");
     Funnel(s, 8, "lv1_merge2");
   }
   Say(Step(t, "ProducerSay"), "tut_3_1_3_producer", {.delayPause = 0.8f});
@@ -514,6 +533,7 @@ void First313(GameObject& go) {
     p->numberRequired = 2;
     p->focusFrame = Frame(s);
     p->iteractBtn = Hotspot(s, "TapProducer", {84, 84}, Call(p, &MergeSpawnEventListener::OnClickItem));
+    Tell(s, "tut_3_1_3_tap_mill");
     Funnel(s, 9, "lv1_producer");
   }
   {
@@ -621,6 +641,7 @@ void Queue11100000(GameObject& go) {
     p->numberRequired = 2;
     p->focusFrame = Frame(s);
     p->iteractBtn = Hotspot(s, "TapProducer", {84, 84}, Call(p, &MergeSpawnEventListener::OnClickItem));
+    Tell(s, "tut_11100000_fridge_drops");
   }
   Say(Step(t, "MilkSay"), "tut_11100000_merge_milk", {.delayPause = 0.8f});
   {
@@ -628,6 +649,7 @@ void Queue11100000(GameObject& go) {
     auto* m = s->AddComponent<MergeEventListenerTutorial>();
     m->itemId = "1_1_1";
     m->handTutorial = Hand(s);
+    Tell(s, "tut_11100000_merge_milk_drag");
   }
   End(t, "lv2_itemqueue", 23);
 }
@@ -638,6 +660,7 @@ void Inventory20000000(GameObject& go) {
   {
     GameObject* s = Step(t, "Drop");
     s->AddComponent<DropInventoryTutorial>()->handTutorial = Hand(s);
+    Tell(s, "tut_20000000_drop");
   }
   {
     GameObject* s = Step(t, "Done");

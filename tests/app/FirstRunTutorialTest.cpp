@@ -179,7 +179,7 @@ class FirstRun : public HeadlessTest {
     std::vector<std::string> shown;
     for (auto* v : world().FindObjectsOfType<TutorialDialogView>())
       if (v->dialogPanel && v->dialogPanel->ActiveInHierarchy() && !v->Hiding()) shown.push_back(v->dialog->text);
-    EXPECT_TRUE(Has(shown, engine::Localization::Text(key))) << key;
+    EXPECT_EQ(shown, std::vector<std::string>{engine::Localization::Text(key)}) << key;
   }
   // The current step's tap spot lies over `target`, and no shown dialog covers it.
   void ExpectPointsAt(const std::string& spotName, engine::GameObject* target) {
@@ -425,17 +425,21 @@ TEST_F(FirstRun, TheTutorialsLeadANewPlayerFromTheHubToTheFirstServedOrder) {
   // On the board: two merges shown by the hand, then the producer, then the order.
   ASSERT_TRUE(WaitForStep("Welcome"));
   TapStepButton("TapToContinue");
+  // Each step that waits for the player says what it wants, not what the step before said.
   ASSERT_TRUE(WaitForStep("MergeWheat"));
   EXPECT_EQ(world().timeScale(), 1);
+  ExpectDialog("tut_3_1_3_merge_wheat");
   MergeTheDemonstratedPair();
   ASSERT_TRUE(WaitForStep("MergeAgainSay"));
   TapStepButton("TapToContinue");
   ASSERT_TRUE(WaitForStep("MergeFlour"));
+  ExpectDialog("tut_3_1_3_merge_flour");
   MergeTheDemonstratedPair();
   ASSERT_TRUE(WaitForStep("ProducerSay"));
   TapStepButton("TapToContinue");
   ASSERT_TRUE(WaitForStep("TapMill"));
   hw.Step(2);
+  ExpectDialog("tut_3_1_3_tap_mill");
   int energy = dc->Energy();
   for (int i = 0; i < 8 && StepName() == "TapMill"; ++i) {
     TapStepButton("TapProducer");
@@ -543,6 +547,7 @@ TEST_F(FirstRun, TheSecondLevelOpensWithTheQueueTheFridgeAndItsMilk) {
   TapStepButton("TapToContinue");
   ASSERT_TRUE(WaitForStep("TapFridge"));
   hw.Step(2);
+  ExpectDialog("tut_11100000_fridge_drops");
   for (int i = 0; i < 10 && StepName() == "TapFridge"; ++i) {
     TapStepButton("TapProducer");
     hw.Advance(0.3);
@@ -550,6 +555,7 @@ TEST_F(FirstRun, TheSecondLevelOpensWithTheQueueTheFridgeAndItsMilk) {
   ASSERT_TRUE(WaitForStep("MilkSay"));
   TapStepButton("TapToContinue");
   ASSERT_TRUE(WaitForStep("MergeMilk"));
+  ExpectDialog("tut_11100000_merge_milk_drag");
   MergeTheDemonstratedPair();
   for (int i = 0; i < 30 && world().FindObjectOfType<TutorialRoot>(); ++i) {
     CloseRewardPopups();
