@@ -17,6 +17,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "board/GamePlayController.h"
 #include "board/GamePlayState.h"
 #include "board/InfoDetailController.h"
@@ -247,12 +248,43 @@ GameObject* Frame(GameObject* parent) {
   return go;
 }
 
-GameObject* Arrow(GameObject* parent, Vec2 at) {
-  GameObject* holder = Box(parent, "Arrow", {48, 48}, at);
+// Keeps a spot's arrow on screen: over the spot pointing down, or, where the spot lies at the
+// top of the screen, under it pointing up.
+class ArrowOnScreen : public engine::Component {
+ public:
+  float gap = 0;  // from the spot's edge to the arrow's centre, in the spot's units
+
+  void OnEnable() override { Place(); }
+  void LateUpdate() override { Place(); }
+
+ private:
+  void Place() {
+    GameObject* spot = gameObject()->Parent();
+    auto* rt = gameObject()->GetComponent<engine::RectTransform>();
+    auto* spotRt = spot ? spot->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rt || !spotRt || spotRt->sizeDelta.y <= 0) return;
+    const engine::Rect r = engine::EventSystem::ScreenRectOf(spot);
+    const float perUnit = r.height / spotRt->sizeDelta.y;
+    // The arrow's top as it bobs: half its height and the bob's reach above its centre.
+    const float reach = rt->sizeDelta.y / 2 + kBob;
+    const bool below = r.yMax() + (gap + reach) * perUnit > static_cast<float>(engine::Screen::Height());
+    const float y = (spotRt->sizeDelta.y / 2 + gap) * (below ? -1 : 1);
+    if (rt->anchoredPosition().y != y) rt->SetAnchoredPosition({0, y});
+    gameObject()->localRotation = below ? 180.f : 0.f;
+  }
+
+ public:
+  static constexpr float kBob = 18;
+};
+
+// A bobbing arrow `gap` units over a spot of `size`.
+GameObject* Arrow(GameObject* parent, Vec2 size, float gap = 40) {
+  GameObject* holder = Box(parent, "Arrow", {48, 48}, {0, size.y / 2 + gap});
   auto* arrow = holder->AddComponent<ArrowController>();
-  arrow->targetY = 18;
+  arrow->targetY = ArrowOnScreen::kBob;
   arrow->duration = 0.6f;
   Img(Box(holder, "Tip", {48, 48}, {0, 0}), "arrow_tutorial");
+  holder->AddComponent<ArrowOnScreen>()->gap = gap;
   return holder;
 }
 
@@ -481,7 +513,7 @@ GameObject* SpotOver(GameObject* step, const std::string& name, Vec2 size, Finde
   GameObject* spot = Box(step, name, size, {0, 0});
   Img(spot, "", {1, 0.92f, 0.45f, 0.3f}, true);
   Bind(spot, std::move(fn));
-  Arrow(spot, {0, size.y / 2 + 40});
+  Arrow(spot, size);
   return Over(step, spot, std::move(find), hideWithout);
 }
 

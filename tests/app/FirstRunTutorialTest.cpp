@@ -1,4 +1,5 @@
 // A new player's first minutes, played through the tutorials' own buttons in the real scenes.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "platform/Analytics.h"
 #include "engine/Localization.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/Graphic.h"
 #include "progression/CharacterAI.h"
@@ -197,6 +199,40 @@ class FirstRun : public HeadlessTest {
       }
     }
   }
+  // The arrow of the current step's tap spot lies on screen, points at the spot and draws:
+  // the frame differs where it is when it is hidden.
+  void ExpectArrowDrawn(const std::string& spotName) {
+    engine::GameObject* spot = CurrentStep() ? CurrentStep()->Find(spotName) : nullptr;
+    ASSERT_NE(spot, nullptr) << spotName;
+    engine::GameObject* arrow = spot->Find("Arrow");
+    ASSERT_TRUE(arrow && arrow->ActiveInHierarchy()) << spotName;
+    const engine::Rect a = engine::EventSystem::ScreenRectOf(arrow), t = engine::EventSystem::ScreenRectOf(spot);
+    const float w = static_cast<float>(engine::Screen::Width()), h = static_cast<float>(engine::Screen::Height());
+    EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.xMax() <= w && a.yMax() <= h) << spotName << "'s arrow is off screen";
+    const bool below = a.y + a.height / 2 < t.y;
+    EXPECT_TRUE(below || a.y > t.y + t.height / 2) << spotName << "'s arrow sits on its spot";
+    EXPECT_EQ(arrow->localRotation, below ? 180.f : 0.f) << spotName << "'s arrow points at its spot";
+    auto pixels = [&] {
+      SDL_Surface* surf = engine::Renderer::RenderToSurface(world(), engine::Screen::Width(), engine::Screen::Height());
+      std::vector<Uint32> out;
+      if (!surf) return out;
+      SDL_LockSurface(surf);
+      for (int y = std::max(0, static_cast<int>(h - a.yMax())); y < std::min(surf->h, static_cast<int>(h - a.y)); ++y)
+        for (int x = std::max(0, static_cast<int>(a.x)); x < std::min(surf->w, static_cast<int>(a.xMax())); ++x)
+          out.push_back(reinterpret_cast<Uint32*>(static_cast<Uint8*>(surf->pixels) + y * surf->pitch)[x]);
+      SDL_UnlockSurface(surf);
+      SDL_FreeSurface(surf);
+      return out;
+    };
+    const auto shown = pixels();
+    arrow->Child(0)->SetActive(false);
+    const auto hidden = pixels();
+    arrow->Child(0)->SetActive(true);
+    ASSERT_FALSE(shown.empty());
+    size_t differ = 0;
+    for (size_t i = 0; i < shown.size() && i < hidden.size(); ++i) differ += shown[i] != hidden[i];
+    EXPECT_GT(differ, shown.size() / 10) << spotName << "'s arrow draws nothing";
+  }
   void ClearTutorials() {
     for (auto* root : world().FindObjectsOfType<TutorialRoot>(true)) world().DestroyImmediate(root->gameObject());
     world().SetTimeScale(1);
@@ -357,6 +393,7 @@ TEST_F(FirstRun, TheTutorialsLeadANewPlayerFromTheHubToTheFirstServedOrder) {
   ASSERT_NE(bar, nullptr);
   engine::GameObject* levelBtn = bar->gameObject()->Find("BtnLevel");
   ExpectPointsAt("BtnLevel", levelBtn);
+  ExpectArrowDrawn("BtnLevel");
   TapStepButton("BtnLevel");
   hw.Advance(0.5);
   auto* panel = world().FindObjectOfType<PanelLevelController>();
@@ -373,6 +410,7 @@ TEST_F(FirstRun, TheTutorialsLeadANewPlayerFromTheHubToTheFirstServedOrder) {
   EXPECT_LT(LayerOf(panel), TutorialTemplates::kSortingOrder);
   ExpectDialog("tut_10000000_play");
   ExpectPointsAt("BtnPlay", panel->GoBtnPlay.Get());
+  ExpectArrowDrawn("BtnPlay");
   {
     // As drawn: the whole panel, then the tutorial's dimmer, then its dialog, then the lifted
     // Play (the tutorial lies in the hub's camera canvas, the panel on the screen).
