@@ -233,6 +233,44 @@ class FirstRun : public HeadlessTest {
     for (size_t i = 0; i < shown.size() && i < hidden.size(); ++i) differ += shown[i] != hidden[i];
     EXPECT_GT(differ, shown.size() / 10) << spotName << "'s arrow draws nothing";
   }
+  // As drawn: every part of the popup (but what it lifts for the tutorial) under the step's
+  // dimmer, the shown dialog over the dimmer, the lifted part over the dialog; the dialog
+  // leaves the lifted part in sight.
+  void ExpectPanelUnderTheDimmer(engine::GameObject* popup, const std::string& dimName, engine::GameObject* lifted) {
+    engine::GameObject* dialog = nullptr;
+    for (auto* v : world().FindObjectsOfType<TutorialDialogView>())
+      if (v->dialogPanel && v->dialogPanel->ActiveInHierarchy() && !v->Hiding()) dialog = v->dialogPanel.Get();
+    ASSERT_NE(dialog, nullptr);
+    engine::GameObject* dim = CurrentStep()->Find(dimName);
+    ASSERT_TRUE(dim && dim->ActiveInHierarchy()) << dimName;
+    auto under = [](engine::GameObject* g, engine::GameObject* top) {
+      for (; top && g; g = g->Parent())
+        if (g == top) return true;
+      return false;
+    };
+    const auto items = engine::BuildDrawList(world());
+    int popupLast = -1, dimAt = -1, textLast = -1, liftedFirst = -1;
+    std::string lastPart;
+    for (size_t i = 0; i < items.size(); ++i) {
+      engine::GameObject* g = items[i].object;
+      const int at = static_cast<int>(i);
+      if (under(g, lifted)) {
+        if (liftedFirst < 0) liftedFirst = at;
+      } else if (under(g, popup)) {
+        popupLast = at;
+        lastPart = g->name + " of " + (g->Parent() ? g->Parent()->name : "");
+      }
+      if (g == dim) dimAt = at;
+      if (under(g, dialog)) textLast = at;
+    }
+    ASSERT_GE(popupLast, 0);
+    EXPECT_LT(popupLast, dimAt) << "the popup's " << lastPart << " draws over the tutorial's dimmer";
+    EXPECT_LT(dimAt, textLast) << "the dialog draws over the dimmer";
+    if (!lifted) return;
+    EXPECT_GT(liftedFirst, textLast) << "the lifted " << lifted->name << " draws over the tutorial";
+    EXPECT_FALSE(engine::EventSystem::ScreenRectOf(dialog).Overlaps(engine::EventSystem::ScreenRectOf(lifted)))
+        << "the dialog leaves " << lifted->name << " in sight";
+  }
   void ClearTutorials() {
     for (auto* root : world().FindObjectsOfType<TutorialRoot>(true)) world().DestroyImmediate(root->gameObject());
     world().SetTimeScale(1);
@@ -411,44 +449,14 @@ TEST_F(FirstRun, TheTutorialsLeadANewPlayerFromTheHubToTheFirstServedOrder) {
   ExpectDialog("tut_10000000_play");
   ExpectPointsAt("BtnPlay", panel->GoBtnPlay.Get());
   ExpectArrowDrawn("BtnPlay");
+  // As drawn: the whole panel, then the tutorial's dimmer, then its dialog, then the lifted
+  // Play (the tutorial lies in the hub's camera canvas, the panel on the screen).
+  ExpectPanelUnderTheDimmer(panel->gameObject(), "Dim", panel->GoBtnPlay.Get());
   {
-    // As drawn: the whole panel, then the tutorial's dimmer, then its dialog, then the lifted
-    // Play (the tutorial lies in the hub's camera canvas, the panel on the screen).
-    engine::GameObject* dialog = nullptr;
-    for (auto* v : world().FindObjectsOfType<TutorialDialogView>())
-      if (v->dialogPanel && v->dialogPanel->ActiveInHierarchy() && !v->Hiding()) dialog = v->dialogPanel.Get();
-    ASSERT_NE(dialog, nullptr);
-    engine::GameObject* dim = CurrentStep()->Find("Dim");
-    ASSERT_TRUE(dim && dim->ActiveInHierarchy());
-    auto under = [](engine::GameObject* g, engine::GameObject* top) {
-      for (; g; g = g->Parent())
-        if (g == top) return true;
-      return false;
-    };
-    const auto items = engine::BuildDrawList(world());
-    int panelLast = -1, dimAt = -1, textLast = -1, playFirst = -1;
-    std::string lastPanelPart;
-    for (size_t i = 0; i < items.size(); ++i) {
-      engine::GameObject* g = items[i].object;
-      const int at = static_cast<int>(i);
-      if (under(g, panel->GoBtnPlay.Get())) {
-        if (playFirst < 0) playFirst = at;
-      } else if (under(g, panel->gameObject())) {
-        panelLast = at;
-        lastPanelPart = g->name;
-      }
-      if (g == dim) dimAt = at;
-      if (under(g, dialog)) textLast = at;
-    }
-    ASSERT_GE(panelLast, 0);
-    EXPECT_LT(panelLast, dimAt) << "the panel's " << lastPanelPart << " draws over the tutorial's dimmer";
-    EXPECT_LT(dimAt, textLast) << "the dialog draws over the dimmer";
-    EXPECT_GT(playFirst, textLast) << "the lifted Play draws over the tutorial";
     // A tap on the panel beside Play meets the tutorial, not the panel.
     const engine::Rect r = engine::EventSystem::ScreenRectOf(panel->GoBtnPlay.Get());
     engine::GameObject* beside = Events().Raycast(engine::Vec2{r.x - 40, r.y + r.height / 2});
     EXPECT_TRUE(beside && beside->GetComponentInParent<TutorialRoot>()) << (beside ? beside->name : "nothing");
-    EXPECT_FALSE(engine::EventSystem::ScreenRectOf(dialog).Overlaps(r)) << "the dialog leaves Play in sight";
   }
   // The player's tap reaches the panel's own Play, above the tutorial.
   const engine::Vec2 at = engine::EventSystem::ScreenPointOf(panel->GoBtnPlay.Get());
@@ -791,6 +799,7 @@ TEST_F(FirstRun, TheLevelFollowUpsOpenTheLevelPanelAndItsLevelUp) {
     ASSERT_NE(panel, nullptr);
     EXPECT_LT(LayerOf(panel), TutorialTemplates::kSortingOrder);
     ExpectPointsAt("BtnLevelUp", panel->goLevelUpNoAds.Get());
+    ExpectPanelUnderTheDimmer(panel->gameObject(), "TapToContinue", nullptr);
     const int arrivalsBefore = arrivals.count;
     TapStepButton("BtnLevelUp");
     WaitForArrival(arrivalsBefore + 1);
