@@ -1,13 +1,19 @@
 // The tutorial steps and markers that act on the real merge board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/StateMachine.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
+#include "engine/Localization.h"
+#include "shell/tutorial/TutorialDialogs.h"
 #include "shell/tutorial/TutorialListeners.h"
 #include "shell/tutorial/TutorialParts.h"
 #include "shell/tutorial/TutorialPointers.h"
@@ -497,6 +503,69 @@ TEST_F(BoardTutorials, TheOrderInformationEndsAtTheTaskListButton) {
   TapPart("BtnTask");
   hw.Advance(1);
   EXPECT_NE(world().FindObjectOfType<TaskPanelController>(), nullptr) << "the order list opened";
+  EXPECT_EQ(world().FindObjectOfType<TutorialRoot>(), nullptr);
+  EXPECT_EQ(world().timeScale(), 1);
+}
+
+// A full board where nothing merges: the storage-box tutorial. The player drags the butter into
+// the box, then the tutorial's spot over the box opens it.
+class FullBoardNoMerge : public BoardTutorials {
+ protected:
+  void Prepare() override {
+    records.clear();
+    // Plain items of distinct ids on all cells but the last; the butter among them.
+    std::vector<std::string> ids{"1_1_2"};
+    std::ifstream in(std::string(PLUMVALE_DATA_DIR) + "/Item_Data.json");
+    for (const auto& row : nlohmann::json::parse(in, nullptr, false))
+      if (row.value("ItemType", 0) == 1 && row.value("BoardConfig", -1) <= 0 &&
+          std::find(ids.begin(), ids.end(), row.value("ID", "")) == ids.end())
+        ids.push_back(row.value("ID", ""));
+    ASSERT_GE(ids.size(), static_cast<size_t>(BoardController::kCellCount));
+    for (int i = 0; i + 1 < BoardController::kCellCount; ++i) {
+      last = ids[static_cast<size_t>(i + 1)];
+      records.push_back(Rec{ids[static_cast<size_t>(i)].c_str(), i / 7, i % 7});
+    }
+    names = ids;
+    TutorialBoard::Prepare();
+    for (const char* done : {"3_1_3", "11100000"}) g->Tutorials.push_back(done);
+  }
+  std::vector<std::string> names;  // keeps the records' ids alive
+  std::string last;                // the id that fills the last cell
+};
+
+TEST_F(FullBoardNoMerge, TheStorageBoxTutorialTakesTheButterInThenOpensTheBox) {
+  TutorialTemplates::Register(world().GetCatalogue());
+  IHolder* free = Cell(8, 6);
+  ASSERT_TRUE(free->IsEmptyHolder());
+  board->SpawnItemController(last, free, free->GetPosition(), ITEM_STATUS::NONE);
+  ASSERT_TRUE(WaitForStep("Full"));
+  EXPECT_TRUE(dc->IsDoneTutorial("20000000"));
+  EXPECT_FALSE(inventory->CanClick) << "the box waits for the drop";
+  hw.Advance(0.5);
+  TapPart("TapToContinue");
+  ASSERT_TRUE(WaitForStep("Drop"));
+  hw.Advance(0.5);
+  std::vector<std::string> said;
+  for (auto* v : world().FindObjectsOfType<TutorialDialogView>())
+    if (v->dialogPanel && v->dialogPanel->ActiveInHierarchy() && !v->Hiding()) said.push_back(v->dialog->text);
+  EXPECT_EQ(said, std::vector<std::string>{engine::Localization::Text("tut_20000000_drop")}) << "the drop step says what it wants";
+  IHolder* butter = nullptr;
+  for (int i = 0; i < BoardController::kCellCount && !butter; ++i)
+    if (auto rec = RecordAt(i / 7, i % 7); rec && rec->ID == "1_1_2") butter = Cell(i / 7, i % 7);
+  ASSERT_NE(butter, nullptr);
+  const Point at = butter->GetPoint();
+  DragToInventory(at.X, at.Y);
+  ASSERT_TRUE(WaitForStep("Done"));
+  ASSERT_EQ(g->IIDInInventory.size(), 1u);
+  EXPECT_EQ(g->IIDInInventory[0]->ID, "1_1_2");
+  EXPECT_TRUE(inventory->CanClick);
+  hw.Advance(1.5);
+  ExpectOver("BtnInventory", Button());
+  ASSERT_TRUE(Panel() == nullptr || !Panel()->gameObject()->ActiveInHierarchy());
+  TapPart("BtnInventory");
+  hw.Advance(1);
+  ASSERT_NE(Panel(), nullptr);
+  EXPECT_TRUE(Panel()->gameObject()->ActiveInHierarchy()) << "the storage box opened";
   EXPECT_EQ(world().FindObjectOfType<TutorialRoot>(), nullptr);
   EXPECT_EQ(world().timeScale(), 1);
 }
