@@ -743,9 +743,36 @@ void ShopTut(GameObject& go) {
   End(t);
 }
 
+// The event's own item waits at the head of the reward queue: one tap takes it out, one tap on
+// the marker then collects it (no queue widget or no item: the steps go on).
+void CollectItemSteps(Tut& t) {
+  {
+    GameObject* s = Step(t, "QueueEventItem");
+    Say(s, "tut_event_collect_queue", {.pause = true, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
+    auto* q = s->AddComponent<QueueItemTutorial>();
+    QueueSpot(s, Call(q, &QueueItemTutorial::OnClickQueueItem2));
+  }
+  GameObject* c = Step(t, "CollectItem");
+  auto* cg = Say(c, "tut_event_collect_item", {.pause = true, .delayPause = 0.6f, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
+  auto* tap = c->AddComponent<EventTapHereTutorial>();
+  tap->ItemID = "2001_4_1";
+  engine::Ref<EventTapHereTutorial> ref(tap);
+  engine::Ref<GreetingTutorialState> st(cg);
+  GameObject* item = Hotspot(c, "TapItem", {84, 84}, [ref, st] {
+    if (auto* p = ref.Get()) {
+      p->OnClickOnItem();
+      p->ResetIgnoreLoopTutorial();
+    }
+    if (auto* x = st.Get()) x->OnClickChangeState();
+  });
+  Hand(item)->SetActive(true);
+  tap->tfResetPosition = {item};
+}
+
 template <class Marker>
 void EventTut(GameObject& go, const std::string& key, bool collectItem = false) {
   Tut t = MakeRoot(go);
+  if (collectItem) CollectItemSteps(t);
   GameObject* s = Step(t, "Event");
   auto* g = Say(s, key, {.pause = true, .dialog = TutorialTemplates::kBottomDialog, .tapAnywhere = false});
   auto* m = s->AddComponent<Marker>();
@@ -758,24 +785,6 @@ void EventTut(GameObject& go, const std::string& key, bool collectItem = false) 
       if (auto* st = step.Get()) st->OnClickChangeState();
   });
   dim->SetAsFirstSibling();
-  if (collectItem) {
-    // The event's own item on the board: one tap on the marker collects it (no item: the step ends).
-    GameObject* c = Step(t, "CollectItem");
-    auto* cg = Say(c, "tut_event_collect_item", {.pause = true, .delayPause = 0.6f, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
-    auto* tap = c->AddComponent<EventTapHereTutorial>();
-    tap->ItemID = "2001_4_1";
-    engine::Ref<EventTapHereTutorial> ref(tap);
-    engine::Ref<GreetingTutorialState> st(cg);
-    GameObject* item = Hotspot(c, "TapItem", {84, 84}, [ref, st] {
-      if (auto* p = ref.Get()) {
-        p->OnClickOnItem();
-        p->ResetIgnoreLoopTutorial();
-      }
-      if (auto* x = st.Get()) x->OnClickChangeState();
-    });
-    Hand(item)->SetActive(true);
-    tap->tfResetPosition = {item};
-  }
   End(t);
 }
 

@@ -21,6 +21,8 @@
 #include "shell/tutorial/TutorialTemplates.h"
 #include "board/InfoDetailController.h"
 #include "board/ListItemInfoPanelController.h"
+#include "liveops/EventCollectPanelController.h"
+#include "liveops/LiveopsTemplates.h"
 #include "progression/TaskPanelController.h"
 #include "shell/UIController.h"
 #include "tests/board/MergeSceneFixture.h"
@@ -566,6 +568,49 @@ TEST_F(FullBoardNoMerge, TheStorageBoxTutorialTakesTheButterInThenOpensTheBox) {
   hw.Advance(1);
   ASSERT_NE(Panel(), nullptr);
   EXPECT_TRUE(Panel()->gameObject()->ActiveInHierarchy()) << "the storage box opened";
+  EXPECT_EQ(world().FindObjectOfType<TutorialRoot>(), nullptr);
+  EXPECT_EQ(world().timeScale(), 1);
+}
+
+// A collect event on the second level: its introduction puts the event's item at the head of
+// the queue; the tutorial takes it out, points at it on the board (the configured item stands
+// for the running event's own), collects it with one tap, then opens the event.
+class CollectEventIntro : public BoardTutorials {
+ protected:
+  void Prepare() override {
+    BoardTutorials::Prepare();
+    g->Level = 2;
+    for (const char* done : {"3_1_3", "11100000"}) g->Tutorials.push_back(done);
+  }
+};
+
+TEST_F(CollectEventIntro, TheTapStepCollectsTheEventsOwnItemTakenFromTheQueue) {
+  TutorialTemplates::Register(world().GetCatalogue());
+  LiveopsTemplates::Register(world().GetCatalogue());
+  liveops->IsInCollectEvent = true;
+  liveops->CollectItem = "2003_4_1";
+  MessageManager::Instance()->SendMessage(Message(PimMessageType::OnLoadingCompleted));
+  ASSERT_TRUE(WaitForStep("QueueEventItem"));
+  ASSERT_FALSE(g->ListItemInQueue.empty());
+  EXPECT_EQ(g->ListItemInQueue.front()->ID, "2003_4_1");
+  ASSERT_NE(Widget(), nullptr);
+  hw.Advance(0.5);
+  TapPart("TapQueue");
+  ASSERT_TRUE(WaitForStep("CollectItem"));
+  hw.Advance(1.5);
+  IItem* token = board->GetItemControllerByItemID("2003_4_1", ITEM_STATUS::NONE);
+  ASSERT_NE(token, nullptr) << "the event's item is on the board";
+  ExpectOver("TapItem", token->GetTransform());
+  const int points = g->LiveopsData.CollectPoint;
+  TapPart("TapItem");
+  hw.Advance(1.5);
+  EXPECT_EQ(board->GetItemControllerByItemID("2003_4_1", ITEM_STATUS::NONE), nullptr) << "one tap used it";
+  EXPECT_GT(g->LiveopsData.CollectPoint, points) << "the event counted it";
+  ASSERT_TRUE(WaitForStep("Event"));
+  hw.Advance(0.5);
+  TapPart("TapEvent");
+  hw.Advance(1);
+  EXPECT_NE(world().FindObjectOfType<EventCollectPanelController>(), nullptr) << "the event opened";
   EXPECT_EQ(world().FindObjectOfType<TutorialRoot>(), nullptr);
   EXPECT_EQ(world().timeScale(), 1);
 }
