@@ -811,3 +811,48 @@ TEST_F(FirstRun, TheLevelFollowUpsOpenTheLevelPanelAndItsLevelUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// The second room opens with the story of furniture 109's skin panel; read through, its room
+// step brings the camera to the piece whose order waits (its order bubble).
+TEST_F(FirstRun, TheSecondRoomsStoryEndsOnTheWaitingOrder) {
+  WaitForArrival(1);
+  RaiseLevelsTo(10);
+  auto* dc = DataController::Instance();
+  ASSERT_EQ(dc->Level(), 10);
+  // Closing the new piece's look panel started the story.
+  ASSERT_TRUE(WaitForStep("Story"));
+  EXPECT_TRUE(dc->IsDoneTutorial("Story_OpenRes2"));
+  // The player looked elsewhere while reading.
+  auto* focus = world().FindObjectOfType<CameraFurnitureFocus>();
+  ASSERT_NE(focus, nullptr);
+  DecorationItem* waiting = nullptr;
+  for (auto* d : world().FindObjectsOfType<DecorationItem>())
+    if (d->taskBubble && d->taskBubble->gameObject()->ActiveInHierarchy()) waiting = d;
+  ASSERT_NE(waiting, nullptr) << "a piece shows the current order";
+  const engine::Vec3 order = focus->Confined(waiting->taskBubble->gameObject()->WorldPosition());
+  engine::Vec3 away = focus->Confined(order + engine::Vec3{30, 30, 0});
+  if ((away - order).Length() < 1) away = focus->Confined(order - engine::Vec3{30, 30, 0});
+  ASSERT_GT((away - order).Length(), 1);
+  focus->FocusImmediately(away);
+  hw.Step(2);
+  ExpectCameraOn(away);
+  // A tap completes the reveal, if it is still on; the next one turns the page.
+  for (int i = 0; i < 2 && StepName() == "Story"; ++i) {
+    TapStepButton("Page");
+    hw.Advance(0.3);
+  }
+  ASSERT_TRUE(WaitForStep("Room"));
+  hw.Advance(1.5);
+  ExpectDialog("tut_story_open_res2_room");
+  ExpectCameraOn(order);
+  EXPECT_EQ(world().timeScale(), 1);
+  hw.Advance(3);
+  EXPECT_EQ(StepName(), "Room") << "the room step waits for the player's tap";
+  TapStepButton("TapToContinue");
+  hw.Advance(1);
+  EXPECT_EQ(world().FindObjectOfType<TutorialRoot>(), nullptr);
+}
+
+}  // namespace
