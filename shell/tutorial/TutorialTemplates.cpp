@@ -807,7 +807,15 @@ void DoubleBubble(GameObject& go) {
     auto* g = Say(s, "tut_bubble_open", {.pause = true, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
     auto* b = s->AddComponent<BreakDoubleBubbleTutorial>();
     b->ItemID = "209_4_1";
-    GameObject* btn = Btn(s, "BtnOpen", {180, 64}, {95, -330}, "tut_btn_open", Call(b, &BreakDoubleBubbleTutorial::OnBtnUnlockBubleClick));
+    // The item panel's break-bubble tap marks its own flag and unlocks once; the bubble
+    // tutorial then finishes as its unlock button would.
+    auto* info = s->AddComponent<ItemInformationTutorial>();
+    engine::Ref<ItemInformationTutorial> infoRef(info);
+    engine::Ref<BreakDoubleBubbleTutorial> bubble(b);
+    GameObject* btn = Btn(s, "BtnOpen", {180, 64}, {95, -330}, "tut_btn_open", [infoRef, bubble] {
+      if (auto* i = infoRef.Get()) i->OnClickBreakBubble();
+      if (auto* p = bubble.Get()) p->AfterUnlock();
+    });
     btn->SetActive(false);
     g->childs.emplace_back(btn);
   }

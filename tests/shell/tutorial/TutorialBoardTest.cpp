@@ -26,6 +26,7 @@
 #include "progression/TaskPanelController.h"
 #include "shell/UIController.h"
 #include "tests/board/MergeSceneFixture.h"
+#include "tests/support/AnalyticsLog.h"
 
 using engine::GameObject;
 
@@ -292,6 +293,50 @@ TEST_F(Bubbles, OnlyOneDoubleBubbleTutorialRunsAtATime) {
   hw.Step(2);
   EXPECT_EQ(world().FindObjectsOfType<TutorialRoot>().size(), 1u);
   EXPECT_TRUE(BreakDoubleBubbleTutorial::AnyRunning());
+}
+
+// The double-bubble tutorial played through its spots: the bubble is selected, then its
+// Open breaks it once, free, and marks both the bubble tutorial and the item panel's flag.
+TEST_F(Bubbles, TheDoubleBubbleTutorialBreaksTheBubbleOnceAndMarksBothFlags) {
+  TutorialTemplates::Register(world().GetCatalogue());
+  auto bubble = std::make_shared<IngameItemData>("209_4_1", Point(3, 3));
+  bubble->ITEM_STATUS = ITEM_STATUS::DOUBLE_BUBBLE;
+  bubble->BubbleTimeStamp = timer->GetUnixTimeStampNow(false);  // just spawned
+  board->SpawnItemController(bubble, Cell(3, 3), Cell(3, 3)->GetPosition());
+  auto* r = world().FindObjectOfType<TutorialRoot>();
+  ASSERT_NE(r, nullptr);
+  engine::Ref<engine::StateMachine> m(r->gameObject()->GetComponentInChildren<engine::StateMachine>());
+  auto step = [&]() -> std::string { return m && m->CurrentState() ? m->CurrentState()->name : "none"; };
+  auto waitFor = [&](const std::string& name) {
+    for (int i = 0; i < 40 && step() != name; ++i) hw.Advance(0.1);
+    return step() == name;
+  };
+  auto tap = [&](const std::string& name) {
+    GameObject* part = m && m->CurrentState() ? m->CurrentState()->Find(name) : nullptr;
+    ASSERT_TRUE(part && part->ActiveInHierarchy()) << name;
+    events().Click(PointOf(part));
+    hw.Step(1);
+  };
+  ASSERT_TRUE(waitFor("Select"));
+  hw.Advance(1);
+  const int gems = dc->Gem();
+  tap("TapBubble");
+  ASSERT_TRUE(waitFor("Open")) << step();
+  hw.Advance(0.5);
+  EXPECT_FALSE(dc->IsDoneTutorial("16100000"));
+  tap("BtnOpen");
+  hw.Advance(1.5);
+  auto rec = RecordAt(3, 3);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->ITEM_STATUS, ITEM_STATUS::NONE) << "the bubble broke";
+  EXPECT_EQ(dc->Gem(), gems) << "the first bubble is free";
+  int breaks = 0;
+  for (auto& e : AnalyticsEventsNamed("spend_virtual_currency")) breaks += e["params"]["item_name"] == "gem_spend_bubble_break";
+  EXPECT_EQ(breaks, 1) << "one unlock";
+  EXPECT_TRUE(dc->IsDoneTutorial("16100000"));
+  EXPECT_TRUE(dc->IsDoneTutorial("tutorialDoubBubble"));
+  EXPECT_EQ(world().FindObjectOfType<TutorialRoot>(), nullptr);
+  EXPECT_EQ(world().timeScale(), 1);
 }
 
 TEST_F(Bubbles, ADoubleBubbleTutorialWithoutItsBubbleRemovesItself) {
