@@ -212,6 +212,9 @@ class FirstRun : public HeadlessTest {
     const bool below = a.y + a.height / 2 < t.y;
     EXPECT_TRUE(below || a.y > t.y + t.height / 2) << spotName << "'s arrow sits on its spot";
     EXPECT_EQ(arrow->localRotation, below ? 180.f : 0.f) << spotName << "'s arrow points at its spot";
+    for (auto* v : world().FindObjectsOfType<TutorialDialogView>())
+      if (v->dialogPanel && v->dialogPanel->ActiveInHierarchy() && !v->Hiding())
+        EXPECT_FALSE(engine::EventSystem::ScreenRectOf(v->dialogPanel.Get()).Overlaps(a)) << "a dialog covers " << spotName << "'s arrow";
     auto pixels = [&] {
       SDL_Surface* surf = engine::Renderer::RenderToSurface(world(), engine::Screen::Width(), engine::Screen::Height());
       std::vector<Uint32> out;
