@@ -21,6 +21,9 @@ class Canvas : public Component {
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;
   bool overrideSorting = false;
+  // A nested canvas with overrideSorting that sorts among the overlay canvases (by its
+  // sortingOrder) while keeping the place the canvas above it gives it.
+  bool sortWithOverlays = false;
   std::string sortingLayerName = "Default";
   Ref<Camera> worldCamera;  // for camera canvases (none: the main camera)
   float planeDistance = 100;

@@ -331,7 +331,7 @@ struct Builder {
       bool root = !ctx.batch;
       if (root || canvas->overrideSorting) {
         bool overlay = root ? canvas->renderMode == RenderMode::ScreenSpaceOverlay || !canvas->RenderCamera()
-                            : ctx.overlay;
+                            : ctx.overlay || canvas->sortWithOverlays;
         ctx.batch = NewBatch(overlay, canvas->sortingOrder, places[index].pos);
         ctx.overlay = overlay;
         if (root) ctx.camera = overlay ? nullptr : canvas->RenderCamera();

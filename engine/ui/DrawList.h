@@ -31,7 +31,8 @@ struct DrawItem {
 
 // The object tree in drawing order: the world group (sprites and camera canvases by sorting
 // order, then tree order), then the overlay canvases by sorting order. Nested canvases with
-// override sorting are sorted as their own canvases; others draw in their parent's.
+// override sorting are sorted as their own canvases (among the overlay canvases when they set
+// sortWithOverlays); others draw in their parent's.
 // With `raycastOnly`, only what can take the pointer: graphics that are raycast targets under
 // blocking groups, and sprites (whose colliders are hit in drawing order).
 // With `at` as well, of the graphics only those under that screen point (inside their clip).

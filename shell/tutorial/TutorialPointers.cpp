@@ -154,6 +154,10 @@ void BreakDoubleBubbleTutorial::OnSelectBubleClick() {
 
 void BreakDoubleBubbleTutorial::OnBtnUnlockBubleClick() {
   if (InfoDetailController* panel = InfoPanel(); panel && it) panel->OnBtnUnlockClick();
+  AfterUnlock();
+}
+
+void BreakDoubleBubbleTutorial::AfterUnlock() {
   FinishTutorialStep(gameObject());
   GiveTutorialScreenBack();
   if (auto* dc = TryInstance<DataController>()) dc->AddDoneTutorial("tutorialDoubBubble");

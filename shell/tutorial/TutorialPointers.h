@@ -48,6 +48,9 @@ class BreakDoubleBubbleTutorial : public engine::Component {
   void Start() override;
   void OnSelectBubleClick();
   void OnBtnUnlockBubleClick();
+  // What follows the unlock: the step finishes, the screen goes back, the tutorial is marked
+  // (for a button whose own action unlocked the bubble).
+  void AfterUnlock();
 
   // True while a double-bubble tutorial is in the scene.
   static bool AnyRunning();

@@ -11,6 +11,7 @@
 #include "engine/ui/Screen.h"
 #include "foundation/MessageManager.h"
 #include "shell/tutorial/TutorialDialogs.h"
+#include "shell/tutorial/TutorialPointers.h"
 #include "shell/VertexRevealAnimation.h"
 
 // ---------------------------------------------------------------- root
@@ -72,6 +73,12 @@ void TutorialRoot::KeepDialogsClear() {
     engine::Rect r = engine::EventSystem::ScreenRectOf(go);
     if (r.width <= 0 || r.height <= 0 || r.width * r.height > screen.x * screen.y / 4) continue;
     targets.push_back(r);
+  }
+  // A spot's arrow is part of what the step points with.
+  for (ArrowController* a : root->GetComponentsInChildren<ArrowController>()) {
+    if (!Shown(a->gameObject()) || isView(a->gameObject())) continue;
+    engine::Rect r = engine::EventSystem::ScreenRectOf(a->gameObject());
+    if (r.width > 0 && r.height > 0) targets.push_back(r);
   }
   if (targets.empty()) return;
   for (TutorialDialogView* view : views) {

@@ -17,6 +17,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "board/GamePlayController.h"
 #include "board/GamePlayState.h"
 #include "board/InfoDetailController.h"
@@ -33,6 +34,7 @@
 #include "shell/TopBarController.h"
 #include "shell/UIController.h"
 #include "shell/VertexRevealAnimation.h"
+#include "foundation/MessageManager.h"
 #include "foundation/TryInstance.h"
 #include "shell/tutorial/TutorialDialogs.h"
 #include "shell/tutorial/TutorialForwarders.h"
@@ -246,12 +248,43 @@ GameObject* Frame(GameObject* parent) {
   return go;
 }
 
-GameObject* Arrow(GameObject* parent, Vec2 at) {
-  GameObject* holder = Box(parent, "Arrow", {48, 48}, at);
+// Keeps a spot's arrow on screen: over the spot pointing down, or, where the spot lies at the
+// top of the screen, under it pointing up.
+class ArrowOnScreen : public engine::Component {
+ public:
+  float gap = 0;  // from the spot's edge to the arrow's centre, in the spot's units
+
+  void OnEnable() override { Place(); }
+  void LateUpdate() override { Place(); }
+
+ private:
+  void Place() {
+    GameObject* spot = gameObject()->Parent();
+    auto* rt = gameObject()->GetComponent<engine::RectTransform>();
+    auto* spotRt = spot ? spot->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rt || !spotRt || spotRt->sizeDelta.y <= 0) return;
+    const engine::Rect r = engine::EventSystem::ScreenRectOf(spot);
+    const float perUnit = r.height / spotRt->sizeDelta.y;
+    // The arrow's top as it bobs: half its height and the bob's reach above its centre.
+    const float reach = rt->sizeDelta.y / 2 + kBob;
+    const bool below = r.yMax() + (gap + reach) * perUnit > static_cast<float>(engine::Screen::Height());
+    const float y = (spotRt->sizeDelta.y / 2 + gap) * (below ? -1 : 1);
+    if (rt->anchoredPosition().y != y) rt->SetAnchoredPosition({0, y});
+    gameObject()->localRotation = below ? 180.f : 0.f;
+  }
+
+ public:
+  static constexpr float kBob = 18;
+};
+
+// A bobbing arrow `gap` units over a spot of `size`.
+GameObject* Arrow(GameObject* parent, Vec2 size, float gap = 40) {
+  GameObject* holder = Box(parent, "Arrow", {48, 48}, {0, size.y / 2 + gap});
   auto* arrow = holder->AddComponent<ArrowController>();
-  arrow->targetY = 18;
+  arrow->targetY = ArrowOnScreen::kBob;
   arrow->duration = 0.6f;
   Img(Box(holder, "Tip", {48, 48}, {0, 0}), "arrow_tutorial");
+  holder->AddComponent<ArrowOnScreen>()->gap = gap;
   return holder;
 }
 
@@ -340,7 +373,9 @@ GameObject* Over(GameObject* step, GameObject* part, Finder find, bool hideWitho
 }
 
 // Lays a popup under the tutorial's layer while its step is on, so the step's dimmer, dialog
-// and tap spots show over it; what the popup lifts for the tutorial stays above.
+// and tap spots show over it; what the popup lifts for the tutorial stays above. A tutorial
+// cloned into a camera canvas sorts among the screen's popups meanwhile, or every popup would
+// cover it.
 class PanelUnderTutorial : public engine::Component {
  public:
   Finder find;  // an object of the popup
@@ -361,6 +396,13 @@ class PanelUnderTutorial : public engine::Component {
     canvas_ = root;
     kept_ = root->sortingOrder;
     root->sortingOrder = TutorialTemplates::kSortingOrder - 1;
+    if (!root->RenderCamera())
+      if (auto* tut = gameObject()->GetComponentInParent<TutorialRoot>())
+        if (auto* own = tut->gameObject()->GetComponent<engine::Canvas>();
+            own && own->rootCanvas() != own && own->rootCanvas()->RenderCamera() && !own->sortWithOverlays) {
+          own->sortWithOverlays = true;
+          raised_ = own;
+        }
     GetWorld().TouchTree();
   }
   void Restore() {
@@ -368,9 +410,15 @@ class PanelUnderTutorial : public engine::Component {
       c->sortingOrder = kept_;
       GetWorld().TouchTree();
     }
+    if (auto* own = raised_.Get()) {
+      own->sortWithOverlays = false;
+      GetWorld().TouchTree();
+    }
     canvas_ = nullptr;
+    raised_ = nullptr;
   }
   engine::Ref<engine::Canvas> canvas_;
+  engine::Ref<engine::Canvas> raised_;
   int kept_ = 0;
 };
 
@@ -413,6 +461,22 @@ GreetingTutorialState* Say(GameObject* step, const std::string& key, SayOpts o =
   return g;
 }
 
+// Says what a step that waits for the player wants done, each time the step comes on (the
+// time scale stays the step's own business).
+class StepDialog : public engine::Component {
+ public:
+  std::string key;
+  int dialogType = TutorialTemplates::kBottomDialog;
+
+  void OnEnable() override {
+    if (auto* bus = MessageManager::Instance())
+      bus->SendMessage(Message::Make(PimMessageType::TutorialDialog, dialogType, engine::Localization::Text(key),
+                                     std::string(kPortrait)));
+  }
+};
+
+void Tell(GameObject* step, const std::string& key) { step->AddComponent<StepDialog>()->key = key; }
+
 // The last step: every view hides and the tutorial removes itself.
 void End(Tut& t, const std::string& funnelKey = "", int funnelPriority = 0) {
   GameObject* step = Step(t, "End");
@@ -449,7 +513,7 @@ GameObject* SpotOver(GameObject* step, const std::string& name, Vec2 size, Finde
   GameObject* spot = Box(step, name, size, {0, 0});
   Img(spot, "", {1, 0.92f, 0.45f, 0.3f}, true);
   Bind(spot, std::move(fn));
-  Arrow(spot, {0, size.y / 2 + 40});
+  Arrow(spot, size);
   return Over(step, spot, std::move(find), hideWithout);
 }
 
@@ -480,6 +544,7 @@ void First313(GameObject& go) {
     auto* m = s->AddComponent<MergeEventListenerTutorial>();
     m->itemId = "101_1_1";
     m->handTutorial = Hand(s);
+    Tell(s, "tut_3_1_3_merge_wheat");
     Funnel(s, 7, "lv1_merge1");
   }
   Say(Step(t, "MergeAgainSay"), "tut_3_1_3_merge_again", {.delayPause = 0.8f});
@@ -488,6 +553,7 @@ void First313(GameObject& go) {
     auto* m = s->AddComponent<MergeEventListenerTutorial>();
     m->itemId = "101_1_2";
     m->handTutorial = Hand(s);
+    Tell(s, "tut_3_1_3_merge_flour");
     Funnel(s, 8, "lv1_merge2");
   }
   Say(Step(t, "ProducerSay"), "tut_3_1_3_producer", {.delayPause = 0.8f});
@@ -499,6 +565,7 @@ void First313(GameObject& go) {
     p->numberRequired = 2;
     p->focusFrame = Frame(s);
     p->iteractBtn = Hotspot(s, "TapProducer", {84, 84}, Call(p, &MergeSpawnEventListener::OnClickItem));
+    Tell(s, "tut_3_1_3_tap_mill");
     Funnel(s, 9, "lv1_producer");
   }
   {
@@ -606,6 +673,7 @@ void Queue11100000(GameObject& go) {
     p->numberRequired = 2;
     p->focusFrame = Frame(s);
     p->iteractBtn = Hotspot(s, "TapProducer", {84, 84}, Call(p, &MergeSpawnEventListener::OnClickItem));
+    Tell(s, "tut_11100000_fridge_drops");
   }
   Say(Step(t, "MilkSay"), "tut_11100000_merge_milk", {.delayPause = 0.8f});
   {
@@ -613,6 +681,7 @@ void Queue11100000(GameObject& go) {
     auto* m = s->AddComponent<MergeEventListenerTutorial>();
     m->itemId = "1_1_1";
     m->handTutorial = Hand(s);
+    Tell(s, "tut_11100000_merge_milk_drag");
   }
   End(t, "lv2_itemqueue", 23);
 }
@@ -623,6 +692,7 @@ void Inventory20000000(GameObject& go) {
   {
     GameObject* s = Step(t, "Drop");
     s->AddComponent<DropInventoryTutorial>()->handTutorial = Hand(s);
+    Tell(s, "tut_20000000_drop");
   }
   {
     GameObject* s = Step(t, "Done");
@@ -673,9 +743,36 @@ void ShopTut(GameObject& go) {
   End(t);
 }
 
+// The event's own item waits at the head of the reward queue: one tap takes it out, one tap on
+// the marker then collects it (no queue widget or no item: the steps go on).
+void CollectItemSteps(Tut& t) {
+  {
+    GameObject* s = Step(t, "QueueEventItem");
+    Say(s, "tut_event_collect_queue", {.pause = true, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
+    auto* q = s->AddComponent<QueueItemTutorial>();
+    QueueSpot(s, Call(q, &QueueItemTutorial::OnClickQueueItem2));
+  }
+  GameObject* c = Step(t, "CollectItem");
+  auto* cg = Say(c, "tut_event_collect_item", {.pause = true, .delayPause = 0.6f, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
+  auto* tap = c->AddComponent<EventTapHereTutorial>();
+  tap->ItemID = "2001_4_1";
+  engine::Ref<EventTapHereTutorial> ref(tap);
+  engine::Ref<GreetingTutorialState> st(cg);
+  GameObject* item = Hotspot(c, "TapItem", {84, 84}, [ref, st] {
+    if (auto* p = ref.Get()) {
+      p->OnClickOnItem();
+      p->ResetIgnoreLoopTutorial();
+    }
+    if (auto* x = st.Get()) x->OnClickChangeState();
+  });
+  Hand(item)->SetActive(true);
+  tap->tfResetPosition = {item};
+}
+
 template <class Marker>
 void EventTut(GameObject& go, const std::string& key, bool collectItem = false) {
   Tut t = MakeRoot(go);
+  if (collectItem) CollectItemSteps(t);
   GameObject* s = Step(t, "Event");
   auto* g = Say(s, key, {.pause = true, .dialog = TutorialTemplates::kBottomDialog, .tapAnywhere = false});
   auto* m = s->AddComponent<Marker>();
@@ -688,24 +785,6 @@ void EventTut(GameObject& go, const std::string& key, bool collectItem = false) 
       if (auto* st = step.Get()) st->OnClickChangeState();
   });
   dim->SetAsFirstSibling();
-  if (collectItem) {
-    // The event's own item on the board: one tap on the marker collects it (no item: the step ends).
-    GameObject* c = Step(t, "CollectItem");
-    auto* cg = Say(c, "tut_event_collect_item", {.pause = true, .delayPause = 0.6f, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
-    auto* tap = c->AddComponent<EventTapHereTutorial>();
-    tap->ItemID = "2001_4_1";
-    engine::Ref<EventTapHereTutorial> ref(tap);
-    engine::Ref<GreetingTutorialState> st(cg);
-    GameObject* item = Hotspot(c, "TapItem", {84, 84}, [ref, st] {
-      if (auto* p = ref.Get()) {
-        p->OnClickOnItem();
-        p->ResetIgnoreLoopTutorial();
-      }
-      if (auto* x = st.Get()) x->OnClickChangeState();
-    });
-    Hand(item)->SetActive(true);
-    tap->tfResetPosition = {item};
-  }
   End(t);
 }
 
@@ -728,7 +807,15 @@ void DoubleBubble(GameObject& go) {
     auto* g = Say(s, "tut_bubble_open", {.pause = true, .dialog = TutorialTemplates::kTopDialog, .tapAnywhere = false});
     auto* b = s->AddComponent<BreakDoubleBubbleTutorial>();
     b->ItemID = "209_4_1";
-    GameObject* btn = Btn(s, "BtnOpen", {180, 64}, {95, -330}, "tut_btn_open", Call(b, &BreakDoubleBubbleTutorial::OnBtnUnlockBubleClick));
+    // The item panel's break-bubble tap marks its own flag and unlocks once; the bubble
+    // tutorial then finishes as its unlock button would.
+    auto* info = s->AddComponent<ItemInformationTutorial>();
+    engine::Ref<ItemInformationTutorial> infoRef(info);
+    engine::Ref<BreakDoubleBubbleTutorial> bubble(b);
+    GameObject* btn = Btn(s, "BtnOpen", {180, 64}, {95, -330}, "tut_btn_open", [infoRef, bubble] {
+      if (auto* i = infoRef.Get()) i->OnClickBreakBubble();
+      if (auto* p = bubble.Get()) p->AfterUnlock();
+    });
     btn->SetActive(false);
     g->childs.emplace_back(btn);
   }

@@ -1,4 +1,5 @@
 // A new player's first minutes, played through the tutorials' own buttons in the real scenes.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "platform/Analytics.h"
 #include "engine/Localization.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/Graphic.h"
 #include "progression/CharacterAI.h"
@@ -174,7 +176,7 @@ class FirstRun : public HeadlessTest {
     std::vector<std::string> shown;
     for (auto* v : world().FindObjectsOfType<TutorialDialogView>())
       if (v->dialogPanel && v->dialogPanel->ActiveInHierarchy() && !v->Hiding()) shown.push_back(v->dialog->text);
-    EXPECT_TRUE(Has(shown, engine::Localization::Text(key))) << key;
+    EXPECT_EQ(shown, std::vector<std::string>{engine::Localization::Text(key)}) << key;
   }
   // The current step's tap spot lies over `target`, and no shown dialog covers it.
   void ExpectPointsAt(const std::string& spotName, engine::GameObject* target) {
@@ -191,6 +193,81 @@ class FirstRun : public HeadlessTest {
         EXPECT_FALSE(engine::EventSystem::ScreenRectOf(v->dialogPanel.Get()).Overlaps(r)) << "a dialog covers " << spotName;
       }
     }
+  }
+  // The arrow of the current step's tap spot lies on screen, points at the spot and draws:
+  // the frame differs where it is when it is hidden.
+  void ExpectArrowDrawn(const std::string& spotName) {
+    engine::GameObject* spot = CurrentStep() ? CurrentStep()->Find(spotName) : nullptr;
+    ASSERT_NE(spot, nullptr) << spotName;
+    engine::GameObject* arrow = spot->Find("Arrow");
+    ASSERT_TRUE(arrow && arrow->ActiveInHierarchy()) << spotName;
+    const engine::Rect a = engine::EventSystem::ScreenRectOf(arrow), t = engine::EventSystem::ScreenRectOf(spot);
+    const float w = static_cast<float>(engine::Screen::Width()), h = static_cast<float>(engine::Screen::Height());
+    EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.xMax() <= w && a.yMax() <= h) << spotName << "'s arrow is off screen";
+    const bool below = a.y + a.height / 2 < t.y;
+    EXPECT_TRUE(below || a.y > t.y + t.height / 2) << spotName << "'s arrow sits on its spot";
+    EXPECT_EQ(arrow->localRotation, below ? 180.f : 0.f) << spotName << "'s arrow points at its spot";
+    for (auto* v : world().FindObjectsOfType<TutorialDialogView>())
+      if (v->dialogPanel && v->dialogPanel->ActiveInHierarchy() && !v->Hiding())
+        EXPECT_FALSE(engine::EventSystem::ScreenRectOf(v->dialogPanel.Get()).Overlaps(a)) << "a dialog covers " << spotName << "'s arrow";
+    auto pixels = [&] {
+      SDL_Surface* surf = engine::Renderer::RenderToSurface(world(), engine::Screen::Width(), engine::Screen::Height());
+      std::vector<Uint32> out;
+      if (!surf) return out;
+      SDL_LockSurface(surf);
+      for (int y = std::max(0, static_cast<int>(h - a.yMax())); y < std::min(surf->h, static_cast<int>(h - a.y)); ++y)
+        for (int x = std::max(0, static_cast<int>(a.x)); x < std::min(surf->w, static_cast<int>(a.xMax())); ++x)
+          out.push_back(reinterpret_cast<Uint32*>(static_cast<Uint8*>(surf->pixels) + y * surf->pitch)[x]);
+      SDL_UnlockSurface(surf);
+      SDL_FreeSurface(surf);
+      return out;
+    };
+    const auto shown = pixels();
+    arrow->Child(0)->SetActive(false);
+    const auto hidden = pixels();
+    arrow->Child(0)->SetActive(true);
+    ASSERT_FALSE(shown.empty());
+    size_t differ = 0;
+    for (size_t i = 0; i < shown.size() && i < hidden.size(); ++i) differ += shown[i] != hidden[i];
+    EXPECT_GT(differ, shown.size() / 10) << spotName << "'s arrow draws nothing";
+  }
+  // As drawn: every part of the popup (but what it lifts for the tutorial) under the step's
+  // dimmer, the shown dialog over the dimmer, the lifted part over the dialog; the dialog
+  // leaves the lifted part in sight.
+  void ExpectPanelUnderTheDimmer(engine::GameObject* popup, const std::string& dimName, engine::GameObject* lifted) {
+    engine::GameObject* dialog = nullptr;
+    for (auto* v : world().FindObjectsOfType<TutorialDialogView>())
+      if (v->dialogPanel && v->dialogPanel->ActiveInHierarchy() && !v->Hiding()) dialog = v->dialogPanel.Get();
+    ASSERT_NE(dialog, nullptr);
+    engine::GameObject* dim = CurrentStep()->Find(dimName);
+    ASSERT_TRUE(dim && dim->ActiveInHierarchy()) << dimName;
+    auto under = [](engine::GameObject* g, engine::GameObject* top) {
+      for (; top && g; g = g->Parent())
+        if (g == top) return true;
+      return false;
+    };
+    const auto items = engine::BuildDrawList(world());
+    int popupLast = -1, dimAt = -1, textLast = -1, liftedFirst = -1;
+    std::string lastPart;
+    for (size_t i = 0; i < items.size(); ++i) {
+      engine::GameObject* g = items[i].object;
+      const int at = static_cast<int>(i);
+      if (under(g, lifted)) {
+        if (liftedFirst < 0) liftedFirst = at;
+      } else if (under(g, popup)) {
+        popupLast = at;
+        lastPart = g->name + " of " + (g->Parent() ? g->Parent()->name : "");
+      }
+      if (g == dim) dimAt = at;
+      if (under(g, dialog)) textLast = at;
+    }
+    ASSERT_GE(popupLast, 0);
+    EXPECT_LT(popupLast, dimAt) << "the popup's " << lastPart << " draws over the tutorial's dimmer";
+    EXPECT_LT(dimAt, textLast) << "the dialog draws over the dimmer";
+    if (!lifted) return;
+    EXPECT_GT(liftedFirst, textLast) << "the lifted " << lifted->name << " draws over the tutorial";
+    EXPECT_FALSE(engine::EventSystem::ScreenRectOf(dialog).Overlaps(engine::EventSystem::ScreenRectOf(lifted)))
+        << "the dialog leaves " << lifted->name << " in sight";
   }
   void ClearTutorials() {
     for (auto* root : world().FindObjectsOfType<TutorialRoot>(true)) world().DestroyImmediate(root->gameObject());
@@ -352,6 +429,7 @@ TEST_F(FirstRun, TheTutorialsLeadANewPlayerFromTheHubToTheFirstServedOrder) {
   ASSERT_NE(bar, nullptr);
   engine::GameObject* levelBtn = bar->gameObject()->Find("BtnLevel");
   ExpectPointsAt("BtnLevel", levelBtn);
+  ExpectArrowDrawn("BtnLevel");
   TapStepButton("BtnLevel");
   hw.Advance(0.5);
   auto* panel = world().FindObjectOfType<PanelLevelController>();
@@ -368,20 +446,15 @@ TEST_F(FirstRun, TheTutorialsLeadANewPlayerFromTheHubToTheFirstServedOrder) {
   EXPECT_LT(LayerOf(panel), TutorialTemplates::kSortingOrder);
   ExpectDialog("tut_10000000_play");
   ExpectPointsAt("BtnPlay", panel->GoBtnPlay.Get());
+  ExpectArrowDrawn("BtnPlay");
+  // As drawn: the whole panel, then the tutorial's dimmer, then its dialog, then the lifted
+  // Play (the tutorial lies in the hub's camera canvas, the panel on the screen).
+  ExpectPanelUnderTheDimmer(panel->gameObject(), "Dim", panel->GoBtnPlay.Get());
   {
-    // As drawn: the lifted Play over the tutorial's dialog.
-    const auto items = engine::BuildDrawList(world());
-    auto drawnAt = [&](engine::GameObject* go) {
-      for (size_t i = 0; i < items.size(); ++i)
-        for (engine::GameObject* g = items[i].object; g; g = g->Parent())
-          if (g == go) return static_cast<int>(i);
-      return -1;
-    };
-    engine::GameObject* dialog = nullptr;
-    for (auto* v : world().FindObjectsOfType<TutorialDialogView>())
-      if (v->dialogPanel && v->dialogPanel->ActiveInHierarchy() && !v->Hiding()) dialog = v->dialogPanel.Get();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_GT(drawnAt(panel->GoBtnPlay.Get()), drawnAt(dialog)) << "the lifted Play draws over the tutorial";
+    // A tap on the panel beside Play meets the tutorial, not the panel.
+    const engine::Rect r = engine::EventSystem::ScreenRectOf(panel->GoBtnPlay.Get());
+    engine::GameObject* beside = Events().Raycast(engine::Vec2{r.x - 40, r.y + r.height / 2});
+    EXPECT_TRUE(beside && beside->GetComponentInParent<TutorialRoot>()) << (beside ? beside->name : "nothing");
   }
   // The player's tap reaches the panel's own Play, above the tutorial.
   const engine::Vec2 at = engine::EventSystem::ScreenPointOf(panel->GoBtnPlay.Get());
@@ -396,17 +469,21 @@ TEST_F(FirstRun, TheTutorialsLeadANewPlayerFromTheHubToTheFirstServedOrder) {
   // On the board: two merges shown by the hand, then the producer, then the order.
   ASSERT_TRUE(WaitForStep("Welcome"));
   TapStepButton("TapToContinue");
+  // Each step that waits for the player says what it wants, not what the step before said.
   ASSERT_TRUE(WaitForStep("MergeWheat"));
   EXPECT_EQ(world().timeScale(), 1);
+  ExpectDialog("tut_3_1_3_merge_wheat");
   MergeTheDemonstratedPair();
   ASSERT_TRUE(WaitForStep("MergeAgainSay"));
   TapStepButton("TapToContinue");
   ASSERT_TRUE(WaitForStep("MergeFlour"));
+  ExpectDialog("tut_3_1_3_merge_flour");
   MergeTheDemonstratedPair();
   ASSERT_TRUE(WaitForStep("ProducerSay"));
   TapStepButton("TapToContinue");
   ASSERT_TRUE(WaitForStep("TapMill"));
   hw.Step(2);
+  ExpectDialog("tut_3_1_3_tap_mill");
   int energy = dc->Energy();
   for (int i = 0; i < 8 && StepName() == "TapMill"; ++i) {
     TapStepButton("TapProducer");
@@ -514,6 +591,7 @@ TEST_F(FirstRun, TheSecondLevelOpensWithTheQueueTheFridgeAndItsMilk) {
   TapStepButton("TapToContinue");
   ASSERT_TRUE(WaitForStep("TapFridge"));
   hw.Step(2);
+  ExpectDialog("tut_11100000_fridge_drops");
   for (int i = 0; i < 10 && StepName() == "TapFridge"; ++i) {
     TapStepButton("TapProducer");
     hw.Advance(0.3);
@@ -521,6 +599,7 @@ TEST_F(FirstRun, TheSecondLevelOpensWithTheQueueTheFridgeAndItsMilk) {
   ASSERT_TRUE(WaitForStep("MilkSay"));
   TapStepButton("TapToContinue");
   ASSERT_TRUE(WaitForStep("MergeMilk"));
+  ExpectDialog("tut_11100000_merge_milk_drag");
   MergeTheDemonstratedPair();
   for (int i = 0; i < 30 && world().FindObjectOfType<TutorialRoot>(); ++i) {
     CloseRewardPopups();
@@ -718,6 +797,7 @@ TEST_F(FirstRun, TheLevelFollowUpsOpenTheLevelPanelAndItsLevelUp) {
     ASSERT_NE(panel, nullptr);
     EXPECT_LT(LayerOf(panel), TutorialTemplates::kSortingOrder);
     ExpectPointsAt("BtnLevelUp", panel->goLevelUpNoAds.Get());
+    ExpectPanelUnderTheDimmer(panel->gameObject(), "TapToContinue", nullptr);
     const int arrivalsBefore = arrivals.count;
     TapStepButton("BtnLevelUp");
     WaitForArrival(arrivalsBefore + 1);
@@ -726,6 +806,51 @@ TEST_F(FirstRun, TheLevelFollowUpsOpenTheLevelPanelAndItsLevelUp) {
     // (The arrival at level 6 may start the daily missions' own tutorial.)
     EXPECT_NE(StepName(), "LevelUp") << "the follow-up went with the hub it was in";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The second room opens with the story of furniture 109's skin panel; read through, its room
+// step brings the camera to the piece whose order waits (its order bubble).
+TEST_F(FirstRun, TheSecondRoomsStoryEndsOnTheWaitingOrder) {
+  WaitForArrival(1);
+  RaiseLevelsTo(10);
+  auto* dc = DataController::Instance();
+  ASSERT_EQ(dc->Level(), 10);
+  // Closing the new piece's look panel started the story.
+  ASSERT_TRUE(WaitForStep("Story"));
+  EXPECT_TRUE(dc->IsDoneTutorial("Story_OpenRes2"));
+  // The player looked elsewhere while reading.
+  auto* focus = world().FindObjectOfType<CameraFurnitureFocus>();
+  ASSERT_NE(focus, nullptr);
+  DecorationItem* waiting = nullptr;
+  for (auto* d : world().FindObjectsOfType<DecorationItem>())
+    if (d->taskBubble && d->taskBubble->gameObject()->ActiveInHierarchy()) waiting = d;
+  ASSERT_NE(waiting, nullptr) << "a piece shows the current order";
+  const engine::Vec3 order = focus->Confined(waiting->taskBubble->gameObject()->WorldPosition());
+  engine::Vec3 away = focus->Confined(order + engine::Vec3{30, 30, 0});
+  if ((away - order).Length() < 1) away = focus->Confined(order - engine::Vec3{30, 30, 0});
+  ASSERT_GT((away - order).Length(), 1);
+  focus->FocusImmediately(away);
+  hw.Step(2);
+  ExpectCameraOn(away);
+  // A tap completes the reveal, if it is still on; the next one turns the page.
+  for (int i = 0; i < 2 && StepName() == "Story"; ++i) {
+    TapStepButton("Page");
+    hw.Advance(0.3);
+  }
+  ASSERT_TRUE(WaitForStep("Room"));
+  hw.Advance(1.5);
+  ExpectDialog("tut_story_open_res2_room");
+  ExpectCameraOn(order);
+  EXPECT_EQ(world().timeScale(), 1);
+  hw.Advance(3);
+  EXPECT_EQ(StepName(), "Room") << "the room step waits for the player's tap";
+  TapStepButton("TapToContinue");
+  hw.Advance(1);
+  EXPECT_EQ(world().FindObjectOfType<TutorialRoot>(), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -201,4 +202,54 @@ TEST_F(EventSystemTest, SortingOrderDecidesWhatIsOnTop) {
   EXPECT_EQ(es().Raycast({270, 480}), cover);
   cover->GetComponent<Image>()->raycastTarget = false;
   EXPECT_EQ(es().Raycast({270, 480}), mid);
+}
+
+// A layer nested in a camera canvas sorts under every overlay canvas, whatever its order,
+// unless it asks to sort among them; either way it stays where its camera canvas puts it.
+TEST_F(EventSystemTest, ANestedLayerCanSortAmongTheOverlayCanvases) {
+  auto* camGo = world().CreateObject("Main Camera");
+  camGo->tag = "MainCamera";
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->orthographicSize = 4.8f;
+  auto* hub = world().CreateObject("Hub");
+  auto* hubCanvas = hub->AddComponent<Canvas>();
+  hubCanvas->renderMode = RenderMode::ScreenSpaceCamera;
+  hubCanvas->worldCamera = cam;
+  auto* layer = world().CreateObject("Layer", hub);
+  layer->AddComponent<RectTransform>()->Stretch();
+  auto* layerCanvas = layer->AddComponent<Canvas>();
+  layerCanvas->overrideSorting = true;
+  layerCanvas->sortingOrder = 210;
+  auto* dim = world().CreateObject("dim", layer);
+  dim->AddComponent<RectTransform>()->sizeDelta = {60, 60};
+  dim->AddComponent<Image>();
+  // A popup on screen (order 209) with a button lifted over the layer (order 220).
+  auto* popup = world().CreateObject("Popup");
+  popup->AddComponent<Canvas>()->sortingOrder = 209;
+  auto* back = world().CreateObject("back", popup);
+  back->AddComponent<RectTransform>()->sizeDelta = {200, 200};
+  back->AddComponent<Image>();
+  auto* lifted = world().CreateObject("lifted", popup);
+  lifted->AddComponent<RectTransform>()->sizeDelta = {20, 20};
+  lifted->AddComponent<Image>();
+  auto* lift = lifted->AddComponent<Canvas>();
+  lift->overrideSorting = true;
+  lift->sortingOrder = 220;
+  hw.Step();
+  struct Case {
+    bool sortWithOverlays;
+    Vec2 at;
+    GameObject* top;
+  };
+  for (const Case& c : {Case{false, {270, 480}, lifted}, Case{false, {290, 480}, back}, Case{false, {350, 480}, back},
+                        Case{true, {270, 480}, lifted}, Case{true, {290, 480}, dim}, Case{true, {350, 480}, back}}) {
+    SCOPED_TRACE(std::string(c.sortWithOverlays ? "with" : "under") + " the overlays at " + std::to_string(c.at.x));
+    layerCanvas->sortWithOverlays = c.sortWithOverlays;
+    world().TouchTree();
+    hw.Step();
+    EXPECT_EQ(es().Raycast(c.at), c.top);
+  }
+  const Rect r = EventSystem::ScreenRectOf(dim);
+  EXPECT_NEAR(r.x + r.width / 2, 270, 0.5) << "the layer keeps its place on screen";
+  EXPECT_NEAR(r.width, 60, 0.5);
 }

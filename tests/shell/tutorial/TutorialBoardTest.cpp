@@ -1,13 +1,19 @@
 // The tutorial steps and markers that act on the real merge board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/StateMachine.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
+#include "engine/Localization.h"
+#include "shell/tutorial/TutorialDialogs.h"
 #include "shell/tutorial/TutorialListeners.h"
 #include "shell/tutorial/TutorialParts.h"
 #include "shell/tutorial/TutorialPointers.h"
@@ -15,9 +21,12 @@
 #include "shell/tutorial/TutorialTemplates.h"
 #include "board/InfoDetailController.h"
 #include "board/ListItemInfoPanelController.h"
+#include "liveops/EventCollectPanelController.h"
+#include "liveops/LiveopsTemplates.h"
 #include "progression/TaskPanelController.h"
 #include "shell/UIController.h"
 #include "tests/board/MergeSceneFixture.h"
+#include "tests/support/AnalyticsLog.h"
 
 using engine::GameObject;
 
@@ -286,6 +295,50 @@ TEST_F(Bubbles, OnlyOneDoubleBubbleTutorialRunsAtATime) {
   EXPECT_TRUE(BreakDoubleBubbleTutorial::AnyRunning());
 }
 
+// The double-bubble tutorial played through its spots: the bubble is selected, then its
+// Open breaks it once, free, and marks both the bubble tutorial and the item panel's flag.
+TEST_F(Bubbles, TheDoubleBubbleTutorialBreaksTheBubbleOnceAndMarksBothFlags) {
+  TutorialTemplates::Register(world().GetCatalogue());
+  auto bubble = std::make_shared<IngameItemData>("209_4_1", Point(3, 3));
+  bubble->ITEM_STATUS = ITEM_STATUS::DOUBLE_BUBBLE;
+  bubble->BubbleTimeStamp = timer->GetUnixTimeStampNow(false);  // just spawned
+  board->SpawnItemController(bubble, Cell(3, 3), Cell(3, 3)->GetPosition());
+  auto* r = world().FindObjectOfType<TutorialRoot>();
+  ASSERT_NE(r, nullptr);
+  engine::Ref<engine::StateMachine> m(r->gameObject()->GetComponentInChildren<engine::StateMachine>());
+  auto step = [&]() -> std::string { return m && m->CurrentState() ? m->CurrentState()->name : "none"; };
+  auto waitFor = [&](const std::string& name) {
+    for (int i = 0; i < 40 && step() != name; ++i) hw.Advance(0.1);
+    return step() == name;
+  };
+  auto tap = [&](const std::string& name) {
+    GameObject* part = m && m->CurrentState() ? m->CurrentState()->Find(name) : nullptr;
+    ASSERT_TRUE(part && part->ActiveInHierarchy()) << name;
+    events().Click(PointOf(part));
+    hw.Step(1);
+  };
+  ASSERT_TRUE(waitFor("Select"));
+  hw.Advance(1);
+  const int gems = dc->Gem();
+  tap("TapBubble");
+  ASSERT_TRUE(waitFor("Open")) << step();
+  hw.Advance(0.5);
+  EXPECT_FALSE(dc->IsDoneTutorial("16100000"));
+  tap("BtnOpen");
+  hw.Advance(1.5);
+  auto rec = RecordAt(3, 3);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->ITEM_STATUS, ITEM_STATUS::NONE) << "the bubble broke";
+  EXPECT_EQ(dc->Gem(), gems) << "the first bubble is free";
+  int breaks = 0;
+  for (auto& e : AnalyticsEventsNamed("spend_virtual_currency")) breaks += e["params"]["item_name"] == "gem_spend_bubble_break";
+  EXPECT_EQ(breaks, 1) << "one unlock";
+  EXPECT_TRUE(dc->IsDoneTutorial("16100000"));
+  EXPECT_TRUE(dc->IsDoneTutorial("tutorialDoubBubble"));
+  EXPECT_EQ(world().FindObjectOfType<TutorialRoot>(), nullptr);
+  EXPECT_EQ(world().timeScale(), 1);
+}
+
 TEST_F(Bubbles, ADoubleBubbleTutorialWithoutItsBubbleRemovesItself) {
   MakeRoot();
   GameObject* step = AddStep("Bubble");
@@ -497,6 +550,112 @@ TEST_F(BoardTutorials, TheOrderInformationEndsAtTheTaskListButton) {
   TapPart("BtnTask");
   hw.Advance(1);
   EXPECT_NE(world().FindObjectOfType<TaskPanelController>(), nullptr) << "the order list opened";
+  EXPECT_EQ(world().FindObjectOfType<TutorialRoot>(), nullptr);
+  EXPECT_EQ(world().timeScale(), 1);
+}
+
+// A full board where nothing merges: the storage-box tutorial. The player drags the butter into
+// the box, then the tutorial's spot over the box opens it.
+class FullBoardNoMerge : public BoardTutorials {
+ protected:
+  void Prepare() override {
+    records.clear();
+    // Plain items of distinct ids on all cells but the last; the butter among them.
+    std::vector<std::string> ids{"1_1_2"};
+    std::ifstream in(std::string(PLUMVALE_DATA_DIR) + "/Item_Data.json");
+    for (const auto& row : nlohmann::json::parse(in, nullptr, false))
+      if (row.value("ItemType", 0) == 1 && row.value("BoardConfig", -1) <= 0 &&
+          std::find(ids.begin(), ids.end(), row.value("ID", "")) == ids.end())
+        ids.push_back(row.value("ID", ""));
+    ASSERT_GE(ids.size(), static_cast<size_t>(BoardController::kCellCount));
+    for (int i = 0; i + 1 < BoardController::kCellCount; ++i) {
+      last = ids[static_cast<size_t>(i + 1)];
+      records.push_back(Rec{ids[static_cast<size_t>(i)].c_str(), i / 7, i % 7});
+    }
+    names = ids;
+    TutorialBoard::Prepare();
+    for (const char* done : {"3_1_3", "11100000"}) g->Tutorials.push_back(done);
+  }
+  std::vector<std::string> names;  // keeps the records' ids alive
+  std::string last;                // the id that fills the last cell
+};
+
+TEST_F(FullBoardNoMerge, TheStorageBoxTutorialTakesTheButterInThenOpensTheBox) {
+  TutorialTemplates::Register(world().GetCatalogue());
+  IHolder* free = Cell(8, 6);
+  ASSERT_TRUE(free->IsEmptyHolder());
+  board->SpawnItemController(last, free, free->GetPosition(), ITEM_STATUS::NONE);
+  ASSERT_TRUE(WaitForStep("Full"));
+  EXPECT_TRUE(dc->IsDoneTutorial("20000000"));
+  EXPECT_FALSE(inventory->CanClick) << "the box waits for the drop";
+  hw.Advance(0.5);
+  TapPart("TapToContinue");
+  ASSERT_TRUE(WaitForStep("Drop"));
+  hw.Advance(0.5);
+  std::vector<std::string> said;
+  for (auto* v : world().FindObjectsOfType<TutorialDialogView>())
+    if (v->dialogPanel && v->dialogPanel->ActiveInHierarchy() && !v->Hiding()) said.push_back(v->dialog->text);
+  EXPECT_EQ(said, std::vector<std::string>{engine::Localization::Text("tut_20000000_drop")}) << "the drop step says what it wants";
+  IHolder* butter = nullptr;
+  for (int i = 0; i < BoardController::kCellCount && !butter; ++i)
+    if (auto rec = RecordAt(i / 7, i % 7); rec && rec->ID == "1_1_2") butter = Cell(i / 7, i % 7);
+  ASSERT_NE(butter, nullptr);
+  const Point at = butter->GetPoint();
+  DragToInventory(at.X, at.Y);
+  ASSERT_TRUE(WaitForStep("Done"));
+  ASSERT_EQ(g->IIDInInventory.size(), 1u);
+  EXPECT_EQ(g->IIDInInventory[0]->ID, "1_1_2");
+  EXPECT_TRUE(inventory->CanClick);
+  hw.Advance(1.5);
+  ExpectOver("BtnInventory", Button());
+  ASSERT_TRUE(Panel() == nullptr || !Panel()->gameObject()->ActiveInHierarchy());
+  TapPart("BtnInventory");
+  hw.Advance(1);
+  ASSERT_NE(Panel(), nullptr);
+  EXPECT_TRUE(Panel()->gameObject()->ActiveInHierarchy()) << "the storage box opened";
+  EXPECT_EQ(world().FindObjectOfType<TutorialRoot>(), nullptr);
+  EXPECT_EQ(world().timeScale(), 1);
+}
+
+// A collect event on the second level: its introduction puts the event's item at the head of
+// the queue; the tutorial takes it out, points at it on the board (the configured item stands
+// for the running event's own), collects it with one tap, then opens the event.
+class CollectEventIntro : public BoardTutorials {
+ protected:
+  void Prepare() override {
+    BoardTutorials::Prepare();
+    g->Level = 2;
+    for (const char* done : {"3_1_3", "11100000"}) g->Tutorials.push_back(done);
+  }
+};
+
+TEST_F(CollectEventIntro, TheTapStepCollectsTheEventsOwnItemTakenFromTheQueue) {
+  TutorialTemplates::Register(world().GetCatalogue());
+  LiveopsTemplates::Register(world().GetCatalogue());
+  liveops->IsInCollectEvent = true;
+  liveops->CollectItem = "2003_4_1";
+  MessageManager::Instance()->SendMessage(Message(PimMessageType::OnLoadingCompleted));
+  ASSERT_TRUE(WaitForStep("QueueEventItem"));
+  ASSERT_FALSE(g->ListItemInQueue.empty());
+  EXPECT_EQ(g->ListItemInQueue.front()->ID, "2003_4_1");
+  ASSERT_NE(Widget(), nullptr);
+  hw.Advance(0.5);
+  TapPart("TapQueue");
+  ASSERT_TRUE(WaitForStep("CollectItem"));
+  hw.Advance(1.5);
+  IItem* token = board->GetItemControllerByItemID("2003_4_1", ITEM_STATUS::NONE);
+  ASSERT_NE(token, nullptr) << "the event's item is on the board";
+  ExpectOver("TapItem", token->GetTransform());
+  const int points = g->LiveopsData.CollectPoint;
+  TapPart("TapItem");
+  hw.Advance(1.5);
+  EXPECT_EQ(board->GetItemControllerByItemID("2003_4_1", ITEM_STATUS::NONE), nullptr) << "one tap used it";
+  EXPECT_GT(g->LiveopsData.CollectPoint, points) << "the event counted it";
+  ASSERT_TRUE(WaitForStep("Event"));
+  hw.Advance(0.5);
+  TapPart("TapEvent");
+  hw.Advance(1);
+  EXPECT_NE(world().FindObjectOfType<EventCollectPanelController>(), nullptr) << "the event opened";
   EXPECT_EQ(world().FindObjectOfType<TutorialRoot>(), nullptr);
   EXPECT_EQ(world().timeScale(), 1);
 }
