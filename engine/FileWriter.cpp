@@ -9,6 +9,8 @@ namespace engine {
 
 namespace {
 std::mutex liveMutex;
+// True on a writer's worker: it never waits for writers (its own or another's).
+thread_local bool onWorker = false;
 std::vector<FileWriter*>& Live() {
   static std::vector<FileWriter*> live;
   return live;
@@ -21,9 +23,9 @@ FileWriter::FileWriter() : worker_([this] { Run(); }) {
 }
 
 void FileWriter::WaitForPath(const std::string& path) {
+  if (onWorker) return;
   std::lock_guard live(liveMutex);
   for (FileWriter* w : Live()) {
-    if (std::this_thread::get_id() == w->worker_.get_id()) continue;
     std::unique_lock lock(w->mutex_);
     auto it = w->paths_.find(path);
     if (it == w->paths_.end()) continue;
@@ -73,6 +75,7 @@ void FileWriter::Write(const std::string& path, std::string content, std::functi
 }
 
 void FileWriter::Run() {
+  onWorker = true;
   std::unique_lock lock(mutex_);
   for (;;) {
     work_.wait(lock, [this] { return stop_ || !queue_.empty(); });

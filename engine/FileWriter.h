@@ -36,8 +36,8 @@ class FileWriter {
   // Writes queued or running.
   int Pending() const;
   // Blocks until every live writer's writes of `path` asked for so far have landed, without
-  // running callbacks: what Files reads then sees its own program's last write. A writer's own
-  // worker does not wait.
+  // running callbacks: what Files reads then sees its own program's last write, and what it
+  // writes lands after it. A writer's worker never waits.
   static void WaitForPath(const std::string& path);
 
  private:

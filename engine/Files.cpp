@@ -60,6 +60,9 @@ bool Files::WriteAtomic(const std::string& path, const std::string& content) {
 }
 
 bool Files::WriteAtomic(const std::string& path, const std::string& content, std::string* error) {
+  // Writes of one path land in the order they were asked for: a writer's queued write of it
+  // lands first (two writes at once would share the temporary file).
+  FileWriter::WaitForPath(path);
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path target(path);

@@ -101,3 +101,19 @@ TEST_F(FileWriterTest, WritesAskedFromSeveralThreadsAllLand) {
 }
 
 }  // namespace
+
+// A direct write of a path the writer still has queued lands after the queued one, never at the
+// same time (the two would share the temporary file) nor before (the older bytes would win).
+TEST_F(FileWriterTest, ADirectWriteOfAQueuedPathLandsAfterTheQueuedWrite) {
+  FileWriter writer;
+  const std::string big(32 << 20, 'x');
+  for (int round = 0; round < 5; ++round) {
+    writer.Write(Path("big.dat"), big);  // keeps the worker busy
+    writer.Write(Path("pending.json"), "queued " + std::to_string(round));
+    const std::string direct = "direct " + std::to_string(round);
+    ASSERT_TRUE(Files::WriteAtomic(Path("pending.json"), direct));
+    ASSERT_TRUE(writer.WaitAll());
+    EXPECT_EQ(Files::Read(Path("pending.json")).value_or(""), direct) << round;
+    EXPECT_FALSE(Files::ExistsAny(Path("pending.json.tmp")));
+  }
+}
