@@ -60,6 +60,7 @@ TEST_F(CollectCardOnBoard, ShowsProgressAndMarksTheEndNotice) {
   Live().CollectPoint = 4;
   Refill();
   EXPECT_TRUE(card->gameObject()->ActiveSelf());
+  ASSERT_TRUE(card->txtPoint.Get() && card->goClaim.Get()) << "the strip filled the card";
   EXPECT_EQ(card->txtPoint.Get()->text, "4/10");
   EXPECT_FALSE(card->goClaim.Get()->ActiveSelf());
   Live().CollectPoint = 12;
@@ -95,6 +96,7 @@ TEST_F(CollectCardOnBoard, ForcedCardIgnoresItsExpiry) {
   ASSERT_NE(card, nullptr);
   Refill();
   ASSERT_TRUE(card->gameObject()->ActiveSelf());
+  ASSERT_NE(card->txtPoint.Get(), nullptr) << "the strip filled the card";
   hw.Advance(1.5);  // the game clock's next tick
   EXPECT_TRUE(card->gameObject()->ActiveSelf());
   EXPECT_FALSE(lc->IsShowEndCollect);

@@ -279,6 +279,7 @@ TEST_F(AchievementOnBoard, CardPastTheLastThresholdShowsAFullBar) {
   Live().AchievementPoint = 120;
   Refill();
   EXPECT_TRUE(card->gameObject()->ActiveSelf());
+  ASSERT_NE(card->txtPoint.Get(), nullptr) << "the strip filled the card";
   EXPECT_EQ(card->txtPoint.Get()->text, "20/150");
   Live().AchievementPoint = 450;
   Live().AchievementThreshold = 2;  // the last threshold unclaimed, its points passed
