@@ -15,8 +15,8 @@
 #include "shell/SceneController.h"
 #include "shop/ShopLayout.h"
 #include "shop/StarterPackIcon.h"
-#include "tests/foundation/OwnerFixture.h"
 #include "shell/TopBarController.h"
+#include "tests/foundation/OwnerFixture.h"
 #include "tests/support/AnalyticsLog.h"
 #include "tests/support/BoardBoot.h"
 

@@ -1,9 +1,7 @@
 #pragma once
 #include <string>
-#include <vector>
 
 #include "board/GamePlayController.h"
-#include "engine/Log.h"
 #include "engine/ui/EventSystem.h"
 #include "foundation/DataController.h"
 #include "liveops/LiveopsController.h"
@@ -14,23 +12,15 @@
 #include "tests/support/GameBoot.h"
 
 // The booted game: the hub first, then any scene through the scene loader, each arrival
-// waited for and its tutorials taken away. Keeps the log lines said meanwhile.
+// waited for and its tutorials taken away.
 class BootedGameTest : public HeadlessTest {
  protected:
   SceneArrivals arrivals;
   DataController* dc = nullptr;
   LiveopsController* lc = nullptr;
   APIController* api = nullptr;
-  std::vector<std::string> logs;
-  int listener = 0;
 
-  void SetUp() override {
-    listener = engine::Log::AddListener([this](engine::LogLevel, const std::string& m) { logs.push_back(m); });
-  }
-  void TearDown() override {
-    arrivals.Stop();
-    engine::Log::RemoveListener(listener);
-  }
+  void TearDown() override { arrivals.Stop(); }
   // Boots into the hub; false when it never came.
   bool Boot() {
     if (!BootIntoHub(hw, arrivals)) return false;
@@ -70,11 +60,5 @@ class BootedGameTest : public HeadlessTest {
   void Tap(engine::GameObject* go) {
     engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(go));
     hw.Step(1);
-  }
-  int CountLogs(const std::string& part) const {
-    int n = 0;
-    for (const auto& l : logs)
-      if (l.find(part) != std::string::npos) ++n;
-    return n;
   }
 };
