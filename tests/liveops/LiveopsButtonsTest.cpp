@@ -45,23 +45,32 @@ TEST_F(LiveopsButtons, RankingButtonByNetworkWindowAndTeaser) {
   EXPECT_DOUBLE_EQ(intros[0]->Remaining(), 12 * 3600);
 }
 
-TEST_F(LiveopsButtons, CollectCardShowsProgressAndMarksTheEndNotice) {
-  CheckAt(2026, 6, 15, 12, 0, 10);
+// The collect card of the board's order strip.
+class CollectCardOnBoard : public LiveopsBoardTest {
+ protected:
+  EventCollectTaskController* Card() { return Strip()->EventCollectTask.Get(); }
+};
+
+TEST_F(CollectCardOnBoard, ShowsProgressAndMarksTheEndNotice) {
+  ASSERT_TRUE(OpenBoardAt(2026, 6, 15, 12, 0, 10));
+  ASSERT_TRUE(lc->IsInCollectEvent);
   lc->EventCollectConfig.RewardThresholds = {{10, {{"Coin", "5"}}}, {20, {{"Gem", "1"}}}};
-  auto* card = world().CreateObject("Card")->AddComponent<EventCollectTaskController>();
+  auto* card = Card();
+  ASSERT_NE(card, nullptr);
   Live().CollectPoint = 4;
-  card->UpdateData(true);
+  Refill();
   EXPECT_TRUE(card->gameObject()->ActiveSelf());
+  ASSERT_TRUE(card->txtPoint.Get() && card->goClaim.Get()) << "the strip filled the card";
   EXPECT_EQ(card->txtPoint.Get()->text, "4/10");
   EXPECT_FALSE(card->goClaim.Get()->ActiveSelf());
   Live().CollectPoint = 12;
-  card->UpdateData(true);
+  Refill();
   EXPECT_TRUE(card->goClaim.Get()->ActiveSelf());
   EXPECT_EQ(card->characterState, "happy");
 
   Data().IIDInInventory.push_back(std::make_shared<IngameItemData>("2004_4_1", Point(999, 999)));
   hw.SetLocalTime(2026, 6, 18, 0, 0, 1);  // the window has ended
-  card->OnTick();
+  hw.Advance(1.5);                        // the game clock's next tick
   EXPECT_FALSE(card->gameObject()->ActiveSelf());
   EXPECT_TRUE(lc->IsShowEndCollect);
   EXPECT_TRUE(Data().IIDInInventory.empty());
@@ -69,20 +78,26 @@ TEST_F(LiveopsButtons, CollectCardShowsProgressAndMarksTheEndNotice) {
   // Outside the event the card stays hidden and the odds drop to 0.
   lc->CollectMergePercent = 8;
   lc->CheckEvent();
-  card->UpdateData(true);
+  Refill();
   EXPECT_FALSE(card->gameObject()->ActiveSelf());
   EXPECT_FLOAT_EQ(lc->CollectMergePercent, 0);
 }
 
-TEST_F(LiveopsButtons, ForcedCollectCardIgnoresItsExpiry) {
+TEST_F(CollectCardOnBoard, ForcedCardIgnoresItsExpiry) {
   engine::Prefs::SetString("CheatEventCollect", "true");
+  ASSERT_TRUE(Boot());
   api->isTester = true;
+  Live().IsShowCollectTut = true;
   CheckAt(2026, 6, 18, 12, 0, 3);
+  ASSERT_TRUE(Go("Merge"));
+  ASSERT_NE(Strip(), nullptr);
   lc->EventCollectConfig.RewardThresholds = {{10, {{"Coin", "5"}}}};
-  auto* card = world().CreateObject("Card")->AddComponent<EventCollectTaskController>();
-  card->UpdateData(true);
+  auto* card = Card();
+  ASSERT_NE(card, nullptr);
+  Refill();
   ASSERT_TRUE(card->gameObject()->ActiveSelf());
-  card->OnTick();
+  ASSERT_NE(card->txtPoint.Get(), nullptr) << "the strip filled the card";
+  hw.Advance(1.5);  // the game clock's next tick
   EXPECT_TRUE(card->gameObject()->ActiveSelf());
   EXPECT_FALSE(lc->IsShowEndCollect);
 }

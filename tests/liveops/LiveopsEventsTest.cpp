@@ -174,25 +174,6 @@ TEST_F(AchievementEvents, PairedMissionsCountFromTheirSources) {
   EXPECT_EQ(Progress(1), 0);
 }
 
-TEST_F(AchievementEvents, ProgressIsCappedAndAClaimedMissionStops) {
-  auto* toast = world().CreateObject("Toast")->AddComponent<FloatNotificationController>();
-  *lc->GetAchievementSave(5) = {"5", "450"};
-  *lc->GetAchievementSave(6) = {"6", "450"};
-  lc->OnAddAchievementDataValue(5, 100);
-  EXPECT_EQ(Progress(5), 500);
-  EXPECT_EQ(Progress(6), 550);
-  EXPECT_EQ(toast->iconName, "Coin");
-  EXPECT_EQ(toast->showCount, 1) << "one toast, for mission 5";
-  EXPECT_TRUE(toast->goTick.Get() == nullptr || toast->goTick.Get()->ActiveSelf());
-  lc->GetAchievementSave(5)->Value = "-1";
-  lc->OnAddAchievementDataValue(5, 100);
-  EXPECT_EQ(Progress(5), -1);
-  EXPECT_EQ(Progress(6), 650);
-  EXPECT_EQ(toast->showCount, 2);
-  hw.Advance(2.5);
-  EXPECT_EQ(toast->showCount, 0);
-}
-
 TEST_F(AchievementEvents, PanelSortsClaimsMissionsAndOneThresholdAtATime) {
   *lc->GetAchievementSave(2) = {"2", "10"};  // done, reward 60
   *lc->GetAchievementSave(1) = {"1", "-1"};  // claimed
@@ -243,18 +224,6 @@ TEST_F(AchievementEvents, StepProgressOfTheLadder) {
   }
 }
 
-TEST_F(AchievementEvents, CardPastTheLastThresholdShowsAFullBar) {
-  auto* card = world().CreateObject("Card")->AddComponent<EventAchievementTaskController>();
-  Live().AchievementPoint = 120;
-  card->UpdateData();
-  EXPECT_EQ(card->txtPoint.Get()->text, "20/150");
-  Live().AchievementPoint = 450;
-  Live().AchievementThreshold = 2;  // the last threshold unclaimed, its points passed
-  card->UpdateData();
-  EXPECT_FLOAT_EQ(card->BarWidth(), EventTaskCard::kBarWidth);
-  EXPECT_EQ(card->txtPoint.Get()->text.find("0/0"), std::string::npos);
-}
-
 TEST_F(AchievementEvents, AMissionTheTableLacksIsSkipped) {
   lc->EventAchievementConfig.Missions.erase(lc->EventAchievementConfig.Missions.begin() + 2);  // no mission 3
   Live().ListAchievement.clear();
@@ -265,6 +234,59 @@ TEST_F(AchievementEvents, AMissionTheTableLacksIsSkipped) {
 }
 
 // ---- intros, end notices, tooltip ----
+
+// The achievement event seen on the board: the strip's card and the board's toast.
+class AchievementOnBoard : public LiveopsBoardTest {
+ protected:
+  bool Open() {
+    if (!OpenBoardAt(2026, 6, 19, 12, 0, 10)) return false;  // Friday
+    lc->EventAchievementConfig.Missions = {{1, 3, 20}, {2, 10, 60}, {3, 1, 20}, {4, 4, 60},
+                                           {5, 500, 20}, {6, 5000, 60}, {7, 10, 20}, {8, 50, 60}};
+    lc->EventAchievementConfig.RewardThresholds = {Step(100, {{"Coin", "100"}}), Step(250, {{"Gem", "10"}}),
+                                                   Step(400, {{"Energy", "30"}})};
+    return lc->IsInAchievementEvent;
+  }
+  int Progress(int id) { return LiveopsController::ProgressOf(*lc->GetAchievementSave(id)); }
+};
+
+TEST_F(AchievementOnBoard, ProgressIsCappedAndAClaimedMissionStops) {
+  ASSERT_TRUE(Open());
+  auto toasts = world().FindObjectsOfType<FloatNotificationController>(true);
+  ASSERT_EQ(toasts.size(), 1u) << "the board has one toast";
+  auto* toast = toasts[0];
+  *lc->GetAchievementSave(5) = {"5", "450"};
+  *lc->GetAchievementSave(6) = {"6", "450"};
+  lc->OnAddAchievementDataValue(5, 100);
+  EXPECT_EQ(Progress(5), 500);
+  EXPECT_EQ(Progress(6), 550);
+  EXPECT_EQ(toast->iconName, "Coin");
+  EXPECT_EQ(toast->showCount, 1) << "one toast, for mission 5";
+  ASSERT_NE(toast->goTick.Get(), nullptr);
+  EXPECT_TRUE(toast->goTick.Get()->ActiveSelf());
+  lc->GetAchievementSave(5)->Value = "-1";
+  lc->OnAddAchievementDataValue(5, 100);
+  EXPECT_EQ(Progress(5), -1);
+  EXPECT_EQ(Progress(6), 650);
+  EXPECT_EQ(toast->showCount, 2);
+  hw.Advance(2.5);
+  EXPECT_EQ(toast->showCount, 0);
+}
+
+TEST_F(AchievementOnBoard, CardPastTheLastThresholdShowsAFullBar) {
+  ASSERT_TRUE(Open());
+  auto* card = Strip()->EventAchievementTask.Get();
+  ASSERT_NE(card, nullptr);
+  Live().AchievementPoint = 120;
+  Refill();
+  EXPECT_TRUE(card->gameObject()->ActiveSelf());
+  ASSERT_NE(card->txtPoint.Get(), nullptr) << "the strip filled the card";
+  EXPECT_EQ(card->txtPoint.Get()->text, "20/150");
+  Live().AchievementPoint = 450;
+  Live().AchievementThreshold = 2;  // the last threshold unclaimed, its points passed
+  Refill();
+  EXPECT_FLOAT_EQ(card->BarWidth(), EventTaskCard::kBarWidth);
+  EXPECT_EQ(card->txtPoint.Get()->text.find("0/0"), std::string::npos);
+}
 
 TEST_F(LiveopsEvents, IntroChainShowsRunningEventsThenStops) {
   CheckAt(2026, 6, 15, 12, 0, 11);  // Monday: collect runs

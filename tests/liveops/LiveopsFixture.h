@@ -9,6 +9,7 @@
 #include "liveops/LiveopsTemplates.h"
 #include "services/APIController.h"
 #include "tests/foundation/OwnerFixture.h"
+#include "tests/support/BoardBoot.h"
 
 // A data owner with a new game, the backend bridge (offline) and the live-ops hub, with the
 // live-ops templates registered. The wall clock starts on Monday 2026-06-15 12:00 (UTC+0).
@@ -41,5 +42,23 @@ class LiveopsTest : public OwnerTest {
   T* OpenPanel(const std::string& address) {
     auto* go = world().Instantiate(address);
     return go ? go->GetComponentInChildren<T>(true) : nullptr;
+  }
+};
+
+// The booted game on the board: the live-ops cards are the ones the order strip holds.
+// The event tutorials count as seen, so the board opens on the strip alone.
+class LiveopsBoardTest : public BootedGameTest {
+ protected:
+  // Boots, runs the live-ops check at the given time and level, then opens the board.
+  bool OpenBoardAt(int y, int m, int d, int h, int mi, int level) {
+    if (!Boot()) return false;
+    Live().IsShowCollectTut = Live().IsShowLBTut = Live().IsShowRushTut = true;
+    CheckAt(y, m, d, h, mi, level);
+    return Go("Merge") && Strip();
+  }
+  // Runs the strip's fill again, as when the board is built.
+  void Refill() {
+    Strip()->SetUpData();
+    hw.Step(1);
   }
 };

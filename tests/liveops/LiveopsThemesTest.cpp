@@ -13,30 +13,35 @@
 
 namespace {
 
+// The index of the one theme object shown, -1 when none or several are.
+template <class Theme>
+int Shown(const Theme& theme) {
+  int shown = -1, count = 0;
+  for (int i = 0; i < static_cast<int>(theme.themes.size()); ++i)
+    if (auto* go = theme.themes[i].Get(); go && go->ActiveSelf()) {
+      shown = i;
+      ++count;
+    }
+  return count == 1 ? shown : -1;
+}
+
+std::string Sprite(engine::SkeletonAnimation* figure) {
+  auto* img = figure ? figure->gameObject()->GetComponent<engine::Image>() : nullptr;
+  return img ? img->sprite : "";
+}
+
 class LiveopsThemes : public LiveopsTest {
  protected:
-  // The index of the one theme object shown, -1 when none or several are.
-  template <class Theme>
-  static int Shown(const Theme& theme) {
-    int shown = -1, count = 0;
-    for (int i = 0; i < static_cast<int>(theme.themes.size()); ++i)
-      if (auto* go = theme.themes[i].Get(); go && go->ActiveSelf()) {
-        shown = i;
-        ++count;
-      }
-    return count == 1 ? shown : -1;
-  }
   template <class Theme>
   Theme* Open(const std::string& address) {
     auto* go = world().Instantiate(address);
     hw.Step(1);
     return go ? go->GetComponent<Theme>() : nullptr;
   }
-  static std::string Sprite(engine::SkeletonAnimation* figure) {
-    auto* img = figure ? figure->gameObject()->GetComponent<engine::Image>() : nullptr;
-    return img ? img->sprite : "";
-  }
 };
+
+// The event cards of the board's order strip.
+class ThemedCardsOnBoard : public LiveopsBoardTest {};
 
 TEST_F(LiveopsThemes, CollectThemeAndCharacterSkinFollowTheWeek) {
   // Mondays of 2026 with day of the year 5, 12, 19, 26.
@@ -66,18 +71,17 @@ TEST_F(LiveopsThemes, CollectThemeAndCharacterSkinFollowTheWeek) {
   }
 }
 
-TEST_F(LiveopsThemes, CollectCardWearsTheWeeksThemeAndItsCharacterCheers) {
-  CheckAt(2026, 1, 19, 12, 0, 10);  // collect index 2
+TEST_F(ThemedCardsOnBoard, CollectCardWearsTheWeeksThemeAndItsCharacterCheers) {
+  ASSERT_TRUE(OpenBoardAt(2026, 1, 19, 12, 0, 10));  // collect index 2
   ASSERT_TRUE(lc->IsInCollectEvent);
-  auto* card = world().CreateObject("EventCollectTask")->AddComponent<EventCollectTaskController>();
-  card->UpdateData(true);
-  hw.Step(1);
+  auto* card = Strip()->EventCollectTask.Get();
+  ASSERT_NE(card, nullptr);
   auto* theme = card->gameObject()->GetComponent<EventCollectThemeController>();
   ASSERT_NE(theme, nullptr);
   EXPECT_EQ(Shown(*theme), 2);
   EXPECT_EQ(Sprite(card->character.Get()), "event_collect/1_idle");
   Live().CollectPoint = lc->EventCollectConfig.RewardThresholds[0].Point;
-  card->UpdateData(true);
+  Refill();
   EXPECT_EQ(Sprite(card->character.Get()), "event_collect/1_happy") << "a reachable threshold";
 }
 
@@ -103,15 +107,15 @@ TEST_F(LiveopsThemes, RushThemeFollowsTheScoreTypeElseTheWeekOfTheRaceStart) {
   EXPECT_EQ(EventRushThemeController::ThemeFor("RU02", {2026, 6, 23}), 1);
 }
 
-TEST_F(LiveopsThemes, RaceCardWearsTheScoreTypesTheme) {
-  CheckAt(2026, 6, 16, 12, 0, 11);
+TEST_F(ThemedCardsOnBoard, RaceCardWearsTheScoreTypesTheme) {
+  ASSERT_TRUE(OpenBoardAt(2026, 6, 16, 12, 0, 11));
   ASSERT_TRUE(lc->IsInRushEvent);
   api->ScoreType = "RU04";
   api->IsLoadedLBData = true;
   api->LeaderboardRunningData.top = 2;
-  auto* card = world().CreateObject("EventRushTask")->AddComponent<EventRushTaskController>();
-  card->UpdateData();
-  hw.Step(1);
+  auto* card = Strip()->EventRushTask.Get();
+  ASSERT_NE(card, nullptr);
+  Refill();
   auto* theme = card->gameObject()->GetComponent<EventRushThemeController>();
   ASSERT_NE(theme, nullptr);
   EXPECT_EQ(Shown(*theme), 3);

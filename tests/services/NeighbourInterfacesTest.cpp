@@ -2,6 +2,7 @@
 #include "ads/PlayerClassifyController.h"
 #include "engine/Files.h"
 #include "engine/Prefs.h"
+#include "foundation/SaveFile.h"
 #include "foundation/ToolHelper.h"
 #include "liveops/EventTaskButtons.h"
 #include "liveops/LiveopsController.h"
@@ -14,8 +15,10 @@
 #include "shell/SceneController.h"
 #include "shop/ShopLayout.h"
 #include "shop/StarterPackIcon.h"
+#include "shell/TopBarController.h"
 #include "tests/foundation/OwnerFixture.h"
 #include "tests/support/AnalyticsLog.h"
+#include "tests/support/BoardBoot.h"
 
 namespace {
 
@@ -240,25 +243,42 @@ TEST_F(Neighbours, GemEnergyPriceDoublesPerPurchaseUpTo320) {
   EXPECT_EQ(BuyEnergyController::PriceToday(), 20);
 }
 
-TEST_F(Neighbours, GemEnergyPurchase) {
+// The booted game, for the screens its buttons open.
+class NeighboursInGame : public BootedGameTest {};
+
+TEST_F(NeighboursInGame, GemEnergyPurchase) {
+  ASSERT_TRUE(Boot());
   struct Changes : IMessageHandle {
     int n = 0;
     void Handle(const Message&) override { ++n; }
   } changes;
-  MessageManager::Instance()->AddSubcriber(PimMessageType::OnDataChange, &changes);
+  Data().Level = 4;  // the top bar's energy button opens the panel from level 4
   Data().BuyEnergyByGem = 1;
   dc->SetGem(9);
   dc->GetCollectibleById(DataController::ID_ENERGY).amount = 20;
-  auto* panel = world().CreateObject("BuyEnergy")->AddComponent<BuyEnergyController>();
-  hw.Step();
+  auto* top = TopBarController::Instance();
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(top->goEnergyNormal.Get(), nullptr);
+  Tap(top->goEnergyNormal.Get());
+  hw.Step(1);
+  auto* panel = world().FindObjectOfType<BuyEnergyController>();
+  ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->cost, 10);
-  panel->OnBtngemClick();  // 9 gems: nothing bought, the panel stays
+  engine::GameObject* gem = panel->gameObject()->Find("Frame/GemOffer/BtnGem");
+  ASSERT_NE(gem, nullptr);
+  Tap(gem);  // 9 gems: nothing bought, the panel stays and the starter pack is offered
   EXPECT_EQ(dc->Gem(), 9);
   EXPECT_EQ(dc->Energy(), 20);
-  EXPECT_EQ(CountLogs("shop panel requested"), 1);
+  auto* offer = world().FindByPath("norvane.plumvale.starter1");
+  ASSERT_NE(offer, nullptr);
+  world().DestroyImmediate(offer);
+  hw.Step(1);
+  ASSERT_EQ(world().FindObjectOfType<BuyEnergyController>(), panel);
 
+  MessageManager::Instance()->AddSubcriber(PimMessageType::OnDataChange, &changes);
   dc->SetGem(15);
-  panel->OnBtngemClick();
+  Tap(gem);
+  MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnDataChange, &changes);
   EXPECT_EQ(dc->Gem(), 5);
   EXPECT_EQ(dc->Energy(), 120);
   EXPECT_EQ(Data().BuyEnergyByGem, 2);
@@ -268,11 +288,15 @@ TEST_F(Neighbours, GemEnergyPurchase) {
   EXPECT_EQ(spend[0]["params"]["item_name"], "gem_spend_energy_buy");
   EXPECT_EQ(spend[0]["params"]["value"], 10);
   EXPECT_EQ(AnalyticsEventsNamed("earn_virtual_currency").back()["params"]["item_name"], "energy_earn_gem");
+  // The purchase is saved.
+  ASSERT_TRUE(dc->FlushSaves());
   auto saved = engine::Files::Read(dc->dataPath);
   ASSERT_TRUE(saved);
+  auto onDisk = SaveFile::Decode(*saved, dc->KEY);
+  ASSERT_NE(onDisk, nullptr);
+  EXPECT_EQ(onDisk->BuyEnergyByGem, 2);
   hw.Advance(0.6);
-  EXPECT_EQ(world().FindByPath("BuyEnergy"), nullptr);  // closed
-  MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnDataChange, &changes);
+  EXPECT_EQ(world().FindObjectOfType<BuyEnergyController>(), nullptr);  // closed
 }
 
 }  // namespace
@@ -297,26 +321,30 @@ TEST_F(Neighbours, FreeDailyItemGoesToTheRewardQueue) {
 
 namespace {
 
-TEST_F(Neighbours, EventButtonsHideWhileNoEventRunsAndTheDiceButtonAsksForItsScene) {
-  auto* lc = world().CreateObject("Liveops")->AddComponent<LiveopsController>();
-  auto* sc = world().CreateObject("Scenes")->AddComponent<SceneController>();
-  lc->Init();
+TEST_F(NeighboursInGame, EventButtonsHideWhileNoEventRunsAndTheDiceButtonAsksForItsScene) {
+  ASSERT_TRUE(Boot());
+  ASSERT_TRUE(Go("Merge"));
+  auto* strip = Strip();
+  ASSERT_NE(strip, nullptr);
+  auto* collectBtn = strip->EventCollectTask.Get();
+  auto* diceBtn = strip->Event1001Task.Get();
+  ASSERT_TRUE(collectBtn && diceBtn);
   lc->CollectSpawnPercent = 5;
-  auto* collectBtn = world().CreateObject("Collect")->AddComponent<EventCollectTaskController>();
-  auto* diceBtn = world().CreateObject("Dice")->AddComponent<Event1001TaskController>();
-  collectBtn->UpdateData(false);
-  diceBtn->UpdateData();
+  strip->SetUpData();
   EXPECT_FALSE(collectBtn->gameObject()->ActiveSelf());
   EXPECT_FALSE(diceBtn->gameObject()->ActiveSelf());
   EXPECT_EQ(lc->CollectSpawnPercent, 0);
   lc->IsInEvent1001 = true;
-  diceBtn->UpdateData();
+  strip->SetUpData();
+  hw.Step(1);
   EXPECT_TRUE(diceBtn->gameObject()->ActiveSelf());
 
-  lc->OnClickEvent1001Btn();
-  ASSERT_EQ(sc->Requests().size(), 1u);
-  EXPECT_EQ(sc->Requests()[0].sceneName, "Event1001");
-  EXPECT_TRUE(sc->Requests()[0].currentAddressable);
+  auto* sc = SceneController::Instance();
+  const size_t before = sc->Requests().size();
+  Tap(diceBtn->gameObject());
+  ASSERT_EQ(sc->Requests().size(), before + 1);
+  EXPECT_EQ(sc->Requests().back().sceneName, "Event1001");
+  EXPECT_TRUE(sc->Requests().back().currentAddressable);
 }
 
 }  // namespace
