@@ -58,7 +58,10 @@ void Report(int fd, char tag, int value) {
   auto cellPoint = [&](const Point& p) {
     return engine::EventSystem::ScreenPointOf(board->GetItemHolder(p)->GetTransform());
   };
-  for (int move = 0; move < 5000; ++move) {
+  // Plays until the parent kills it (a fast build finishes thousands of moves before the
+  // kill); the deadline only ends a session whose parent is gone.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  for (int move = 0; std::chrono::steady_clock::now() < deadline; ++move) {
     // Drag some item into a free cell, as a player tidying the board.
     GameData& g = *dc->gameData;
     IngameItemDataPtr item = g.IIDOnBoard.empty() ? nullptr : g.IIDOnBoard[move % g.IIDOnBoard.size()];
