@@ -1,5 +1,6 @@
 #include "progression/PanelLevelController.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "ads/AdsController.h"
@@ -68,6 +69,31 @@ void DestroyChildren(engine::GameObject* parent) {
   std::vector<engine::GameObject*> kids;
   for (const auto& child : parent->Children()) kids.push_back(child.get());
   for (auto* child : kids) engine::World::Current().Destroy(child);
+}
+
+// Reward cells stand in one row inside the panel: the gaps close up to fit a long list, and a
+// list too long even without gaps is scaled down. The row keeps the builder's gap as its widest.
+void FitRewardRow(engine::GameObject* row) {
+  if (!row) return;
+  auto* layout = row->GetComponent<engine::HorizontalLayoutGroup>();
+  auto* rt = row->GetComponent<engine::RectTransform>();
+  if (!layout || !rt) return;
+  static constexpr float kWidestGap = 44;
+  float cells = 0;
+  int n = 0;
+  for (const auto& child : row->Children()) {
+    if (child->IsDestroying() || !child->ActiveSelf()) continue;
+    if (auto* c = child->GetComponent<engine::RectTransform>()) cells += c->sizeDelta.x;
+    ++n;
+  }
+  const float width = rt->sizeDelta.x;
+  float gap = kWidestGap;
+  if (n > 1 && cells + gap * static_cast<float>(n - 1) > width)
+    gap = std::max(0.0f, (width - cells) / static_cast<float>(n - 1));
+  layout->spacing = gap;
+  const float needed = cells + gap * static_cast<float>(std::max(0, n - 1));
+  const float scale = needed > width && needed > 0 ? width / needed : 1.0f;
+  row->localScale = {scale, scale, 1};
 }
 
 }  // namespace
@@ -158,6 +184,7 @@ void PanelLevelController::ShowMilestoneView(const MilestonesData& m) {
       if (auto* go = GetWorld().Instantiate(pfItemReward, parent))
         if (auto* d = go->GetComponent<DisplayItem>())
           d->SetUpData("icon_" + kv.Key, engine::Localization::Text("name_" + kv.Key), false);
+    FitRewardRow(parent);
   }
   if (auto* t = txtMilestoneTitle.Get()) {
     if (auto* p = t->gameObject()->Parent()) p->SetActive(true);
@@ -190,6 +217,7 @@ void PanelLevelController::ShowLevelView(const PlayerLevelData* lv, int level) {
         if (auto* go = GetWorld().Instantiate(pfItemReward, parent))
           if (auto* d = go->GetComponent<DisplayItem>())
             d->SetUpData("icon_" + kv.Key, engine::Localization::Text("name_" + kv.Key), false);
+    FitRewardRow(parent);
   }
   if (lv) LoadIcon(lv->IconID);
 }
@@ -219,6 +247,7 @@ engine::Routine PanelLevelController::LevelUpRoutine(std::vector<KeyValue> rewar
       if (auto* go = GetWorld().Instantiate(pfItemLevelUpReward, parent))
         if (auto* d = go->GetComponent<DisplayItem>())
           d->SetUpData("icon_" + kv.Key, engine::Localization::Text("name_" + kv.Key), false);
+    FitRewardRow(parent);
   }
   co_await engine::WaitForSeconds(2.2);
   if (goTitleLevelUps.size() >= 4) {

@@ -451,6 +451,22 @@ TEST_F(FirstRun, TheTutorialsLeadANewPlayerFromTheHubToTheFirstServedOrder) {
   // Play (the tutorial lies in the hub's camera canvas, the panel on the screen).
   ExpectPanelUnderTheDimmer(panel->gameObject(), "Dim", panel->GoBtnPlay.Get());
   {
+    // The level's five rewards stand inside their row, apart from each other.
+    const engine::Rect row = engine::EventSystem::ScreenRectOf(panel->Contain.Get());
+    float lastRight = row.x - 1;
+    int cells = 0;
+    for (const auto& child : panel->Contain->Children()) {
+      if (child->IsDestroying()) continue;
+      const engine::Rect c = engine::EventSystem::ScreenRectOf(child.get());
+      EXPECT_GE(c.x, row.x - 0.5f) << child->name << " sticks out of the panel on the left";
+      EXPECT_LE(c.x + c.width, row.x + row.width + 0.5f) << child->name << " sticks out on the right";
+      EXPECT_GE(c.x, lastRight - 0.5f) << child->name << " overlaps the cell before it";
+      lastRight = c.x + c.width;
+      ++cells;
+    }
+    EXPECT_EQ(cells, 5);
+  }
+  {
     // A tap on the panel beside Play meets the tutorial, not the panel.
     const engine::Rect r = engine::EventSystem::ScreenRectOf(panel->GoBtnPlay.Get());
     engine::GameObject* beside = Events().Raycast(engine::Vec2{r.x - 40, r.y + r.height / 2});
