@@ -346,6 +346,7 @@ int RunApp(const AppOptions& options, const AppContent& content) {
     // The window keeps its pixels (its surface, or the last presented buffer): frames draw only what changed.
     painter->SetRetained(true);
     painter->UseLookCache(config.persistentDataPath);
+    painter->SetLookBudget(engine::Renderer::kWindowLookBudgetMs);
     debug.Init(window, renderer);
   }
 

@@ -96,6 +96,7 @@ struct Session {
   std::unique_ptr<engine::Renderer> painter;
   bool draw = true;
   bool lookCache = false;  // the window's renderer keeps drawn looks in the data folder
+  bool lookBudget = false;  // and draws new looks within its budget a frame, as the window does
   bool tutorialsOff = true;  // while the session is set up (the hook walks the tree each frame)
   int tutorialHook = -1;
 
@@ -138,6 +139,7 @@ struct Session {
     }
     RegisterGameContent(*world);
     if (painter && lookCache) painter->UseLookCache(dir);
+    if (painter && lookBudget) painter->SetLookBudget(engine::Renderer::kWindowLookBudgetMs);
     world->LoadSceneNow(kBootSceneName, engine::LoadSceneMode::Single);
     if (auto* boot = world->GetSceneByName(kBootSceneName)) boot->persistent = true;
     arrivals.count = 0;
@@ -282,6 +284,8 @@ BENCHMARK(BM_MergeFrameDrawnWhole)->Iterations(300)->Unit(benchmark::kMillisecon
 
 // From nothing to the first interactive hub frame drawn: the world, the content, the boot
 // scene and the loader, every frame drawn, the emoji font opened (its glyphs not yet drawn).
+// Looks not in the cache are drawn within the window's budget a frame, as in the game:
+// frames_to_all_looks counts the frames after the first one until none is a placeholder.
 // Process CPU, so work moved to other threads still counts. "warm" starts on the data folder
 // of an earlier start (its save and any cache it left).
 void BM_StartupToHub(benchmark::State& state) {
@@ -291,6 +295,7 @@ void BM_StartupToHub(benchmark::State& state) {
   if (warm) {
     Session first(keep + "/data");
     first.lookCache = true;
+    first.lookBudget = true;
     first.tutorialsOff = false;
     first.Boot();
     first.Await(kHubScene);
@@ -298,7 +303,7 @@ void BM_StartupToHub(benchmark::State& state) {
     first.End();
     first.dir = keep + "/unused";  // keep the folder for the measured starts
   }
-  std::vector<double> cpu, wall;
+  std::vector<double> cpu, wall, fill;
   int n = 0;
   for (auto _ : state) {
     std::string dir = warm ? keep + "/data" : keep + "/cold" + std::to_string(n++);
@@ -307,6 +312,7 @@ void BM_StartupToHub(benchmark::State& state) {
     {
       Session s(dir);
       s.lookCache = true;
+      s.lookBudget = true;
       s.tutorialsOff = false;
       s.Boot();
       if (!s.Await(kHubScene)) state.SkipWithError("the hub did not come up");
@@ -314,6 +320,13 @@ void BM_StartupToHub(benchmark::State& state) {
       cpu.push_back(ProcessCpuMs() - c0);
       wall.push_back(WallMs() - w0);
       state.PauseTiming();
+      // The frames after it until every look is drawn (placeholders before that).
+      int more = 0;
+      while (s.painter && s.painter->LooksPending() && more < 600) {
+        s.Frame();
+        ++more;
+      }
+      fill.push_back(more);
       s.End();
       if (warm) s.dir = keep + "/unused";
     }
@@ -324,6 +337,7 @@ void BM_StartupToHub(benchmark::State& state) {
   const double median = Percentile(cpu, 0.5);
   state.counters["cpu_median_ms"] = median;
   state.counters["wall_median_ms"] = Percentile(wall, 0.5);
+  state.counters["frames_to_all_looks"] = Percentile(fill, 0.5);
   state.counters["goal_ms"] = kStartGoalMs;
   state.counters["x_goal"] = median / kStartGoalMs;
 }

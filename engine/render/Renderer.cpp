@@ -210,7 +210,7 @@ TTF_Font* Renderer::Font(int px, bool bold) {
   return f;
 }
 
-SDL_Surface* Renderer::SpriteSurface(const std::string& name, bool gray) {
+SDL_Surface* Renderer::SpriteSurface(const std::string& name, bool gray, bool* deferred) {
   SDL_Surface* surf = nullptr;
   if (Files::IsSafeRelativeName(name) && World::HasCurrent()) {
     std::string path = Files::Join(Files::Join(World::Current().Config().dataPath, "art"), name + ".png");
@@ -227,7 +227,16 @@ SDL_Surface* Renderer::SpriteSurface(const std::string& name, bool gray) {
   if (!surf && World::HasCurrent() && EmojiArt::Available()) {
     if (lookCache_) surf = lookCache_->Find(name);
     if (!surf) {
+      // At least one look a frame, so that any budget finishes.
+      if (deferred && lookBudgetMs_ >= 0 && looksMade_ > 0 && lookSpentMs_ >= lookBudgetMs_) {
+        *deferred = true;
+        return nullptr;
+      }
+      const Uint64 t0 = SDL_GetPerformanceCounter();
       surf = EmojiArt::Make(name, *LookTable::ForDataPath(World::Current().Config().dataPath), Font(30, true));
+      ++looksMade_;
+      lookSpentMs_ += static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
+                      static_cast<double>(SDL_GetPerformanceFrequency());
       if (surf && lookCache_) {
         lookCache_->Add(name, surf);
         lastLookAdded_ = frame_;
@@ -239,7 +248,7 @@ SDL_Surface* Renderer::SpriteSurface(const std::string& name, bool gray) {
   return surf;
 }
 
-SDL_Texture* Renderer::Sprite(const std::string& name, bool gray, int* w, int* h, bool makeTexture) {
+SDL_Texture* Renderer::Sprite(const std::string& name, bool gray, int* w, int* h, bool makeTexture, bool* deferred) {
   if (World::HasCurrent())
     if (auto picture = PictureSprites::Find(World::Current(), name); picture && picture->width > 0 && picture->height > 0) {
       *w = picture->width;
@@ -250,7 +259,14 @@ SDL_Texture* Renderer::Sprite(const std::string& name, bool gray, int* w, int* h
   auto it = sprites_.find(key);
   if (it == sprites_.end()) {
     SpriteTex st;
-    if (SDL_Surface* surf = SpriteSurface(name, gray)) {
+    bool later = false;
+    SDL_Surface* surf = SpriteSurface(name, gray, deferred ? &later : nullptr);
+    if (later) {
+      *deferred = true;
+      *w = *h = 0;
+      return nullptr;
+    }
+    if (surf) {
       st.w = surf->w;
       st.h = surf->h;
       st.surf = surf;
@@ -474,20 +490,43 @@ bool Renderer::DrawFrame(World& world) {
   const unsigned char bgb[3] = {ToByte(bg.r), ToByte(bg.g), ToByte(bg.b)};
   RunLayout(world);
   cmds_.clear();
-  const std::vector<DrawItem> list = BuildDrawList(world);
+  lookSpentMs_ = 0;
+  looksMade_ = 0;
+  looksPending_ = false;
   // What lies under an opaque fill of the whole screen (a loading screen over the scene being
-  // built) is neither drawn nor rasterised.
+  // built) is neither drawn nor rasterised. While the last frame's fill lay on an overlay
+  // canvas, only the overlay canvases from its order up are listed; with no fill among them
+  // the whole list is built.
+  std::vector<DrawItem> list;
   size_t first = 0;
-  for (size_t i = list.size(); i-- > 0;)
-    if (CoversScreen(list[i], w, h)) {
-      first = i;
-      break;
-    }
+  bool covered = false;
+  auto findCover = [&] {
+    for (size_t i = list.size(); i-- > 0;)
+      if (CoversScreen(list[i], w, h)) {
+        first = i;
+        return true;
+      }
+    first = 0;
+    return false;
+  };
+  if (coverOrderKnown_) {
+    list = BuildDrawList(world, false, nullptr, &coverOrder_);
+    covered = findCover();
+  }
+  if (!covered) {
+    list = BuildDrawList(world);
+    covered = findCover();
+  }
+  coverOrderKnown_ = covered && list[first].overlay;
+  if (coverOrderKnown_) coverOrder_ = list[first].batchOrder;
   for (size_t i = first; i < list.size(); ++i) Record(list[i], h);
+  // The fill's own command comes first and writes every pixel: the background is not seen.
+  const bool bgHidden = covered && !cmds_.empty() && cmds_.front().key == list[first].component &&
+                        !cmds_.front().tex && cmds_.front().a == 255;
 
   std::vector<Box> dirty;
-  bool whole = !retained_ || !lastValid_ || w != lastW_ || h != lastH_ || std::memcmp(bgb, lastBg_, 3) != 0 ||
-               !Dirty(dirty);
+  const bool bgChanged = std::memcmp(bgb, lastBg_, 3) != 0 && !(bgHidden && lastBgHidden_);
+  bool whole = !retained_ || !lastValid_ || w != lastW_ || h != lastH_ || bgChanged || !Dirty(dirty);
   // A hardware target's back buffer is not kept after a present: only an equal frame is skipped.
   if (!whole && !software_ && !dirty.empty()) whole = true;
   long long area = 0;
@@ -504,7 +543,7 @@ bool Renderer::DrawFrame(World& world) {
   if (whole) {
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(target_, bgb[0], bgb[1], bgb[2], 255);
-    SDL_RenderClear(target_);
+    if (!bgHidden) SDL_RenderClear(target_);
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
     for (const Cmd& c : cmds_) Execute(c, nullptr);
     lastDrawnShare_ = 1;
@@ -531,6 +570,7 @@ bool Renderer::DrawFrame(World& world) {
   lastW_ = w;
   lastH_ = h;
   std::memcpy(lastBg_, bgb, 3);
+  lastBgHidden_ = bgHidden;
   Evict();
   return drew;
 }
@@ -746,7 +786,14 @@ void Renderer::Record(const DrawItem& it, int screenH) {
   int tw = 0, th = 0;
   const bool gray = material == "Gray";
   // On software targets the sprite's own texture is made only when it is drawn unscaled.
-  SDL_Texture* tex = Sprite(sprite, gray, &tw, &th, !software_);
+  bool deferred = false;
+  SDL_Texture* tex = Sprite(sprite, gray, &tw, &th, !software_, &deferred);
+  if (deferred) {
+    // A soft tile where the look will be, until a later frame draws it.
+    looksPending_ = true;
+    fillRect(dst, {0.5f, 0.5f, 0.5f, 1}, 0.18f * alpha, 0);
+    return;
+  }
   if (!tex && (tw <= 0 || th <= 0)) return;
   SDL_FRect d = dst;
   if (it.kind == DrawItem::Kind::Graphic)

@@ -38,6 +38,14 @@ class Renderer {
   void Invalidate() { lastValid_ = false; }
   // Looks drawn from the emoji font are kept in (and read from) the look cache of this folder.
   void UseLookCache(const std::string& folder);
+  // Looks neither in a file nor in the look cache are drawn from the emoji font for at most
+  // `ms` of each frame; the rest show a placeholder until a later frame has drawn them.
+  // Negative (the default): every look is drawn in the frame that first shows it.
+  void SetLookBudget(double ms) { lookBudgetMs_ = ms; }
+  // The budget of the game's window: a frame stays smooth while the looks fill in.
+  static constexpr double kWindowLookBudgetMs = 2;
+  // Whether the last frame showed a placeholder for a look not yet drawn.
+  bool LooksPending() const { return looksPending_; }
   // Share of the screen drawn by the last frame (0: nothing, 1: all of it).
   float LastDrawnShare() const { return lastDrawnShare_; }
 
@@ -82,10 +90,12 @@ class Renderer {
   // The rectangles that differ between the last frame's commands and this one's; false when
   // the frame must be drawn whole.
   bool Dirty(std::vector<Box>& out) const;
-  SDL_Texture* Sprite(const std::string& name, bool gray, int* w, int* h, bool makeTexture = true);
+  // With `deferred`, a look over this frame's budget is not drawn: null, and *deferred set.
+  SDL_Texture* Sprite(const std::string& name, bool gray, int* w, int* h, bool makeTexture = true,
+                      bool* deferred = nullptr);
   // The sprite scaled once to the size it is drawn at (software targets scale every copy).
   SDL_Texture* SizedSprite(const std::string& name, bool gray, int w, int h);
-  SDL_Surface* SpriteSurface(const std::string& name, bool gray);
+  SDL_Surface* SpriteSurface(const std::string& name, bool gray, bool* deferred = nullptr);
   TextTex* TextTexture(const std::string& text, int px, bool bold, int wrap);
   TTF_Font* Font(int px, bool bold);
   SDL_Texture* Picture(const std::shared_ptr<const Texture2D>& picture);
@@ -120,8 +130,15 @@ class Renderer {
   bool lastValid_ = false;
   int lastW_ = 0, lastH_ = 0;
   unsigned char lastBg_[3] = {0, 0, 0};
+  bool lastBgHidden_ = false;  // the last frame's first command filled the whole screen
   float lastDrawnShare_ = 1;
   long long frame_ = 0;
+  // The overlay order of the last frame's whole-screen fill, if it had one there.
+  double lookBudgetMs_ = -1, lookSpentMs_ = 0;
+  int looksMade_ = 0;
+  bool looksPending_ = false;
+  bool coverOrderKnown_ = false;
+  int coverOrder_ = 0;
   bool fontMissingLogged_ = false;
 };
 

@@ -20,6 +20,7 @@ struct Batch {
   int order = 0;
   float depth = 0;  // along the camera's sort axis: farther draws first
   int seq = 0;
+  bool skipped = false;  // lies under the overlay order the build starts from
   std::vector<DrawItem> items;
 };
 
@@ -273,12 +274,14 @@ struct Builder {
     b->order = order;
     b->depth = p.x * axis.x + p.y * axis.y + p.z * axis.z;
     b->seq = seq++;
+    b->skipped = overlayFrom && (!overlay || order < *overlayFrom);
     return b;
   }
 
   // Only what the pointer can hit: graphics that are raycast targets under blocking groups.
   bool forRaycast = false;
   const Vec2* at = nullptr;  // with forRaycast: keep only the graphics under this point
+  const int* overlayFrom = nullptr;  // leave out the batches sorted below this overlay order
 
   // World place, scale and rectangle size of each node, from its parent's (the same sums as
   // GameObject::WorldPosition, WorldScale and RectTransform::rect, done once per node).
@@ -351,7 +354,7 @@ struct Builder {
     for (unsigned k = n.partsBegin; k < n.partsEnd; ++k) {
       const UiPart& part = (*parts)[k];
       if (part.kind == DrawItem::Kind::Graphic) {
-        if (!ctx.batch) continue;
+        if (!ctx.batch || ctx.batch->skipped) continue;
         if (forRaycast && (!ctx.blocks || !static_cast<Graphic*>(part.comp)->raycastTarget)) continue;
         Rect screen = ToScreen(WorldRectOf(part.rt, index), ctx.camera);
         if (at && (!screen.Contains(*at) || (ctx.clipped && !ctx.clip.Contains(*at)))) continue;
@@ -365,6 +368,7 @@ struct Builder {
         Vec3 sc = places[index].scale;
         float w = std::abs(s->size.x * sc.x), h = std::abs(s->size.y * sc.y);
         Batch* b = ctx.batch ? ctx.batch : NewBatch(false, s->sortingOrder, p);
+        if (b->skipped) continue;
         DrawItem it{DrawItem::Kind::Sprite, s, go, ToScreen({p.x - w / 2, p.y - h / 2, w, h}, mainCam), ctx.clipped,
                     ctx.clip, ctx.alpha, ctx.blocks, ctx.interactable, ctx.batch != nullptr, ctx.overlay};
         b->items.push_back(it);
@@ -381,6 +385,7 @@ struct Builder {
           continue;
         }
         Batch* b = ctx.batch ? ctx.batch : NewBatch(false, 0, places[index].pos);
+        if (b->skipped) continue;
         b->items.push_back({DrawItem::Kind::Particles, ps, go, r, ctx.clipped, ctx.clip, ctx.alpha, false,
                             ctx.interactable, ctx.batch != nullptr, ctx.overlay});
       }
@@ -395,7 +400,7 @@ struct Builder {
 
 }  // namespace
 
-std::vector<DrawItem> BuildDrawList(World& world, bool raycastOnly, const Vec2* at) {
+std::vector<DrawItem> BuildDrawList(World& world, bool raycastOnly, const Vec2* at, const int* overlayFrom) {
   auto& cache = world.GetService<UiTreeCache>();
   // A build inside a build (none is expected) gets storage of its own.
   BuildScratch own;
@@ -408,6 +413,7 @@ std::vector<DrawItem> BuildDrawList(World& world, bool raycastOnly, const Vec2* 
   Builder b(scratch);
   b.forRaycast = raycastOnly;
   if (raycastOnly) b.at = at;
+  b.overlayFrom = overlayFrom;
   b.mainCam = Camera::main();
   if (b.mainCam) b.axis = b.mainCam->transparencySortAxis;
   const auto& nodes = cache.Nodes();
@@ -426,7 +432,11 @@ std::vector<DrawItem> BuildDrawList(World& world, bool raycastOnly, const Vec2* 
   size_t total = 0;
   for (auto* bt : order) total += bt->items.size();
   out.reserve(total);
-  for (auto* bt : order) out.insert(out.end(), bt->items.begin(), bt->items.end());
+  for (auto* bt : order) {
+    const size_t from = out.size();
+    out.insert(out.end(), bt->items.begin(), bt->items.end());
+    for (size_t i = from; i < out.size(); ++i) out[i].batchOrder = bt->order;
+  }
   return out;
 }
 

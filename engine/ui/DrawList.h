@@ -27,6 +27,7 @@ struct DrawItem {
   bool interactable = true;
   bool inCanvas = false;
   bool overlay = false; // in a screen-space overlay canvas
+  int batchOrder = 0;   // sorting order of the canvas (or sprite) it is drawn with
 };
 
 // The object tree in drawing order: the world group (sprites and camera canvases by sorting
@@ -36,7 +37,9 @@ struct DrawItem {
 // With `raycastOnly`, only what can take the pointer: graphics that are raycast targets under
 // blocking groups, and sprites (whose colliders are hit in drawing order).
 // With `at` as well, of the graphics only those under that screen point (inside their clip).
-std::vector<DrawItem> BuildDrawList(World& world, bool raycastOnly = false, const Vec2* at = nullptr);
+// With `overlayFrom`, only the overlay canvases of at least that sorting order are listed.
+std::vector<DrawItem> BuildDrawList(World& world, bool raycastOnly = false, const Vec2* at = nullptr,
+                                    const int* overlayFrom = nullptr);
 
 // The cameras on active objects, in tree order (valid until the tree changes shape).
 const std::vector<Camera*>& ActiveCameras(World& world);

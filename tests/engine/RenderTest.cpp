@@ -13,6 +13,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/EmojiArt.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -386,4 +387,160 @@ TEST_F(RenderTest, AnOpaqueFillOverTheWholeScreenHidesWhatIsUnderItWithoutDrawin
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
   }
+}
+
+// A painter that drew a frame under a whole-screen fill lists only what may lie over that fill
+// in the next frame. Whatever changes then, its frame must equal a fresh painter's.
+TEST_F(RenderTest, AFrameAfterACoveredOneDrawsWhatAFreshPainterDraws) {
+  struct Case {
+    const char* what;
+    void (*change)(GameObject* content, GameObject* coverCanvas, GameObject* cover, World& world);
+  };
+  const Case cases[] = {
+      {"nothing changes", [](GameObject*, GameObject*, GameObject*, World&) {}},
+      {"the background changes under the fill",
+       [](GameObject*, GameObject*, GameObject*, World& w) {
+         w.CreateObject("Camera")->AddComponent<Camera>()->backgroundColor = {0.9f, 0.2f, 0.7f, 1};
+       }},
+      {"the background changes as the fill is taken away",
+       [](GameObject*, GameObject*, GameObject* cover, World& w) {
+         w.CreateObject("Camera")->AddComponent<Camera>()->backgroundColor = {0.9f, 0.2f, 0.7f, 1};
+         cover->SetActive(false);
+       }},
+      {"the fill is taken away", [](GameObject*, GameObject*, GameObject* cover, World&) { cover->SetActive(false); }},
+      {"the fill turns see-through",
+       [](GameObject*, GameObject*, GameObject* cover, World&) { cover->GetComponent<Image>()->color.a = 0.5f; }},
+      {"the fill's canvas sinks under the content",
+       [](GameObject*, GameObject* coverCanvas, GameObject*, World&) { coverCanvas->GetComponent<Canvas>()->sortingOrder = -5; }},
+      {"the content's canvas rises over the fill",
+       [](GameObject* content, GameObject*, GameObject*, World&) { content->GetComponent<Canvas>()->sortingOrder = 30; }},
+      {"a canvas over the fill shows an item",
+       [](GameObject*, GameObject*, GameObject*, World& w) {
+         auto* top = w.CreateObject("Top");
+         top->AddComponent<Canvas>()->sortingOrder = 20;
+         auto* badge = w.CreateObject("Badge", top);
+         badge->AddComponent<RectTransform>()->sizeDelta = {90, 90};
+         badge->AddComponent<Image>()->color = {0.9f, 0.1f, 0.1f, 1};
+       }},
+      {"a canvas of the fill's own order comes after it",
+       [](GameObject*, GameObject*, GameObject*, World& w) {
+         auto* top = w.CreateObject("Later");
+         top->AddComponent<Canvas>()->sortingOrder = 10;
+         auto* badge = w.CreateObject("Badge", top);
+         badge->AddComponent<RectTransform>()->sizeDelta = {70, 140};
+         badge->AddComponent<Image>()->color = {0.1f, 0.8f, 0.2f, 1};
+       }},
+  };
+  for (const Case& c : cases) {
+    HeadlessWorld local;
+    World& w = local.world();
+    auto* content = w.CreateObject("Content");
+    content->AddComponent<Canvas>();
+    auto* item = w.CreateObject("Item", content);
+    item->AddComponent<RectTransform>()->sizeDelta = {160, 120};
+    item->AddComponent<Image>()->color = {0.1f, 0.3f, 0.9f, 1};
+    auto* coverCanvas = w.CreateObject("Loading");
+    coverCanvas->AddComponent<Canvas>()->sortingOrder = 10;
+    auto* cover = w.CreateObject("Cover", coverCanvas);
+    auto* rt = cover->AddComponent<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    cover->AddComponent<Image>()->color = {0.2f, 0.4f, 0.6f, 1};
+    auto* dot = w.CreateObject("Dot", coverCanvas);  // the loader's own parts over its fill
+    dot->AddComponent<RectTransform>()->sizeDelta = {40, 40};
+    dot->AddComponent<Image>()->color = {1, 1, 1, 1};
+    local.Step();
+
+    SDL_Surface* carried = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* fresh = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* carriedSdl = SDL_CreateSoftwareRenderer(carried);
+    SDL_Renderer* freshSdl = SDL_CreateSoftwareRenderer(fresh);
+    ASSERT_TRUE(carriedSdl && freshSdl);
+    {
+      Renderer painter(carriedSdl);
+      painter.SetRetained(true);
+      painter.DrawFrame(w);
+      c.change(content, coverCanvas, cover, w);
+      local.Step();
+      painter.DrawFrame(w);
+      SDL_RenderPresent(carriedSdl);
+      Renderer first(freshSdl);
+      first.DrawFrame(w);
+      SDL_RenderPresent(freshSdl);
+    }
+    int differing = 0;
+    for (int y = 0; y < 960; ++y)
+      for (int x = 0; x < 540; ++x) {
+        Rgb a = PixelAt(carried, x, y), b = PixelAt(fresh, x, y);
+        if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+      }
+    EXPECT_EQ(differing, 0) << c.what;
+    SDL_DestroyRenderer(carriedSdl);
+    SDL_DestroyRenderer(freshSdl);
+    SDL_FreeSurface(carried);
+    SDL_FreeSurface(fresh);
+  }
+}
+
+// A painter with a budget for drawing looks shows a placeholder tile (never nothing) where a
+// look is not drawn yet, draws at least one more look each frame, and ends on the same pixels
+// as a painter drawing every look at once.
+TEST_F(RenderTest, LooksOverTheFrameBudgetShowAPlaceholderUntilALaterFrameDrawsThem) {
+  if (!EmojiArt::Available()) GTEST_SKIP() << "no colour emoji font";
+  const char* looks[] = {"icon_gold", "icon_gem", "icon_101_1_3", "icon_101_1_5"};
+  auto* canvas = MakeCanvas();
+  float x = -180;
+  for (const char* name : looks) {
+    auto* item = world().CreateObject(name, canvas);
+    auto* rt = item->AddComponent<RectTransform>();
+    rt->sizeDelta = {100, 100};
+    rt->SetAnchoredPosition({x, 0});
+    item->AddComponent<Image>()->sprite = name;
+    x += 120;
+  }
+  hw.Step();
+
+  SDL_Surface* lazy = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* lazySdl = SDL_CreateSoftwareRenderer(lazy);
+  SDL_Renderer* wholeSdl = SDL_CreateSoftwareRenderer(whole);
+  ASSERT_TRUE(lazySdl && wholeSdl);
+  {
+    Renderer painter(lazySdl);
+    painter.SetRetained(true);
+    painter.SetLookBudget(0);  // one look a frame
+    Renderer blank(wholeSdl);
+    // The background the frame is cleared to, read from an empty spot of the full frame.
+    blank.DrawFrame(world());
+    SDL_RenderPresent(wholeSdl);
+    const Rgb empty = PixelAt(whole, 270, 900);
+
+    painter.DrawFrame(world());
+    SDL_RenderPresent(lazySdl);
+    EXPECT_TRUE(painter.LooksPending());
+    // Every item's centre shows something: its look or a placeholder.
+    for (int i = 0; i < 4; ++i) {
+      Rgb p = PixelAt(lazy, 90 + 120 * i, 480);
+      EXPECT_FALSE(p.r == empty.r && p.g == empty.g && p.b == empty.b) << looks[i];
+    }
+    int frames = 1;
+    while (painter.LooksPending() && frames < 10) {
+      painter.DrawFrame(world());
+      SDL_RenderPresent(lazySdl);
+      ++frames;
+    }
+    EXPECT_FALSE(painter.LooksPending());
+    EXPECT_LE(frames, 5);  // one frame per look at worst, then the last one drawn
+  }
+  int differing = 0;
+  for (int y = 0; y < 960; ++y)
+    for (int x2 = 0; x2 < 540; ++x2) {
+      Rgb a = PixelAt(lazy, x2, y), b = PixelAt(whole, x2, y);
+      if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+    }
+  EXPECT_EQ(differing, 0);
+  SDL_DestroyRenderer(lazySdl);
+  SDL_DestroyRenderer(wholeSdl);
+  SDL_FreeSurface(lazy);
+  SDL_FreeSurface(whole);
 }
