@@ -282,31 +282,17 @@ TEST_F(AdsTemplates, TheSequenceClonesTheBeforeAdsTemplate) {
 
 namespace {
 
-struct Arrivals : IMessageHandle {
-  int count = 0;
-  void Handle(const Message&) override { ++count; }
-};
-
-engine::GameObject* Shown(engine::GameObject* go, const std::string& name) {
-  if (!go || !go->ActiveInHierarchy() || go->IsDestroying()) return nullptr;
-  if (go->name == name) return go;
-  for (auto& c : go->Children())
-    if (auto* hit = Shown(c.get(), name)) return hit;
-  return nullptr;
-}
-
 // The whole game, arrived in the hub of a level-6 player in a second run. Interstitials never
 // load in the game: a provider that always has one stands beside the stand-in network.
 class RemoveAdsInTheHub : public HeadlessTest {
  protected:
-  Arrivals arrivals;
+  SceneArrivals arrivals;
   InterstitialProvider* inter = nullptr;
 
   void Boot() {
     engine::Screen::SetSize(540, 960);
     BootGame(world());
-    arrivals.count = 0;
-    MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Listen();
   }
   void WaitForArrival() {
     for (int i = 0; i < 60 * 30 && arrivals.count < 1; ++i) hw.Step(1);
@@ -314,7 +300,7 @@ class RemoveAdsInTheHub : public HeadlessTest {
     hw.Advance(2);
   }
   void TearDown() override {
-    if (auto* bus = MessageManager::Instance()) bus->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Stop();
   }
   void ArriveAtLevel6() {
     Boot();
@@ -324,7 +310,7 @@ class RemoveAdsInTheHub : public HeadlessTest {
     dc->SetLevel(6);
     dc->AddDoneTutorial("10000000");
     ASSERT_TRUE(dc->SaveDataAndWait(false));
-    MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Stop();
     hw.Restart();
     Boot();
     WaitForArrival();
@@ -347,7 +333,7 @@ class RemoveAdsInTheHub : public HeadlessTest {
   }
   engine::GameObject* HubButton(const std::string& name) {
     for (auto* canvas : world().FindObjectsOfType<engine::Canvas>())
-      if (auto* go = Shown(canvas->gameObject(), name)) return go;
+      if (auto* go = FindShown(canvas->gameObject(), name)) return go;
     return nullptr;
   }
   // A tap where the player sees the button: it must be the object under the pointer.
@@ -367,7 +353,7 @@ class RemoveAdsInTheHub : public HeadlessTest {
       hw.Step(2);
       auto* before = world().FindObjectOfType<BeforeAdsPanelController>();
       ASSERT_NE(before, nullptr);
-      Tap(Shown(before->gameObject(), "BtnClose"));
+      Tap(FindShown(before->gameObject(), "BtnClose"));
       hw.Advance(0.5);
     }
   }
@@ -418,10 +404,10 @@ TEST_F(RemoveAdsInTheHub, TheButtonFollowsTheCountAndPurchases) {
   EXPECT_FALSE(button->ActiveSelf()) << "a purchase hides the button";
   auto* popup = world().FindObjectOfType<RewardPanelController>();
   ASSERT_NE(popup, nullptr);
-  Tap(Shown(popup->gameObject(), "BtnClaim"));
+  Tap(FindShown(popup->gameObject(), "BtnClaim"));
   hw.Advance(2);
   // After a purchase the game offers the sign-in; the player says no.
-  if (auto* login = world().FindObjectOfType<LoginPanelController>()) Tap(Shown(login->gameObject(), "BtnClose"));
+  if (auto* login = world().FindObjectOfType<LoginPanelController>()) Tap(FindShown(login->gameObject(), "BtnClose"));
   hw.Advance(1);
   ShowInterstitials(3);
   AnyDataChange();

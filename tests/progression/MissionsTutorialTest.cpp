@@ -17,27 +17,13 @@
 
 namespace {
 
-struct Arrivals : IMessageHandle {
-  int count = 0;
-  void Handle(const Message&) override { ++count; }
-};
-
-engine::GameObject* Shown(engine::GameObject* go, const std::string& name) {
-  if (!go || !go->ActiveInHierarchy() || go->IsDestroying()) return nullptr;
-  if (go->name == name) return go;
-  for (auto& c : go->Children())
-    if (auto* hit = Shown(c.get(), name)) return hit;
-  return nullptr;
-}
-
 class MissionsTutorial : public HeadlessTest {
  protected:
-  Arrivals arrivals;
+  SceneArrivals arrivals;
   void Boot() {
     engine::Screen::SetSize(540, 960);
     BootGame(world());
-    arrivals.count = 0;
-    MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Listen();
   }
   void WaitForArrival() {
     for (int i = 0; i < 60 * 30 && arrivals.count < 1; ++i) hw.Step(1);
@@ -45,7 +31,7 @@ class MissionsTutorial : public HeadlessTest {
     hw.Advance(2);
   }
   void TearDown() override {
-    if (auto* bus = MessageManager::Instance()) bus->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Stop();
     world().SetTimeScale(1);
   }
 };
@@ -63,7 +49,7 @@ TEST_F(MissionsTutorial, ItsButtonOpensTheMissionsPanel) {
   ASSERT_TRUE(level5);
   for (const auto& t : level5->TaskRequire) dc->GetGameData()->DoneTasks.push_back(t);
   ASSERT_TRUE(dc->SaveDataAndWait(false));
-  MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+  arrivals.Stop();
   hw.Restart();
   Boot();
   WaitForArrival();
@@ -71,7 +57,7 @@ TEST_F(MissionsTutorial, ItsButtonOpensTheMissionsPanel) {
 
   engine::GameObject* look = nullptr;
   for (auto* root : world().FindObjectsOfType<TutorialRoot>())
-    if (!look) look = Shown(root->gameObject(), "BtnMissions");
+    if (!look) look = FindShown(root->gameObject(), "BtnMissions");
   ASSERT_NE(look, nullptr) << "no missions introduction";
   engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(look));
   hw.Advance(1);

@@ -22,30 +22,16 @@
 
 namespace {
 
-struct Arrivals : IMessageHandle {
-  int count = 0;
-  void Handle(const Message&) override { ++count; }
-};
-
-engine::GameObject* Shown(engine::GameObject* go, const std::string& name) {
-  if (!go || !go->ActiveInHierarchy() || go->IsDestroying()) return nullptr;
-  if (go->name == name) return go;
-  for (auto& c : go->Children())
-    if (auto* hit = Shown(c.get(), name)) return hit;
-  return nullptr;
-}
-
 // The hub of a level-6 player in a second run, on an ad network whose loads fail until told.
 class RelaxCornerWait : public HeadlessTest {
  protected:
-  Arrivals arrivals;
+  SceneArrivals arrivals;
 
   void Boot() {
     engine::Screen::SetSize(540, 960);
     BootGame(world());
     platform::AdMediation::Of(world()).failAllLoads = true;
-    arrivals.count = 0;
-    MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Listen();
   }
   void WaitForArrival() {
     for (int i = 0; i < 60 * 30 && arrivals.count < 1; ++i) hw.Step(1);
@@ -53,7 +39,7 @@ class RelaxCornerWait : public HeadlessTest {
     hw.Advance(2);
   }
   void TearDown() override {
-    if (auto* bus = MessageManager::Instance()) bus->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Stop();
   }
   void ArriveAtLevel6() {
     Boot();
@@ -63,7 +49,7 @@ class RelaxCornerWait : public HeadlessTest {
     dc->SetLevel(6);
     dc->AddDoneTutorial("10000000");
     ASSERT_TRUE(dc->SaveDataAndWait(false));
-    MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Stop();
     hw.Restart();
     Boot();
     WaitForArrival();
@@ -91,7 +77,7 @@ class RelaxCornerWait : public HeadlessTest {
   }
   engine::GameObject* HubButton(const std::string& name) {
     for (auto* canvas : world().FindObjectsOfType<engine::Canvas>())
-      if (auto* go = Shown(canvas->gameObject(), name)) return go;
+      if (auto* go = FindShown(canvas->gameObject(), name)) return go;
     return nullptr;
   }
   // The greyed button's label, or why there is none to read.

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "engine/GameObject.h"
 #include "engine/Prefs.h"
 #include "engine/ui/Screen.h"
 #include "engine/World.h"
@@ -45,6 +46,15 @@ struct SceneArrivals : IMessageHandle {
   }
   ~SceneArrivals() override { Stop(); }
 };
+
+// The first object named `name` at or below `go` that is on screen (active and not going).
+inline engine::GameObject* FindShown(engine::GameObject* go, const std::string& name) {
+  if (!go || !go->ActiveInHierarchy() || go->IsDestroying()) return nullptr;
+  if (go->name == name) return go;
+  for (auto& c : go->Children())
+    if (auto* hit = FindShown(c.get(), name)) return hit;
+  return nullptr;
+}
 
 // Boots the game on a 540 x 960 screen and plays until the hub has arrived (counted from
 // `arrivals`) and settled, its opening tutorial taken away; false when the hub never came.

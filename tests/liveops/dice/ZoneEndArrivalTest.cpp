@@ -22,28 +22,14 @@
 
 namespace {
 
-struct Arrivals : IMessageHandle {
-  int count = 0;
-  void Handle(const Message&) override { ++count; }
-};
-
-engine::GameObject* Shown(engine::GameObject* go, const std::string& name) {
-  if (!go || !go->ActiveInHierarchy() || go->IsDestroying()) return nullptr;
-  if (go->name == name) return go;
-  for (auto& c : go->Children())
-    if (auto* hit = Shown(c.get(), name)) return hit;
-  return nullptr;
-}
-
 class ZoneEndArrival : public HeadlessTest {
  protected:
-  Arrivals arrivals;
+  SceneArrivals arrivals;
 
   void Boot(int width, int height) {
     engine::Screen::SetSize(width, height);
     BootGame(world());
-    arrivals.count = 0;
-    MessageManager::Instance()->AddSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Listen();
   }
   void WaitForArrival(int n) {
     for (int i = 0; i < 60 * 30 && arrivals.count < n; ++i) hw.Step(1);
@@ -51,7 +37,7 @@ class ZoneEndArrival : public HeadlessTest {
     hw.Advance(2);
   }
   void TearDown() override {
-    if (auto* bus = MessageManager::Instance()) bus->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Stop();
   }
   // The popups of an arrival that are other roads (the day's shop, offers, rewards).
   void ClearPopups() {
@@ -69,7 +55,7 @@ class ZoneEndArrival : public HeadlessTest {
   }
   engine::GameObject* HubButton(const std::string& name) {
     for (auto* canvas : world().FindObjectsOfType<engine::Canvas>())
-      if (auto* go = Shown(canvas->gameObject(), name)) return go;
+      if (auto* go = FindShown(canvas->gameObject(), name)) return go;
     return nullptr;
   }
   void Tap(engine::GameObject* go) {
@@ -90,7 +76,7 @@ class ZoneEndArrival : public HeadlessTest {
     zone.Point = 2500;
     zone.EndTime = ToolHelper::ConvertToUnixTimeNow() - 3600;
     ASSERT_TRUE(dc->SaveDataAndWait(false));
-    MessageManager::Instance()->RemoveSubcriber(PimMessageType::OnLoadingCompleted, &arrivals);
+    arrivals.Stop();
   }
 };
 
@@ -133,7 +119,7 @@ TEST_F(ZoneEndArrival, TheHubShowsTheZonesPointsAndEnergyOverTheWholeScreen) {
   const float w = static_cast<float>(engine::Screen::Width()), h = static_cast<float>(engine::Screen::Height());
   auto* top = TopBarController::Instance();
   ASSERT_NE(top, nullptr);
-  engine::GameObject* energy = Shown(top->gameObject(), "Energy");
+  engine::GameObject* energy = FindShown(top->gameObject(), "Energy");
   ASSERT_NE(energy, nullptr);
   const engine::Vec2 points[] = {{4, 4}, {w - 4, 4}, {4, h - 4}, {w - 4, h - 4}, {w / 2, 6},
                                  engine::EventSystem::ScreenPointOf(energy)};
@@ -146,7 +132,7 @@ TEST_F(ZoneEndArrival, TheHubShowsTheZonesPointsAndEnergyOverTheWholeScreen) {
   engine::GameObject* frame = panel->gameObject()->Find("Frame");
   ASSERT_NE(frame, nullptr);
   EXPECT_NEAR(engine::EventSystem::ScreenRectOf(frame).width / w, 420.f / 540.f, 0.02f);
-  Tap(Shown(panel->gameObject(), "BtnClaim"));
+  Tap(FindShown(panel->gameObject(), "BtnClaim"));
   hw.Advance(1);
   EXPECT_EQ(world().FindObjectOfType<Event1001EndPanelController>(), nullptr);
   EXPECT_NE(world().FindObjectOfType<Event1001BtnTutorial>(), nullptr) << "the introduction follows the panel";
