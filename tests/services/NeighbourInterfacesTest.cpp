@@ -16,7 +16,6 @@
 #include "shop/DailyOfferElement.h"
 #include "shop/RemoveAdsOffers.h"
 #include "shell/SceneController.h"
-#include "shop/ShopLayout.h"
 #include "shop/ShopPanelController.h"
 #include "shop/RelaxCorner.h"
 #include "shell/RewardPanelController.h"
