@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "ads/AdsController.h"
 #include "ads/PlayerClassifyController.h"
 #include "engine/Files.h"
@@ -8,12 +10,17 @@
 #include "liveops/LiveopsController.h"
 #include "platform/LocalNotifications.h"
 #include "services/APIController.h"
+#include "services/LoginPanelController.h"
 #include "services/PushNotificationController.h"
 #include "shop/BuyEnergyController.h"
 #include "shop/DailyOfferElement.h"
 #include "shop/RemoveAdsOffers.h"
 #include "shell/SceneController.h"
-#include "shop/ShopLayout.h"
+#include "shop/ShopPanelController.h"
+#include "shop/RelaxCorner.h"
+#include "shell/RewardPanelController.h"
+#include "platform/Store.h"
+#include "platform/StorePurchaseButton.h"
 #include "shop/StarterPackIcon.h"
 #include "shell/TopBarController.h"
 #include "tests/foundation/OwnerFixture.h"
@@ -174,31 +181,6 @@ TEST_F(Neighbours, RankingRefreshAboveLevelFiveAtMostEveryFiveMinutes) {
   EXPECT_EQ(api->rankingFetches, 3);
 }
 
-TEST_F(Neighbours, StarterPackOffers) {
-  auto* icon = world().CreateObject("Starter")->AddComponent<StarterPackIcon>();
-  Data().Level = 3;
-  EXPECT_FALSE(icon->IsStarterPackActive());
-  auto* parent = world().CreateObject("Slot");
-  EXPECT_FALSE(icon->SpwanMiniPack(parent));
-  EXPECT_TRUE(parent->Children().empty());
-  Data().Level = 4;
-  EXPECT_TRUE(icon->IsStarterPackActive());
-  // Without its template nothing is placed; with the shop's templates the starter's mini pack is.
-  EXPECT_FALSE(icon->SpwanMiniPack(parent));
-  ShopTemplates::Register(world().GetCatalogue());
-  EXPECT_TRUE(icon->SpwanMiniPack(parent));
-  ASSERT_EQ(parent->Children().size(), 1u);
-  EXPECT_EQ(parent->Child(0)->name, "norvane.plumvale.starter1");
-  dc->AddListIAP("norvane.plumvale.starter1");
-  EXPECT_FALSE(icon->IsStarterPackActive());
-  EXPECT_FALSE(icon->IsPackActive());
-  Data().ProgressPackTimeStamp = 100;
-  EXPECT_TRUE(icon->IsPackActive());
-  bool closed = false;
-  icon->OnClick([&] { closed = true; });
-  EXPECT_TRUE(closed);
-}
-
 TEST_F(Neighbours, LiveopsStateWithoutEvents) {
   auto* lc = world().CreateObject("Liveops")->AddComponent<LiveopsController>();
   lc->Init();
@@ -299,22 +281,138 @@ TEST_F(NeighboursInGame, GemEnergyPurchase) {
   EXPECT_EQ(world().FindObjectOfType<BuyEnergyController>(), nullptr);  // closed
 }
 
+// The hub's starter pack button: shown from level 4 until a starter pack is bought, it opens
+// the running pack's panel; the relax corner places the running offer's mini pack.
+TEST_F(NeighboursInGame, StarterPackOffers) {
+  ASSERT_TRUE(Boot());
+  auto changed = [&] {
+    MessageManager::Instance()->SendMessage(Message(PimMessageType::OnDataChange));
+    hw.Step(1);
+  };
+  auto* icon = StarterPackIcon::Instance();
+  ASSERT_NE(icon, nullptr);
+  EXPECT_FALSE(icon->isInMergePlay);
+  Data().Level = 3;
+  changed();
+  ASSERT_NE(icon->StarterpackBtn.Get(), nullptr);
+  EXPECT_FALSE(icon->StarterpackBtn->ActiveSelf());
+  EXPECT_FALSE(icon->IsPackActive());
+
+  // The relax corner shows from level 5, counted at the hub's arrival.
+  Data().Level = 5;
+  ASSERT_TRUE(Go("Decoration"));
+  icon = StarterPackIcon::Instance();
+  ASSERT_NE(icon, nullptr);
+  engine::GameObject* button = icon->StarterpackBtn.Get();
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->ActiveInHierarchy());
+  const char* starter = "norvane.plumvale.starter1";
+  auto miniPackOfRelaxCorner = [&]() -> std::string {
+    auto* relax = world().FindObjectOfType<RelaxCornerIcon>();
+    if (!relax || !relax->gameObject()->ActiveInHierarchy()) return "no relax button";
+    Tap(relax->gameObject());
+    hw.Step(1);
+    auto* panel = world().FindObjectOfType<RelaxCornerController>();
+    if (!panel) return "no relax panel";
+    std::string name;
+    if (auto* mini = panel->miniPack.Get(); mini && mini->ActiveSelf() && mini->ChildCount() == 1) name = mini->Child(0)->name;
+    world().DestroyImmediate(panel->gameObject());
+    hw.Step(1);
+    return name;
+  };
+  EXPECT_EQ(miniPackOfRelaxCorner(), starter);
+
+  Tap(button);
+  hw.Step(1);
+  engine::GameObject* panel = world().FindByPath(starter);
+  ASSERT_NE(panel, nullptr);
+  auto* buy = panel->GetComponentInChildren<platform::StorePurchaseButton>(true);
+  ASSERT_NE(buy, nullptr);
+  ASSERT_EQ(buy->productId, starter);
+  platform::Store::Get().ScriptNext({platform::StoreOutcome::Kind::Complete});
+  Tap(buy->gameObject());
+  hw.Advance(1);
+  EXPECT_TRUE(dc->IsBuyIAPPack(starter));
+  EXPECT_FALSE(icon->IsStarterPackActive());
+  EXPECT_FALSE(icon->IsPackActive());
+  // The reward popup of the purchase, claimed as a player does.
+  auto* reward = world().FindObjectOfType<RewardPanelController>();
+  ASSERT_NE(reward, nullptr);
+  engine::GameObject* claimBtn = reward->gameObject()->Find("BtnClaim");
+  ASSERT_NE(claimBtn, nullptr);
+  hw.Advance(1.2);
+  Tap(claimBtn);
+  hw.Advance(3);
+  EXPECT_EQ(world().FindObjectOfType<RewardPanelController>(), nullptr);
+  EXPECT_EQ(world().FindByPath(starter), nullptr);  // the pack panel closes on the purchase
+  EXPECT_FALSE(button->ActiveSelf());
+  // A closed pack panel offers the sign-in to a player not signed in; it is closed.
+  auto* signIn = world().FindObjectOfType<LoginPanelController>();
+  ASSERT_NE(signIn, nullptr);
+  engine::GameObject* cross = nullptr;
+  std::function<void(engine::GameObject*)> findCross = [&](engine::GameObject* go) {
+    if (!go->ActiveInHierarchy() || cross) return;
+    if (go->name == "BtnClose") cross = go;
+    for (int i = 0; i < go->ChildCount(); ++i) findCross(go->Child(i));
+  };
+  findCross(signIn->gameObject());
+  ASSERT_NE(cross, nullptr);
+  Tap(cross);
+  hw.Advance(1);
+  EXPECT_EQ(world().FindObjectOfType<LoginPanelController>(), nullptr);
+  // With neither offer running the relax corner shows the default mini pack.
+  EXPECT_EQ(miniPackOfRelaxCorner(), "norvane.plumvale.gempack2");
+
+  // Level 6 starts the first progress pack: the column shows its button, which opens its panel.
+  Data().Level = 6;
+  changed();
+  EXPECT_TRUE(icon->IsPackActive());
+  ASSERT_FALSE(icon->ProgressBtn.empty());
+  ASSERT_NE(icon->ProgressBtn[0].Get(), nullptr);
+  EXPECT_TRUE(icon->ProgressBtn[0]->ActiveInHierarchy());
+  EXPECT_EQ(miniPackOfRelaxCorner(), "norvane.plumvale.progress1");
+  Tap(icon->ProgressBtn[0].Get());
+  hw.Step(1);
+  EXPECT_NE(world().FindByPath("norvane.plumvale.progress1"), nullptr);
+}
+
 }  // namespace
 
 namespace {
 
-TEST_F(Neighbours, FreeDailyItemGoesToTheRewardQueue) {
+// The shop the top bar's gem counter opens: its free daily supply goes to the reward queue,
+// is saved and stamps the day under the cell's placement name.
+TEST_F(NeighboursInGame, FreeDailyItemGoesToTheRewardQueue) {
+  ASSERT_TRUE(Boot());
+  Data().Level = 5;  // the shop opens from level 5
   Data().ListItemInQueue.clear();
-  auto* offer = world().CreateObject("Offer")->AddComponent<DailyOfferElement>();
-  offer->itemId = "101_1_2";
-  offer->prefKey = "daily_free_0";
+  auto* top = TopBarController::Instance();
+  ASSERT_NE(top, nullptr);
+  engine::GameObject* gems = top->rubyText->gameObject()->Parent();
+  ASSERT_NE(gems, nullptr);
+  Tap(gems);
+  hw.Step(2);
+  auto* shop = ShopPanelController::Current();
+  ASSERT_NE(shop, nullptr);
+  engine::GameObject* cell = shop->gameObject()->Find("Frame/GemsShop/DailySupplies/Get_Free");
+  ASSERT_NE(cell, nullptr);
+  auto* offer = cell->GetComponent<DailyOfferElement>();
+  ASSERT_NE(offer, nullptr);
+  const std::string item = offer->itemId;
+  ASSERT_FALSE(item.empty());
+  engine::GameObject* claim = offer->claimBtn.Get();
+  ASSERT_NE(claim, nullptr);
+  ASSERT_TRUE(claim->ActiveInHierarchy());
   engine::Files::Remove(dc->dataPath);
-  offer->OnClickFreeBtn();
+  Tap(claim);
   ASSERT_EQ(Data().ListItemInQueue.size(), 1u);
-  EXPECT_EQ(Data().ListItemInQueue[0]->ID, "101_1_2");
+  EXPECT_EQ(Data().ListItemInQueue[0]->ID, item);
   EXPECT_EQ(Data().ListItemInQueue[0]->ITEM_STATUS, ITEM_STATUS::NONE);
   EXPECT_TRUE((dc->FlushSaves() && engine::Files::Exists(dc->dataPath)));
-  EXPECT_EQ(Prefs::GetInt("daily_free_0"), ToolHelper::TodayNumber());
+  EXPECT_EQ(Prefs::GetInt("Get_Free"), ToolHelper::TodayNumber());
+  EXPECT_FALSE(claim->ActiveSelf());
+  ASSERT_NE(offer->disableBtn.Get(), nullptr);
+  EXPECT_TRUE(offer->disableBtn->ActiveSelf());
 }
 
 }  // namespace
