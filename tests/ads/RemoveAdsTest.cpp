@@ -22,6 +22,7 @@
 #include "tests/ads/AdsFixture.h"
 #include "tests/support/AnalyticsLog.h"
 #include "tests/support/GameBoot.h"
+#include "tests/support/HubArrival.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
@@ -284,57 +285,17 @@ namespace {
 
 // The whole game, arrived in the hub of a level-6 player in a second run. Interstitials never
 // load in the game: a provider that always has one stands beside the stand-in network.
-class RemoveAdsInTheHub : public HeadlessTest {
+class RemoveAdsInTheHub : public HubArrivalTest {
  protected:
-  SceneArrivals arrivals;
   InterstitialProvider* inter = nullptr;
 
-  void Boot() {
-    engine::Screen::SetSize(540, 960);
-    BootGame(world());
-    arrivals.Listen();
-  }
-  void WaitForArrival() {
-    for (int i = 0; i < 60 * 30 && arrivals.count < 1; ++i) hw.Step(1);
-    ASSERT_GE(arrivals.count, 1);
-    hw.Advance(2);
-  }
-  void TearDown() override {
-    arrivals.Stop();
-  }
   void ArriveAtLevel6() {
-    Boot();
-    WaitForArrival();
-    auto* dc = DataController::Instance();
-    ASSERT_NE(dc, nullptr);
-    dc->SetLevel(6);
-    dc->AddDoneTutorial("10000000");
-    ASSERT_TRUE(dc->SaveDataAndWait(false));
-    arrivals.Stop();
-    hw.Restart();
-    Boot();
-    WaitForArrival();
-    // What the arrival opened by itself (the day's shop, the starter offer) is another road.
-    for (int round = 0; round < 3; ++round) {
-      for (auto* root : world().FindObjectsOfType<TutorialRoot>(true)) world().Destroy(root->gameObject());
-      for (auto* popup : world().FindObjectsOfType<RewardPanelController>()) popup->OnClickClose();
-      for (auto* canvas : world().FindObjectsOfType<engine::Canvas>()) {
-        engine::GameObject* go = canvas->gameObject();
-        if (!go->Parent() && canvas->overrideSorting && canvas->sortingOrder >= 400 && canvas->sortingOrder < 2000)
-          world().Destroy(go);
-      }
-      world().SetTimeScale(1);
-      hw.Advance(1);
-    }
+    ArriveAt(6);
+    ClearPopups();
     auto* ads = AdsController::Instance();
     ASSERT_NE(ads, nullptr);
     inter = world().CreateObject("Inter", ads->gameObject())->AddComponent<InterstitialProvider>();
     ads->FindProviders();
-  }
-  engine::GameObject* HubButton(const std::string& name) {
-    for (auto* canvas : world().FindObjectsOfType<engine::Canvas>())
-      if (auto* go = FindShown(canvas->gameObject(), name)) return go;
-    return nullptr;
   }
   // A tap where the player sees the button: it must be the object under the pointer.
   void Tap(engine::GameObject* go) {

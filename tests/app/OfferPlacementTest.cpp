@@ -32,61 +32,16 @@
 #include "shop/StarterPackIcon.h"
 #include "tests/support/HeadlessWorld.h"
 #include "tests/support/GameBoot.h"
+#include "tests/support/HubArrival.h"
 
 namespace {
 
-engine::GameObject* Active(engine::GameObject* go, const std::string& name) {
-  if (!go || !go->ActiveInHierarchy() || go->IsDestroying()) return nullptr;
-  if (go->name == name) return go;
-  for (auto& c : go->Children())
-    if (auto* hit = Active(c.get(), name)) return hit;
-  return nullptr;
-}
-
 // The hub of a player at a given level, arrived at in a second run of the game.
-class HubOffers : public HeadlessTest {
+class HubOffers : public HubArrivalTest {
  protected:
-  SceneArrivals arrivals;
-
-  void Boot() {
-    engine::Screen::SetSize(540, 960);
-    BootGame(world());
-    arrivals.Listen();
-  }
-  void WaitForArrival(int n = 1) {
-    for (int i = 0; i < 60 * 30 && arrivals.count < n; ++i) hw.Step(1);
-    ASSERT_GE(arrivals.count, n);
-    hw.Advance(2);
-  }
-  void TearDown() override {
-    arrivals.Stop();
-  }
-  void ArriveAt(int level) {
-    Boot();
-    WaitForArrival();
-    auto* dc = DataController::Instance();
-    ASSERT_NE(dc, nullptr);
-    dc->SetLevel(level);
-    dc->AddDoneTutorial("10000000");
-    ASSERT_TRUE(dc->SaveData(false));
-    arrivals.Stop();
-    hw.Restart();
-    Boot();
-    WaitForArrival();
-    ClearPopups();
-  }
-  // What the arrival opened on its own (the starter offer, the day's gifts) is another road.
-  void ClearPopups() {
-    for (int round = 0; round < 3; ++round) {
-      for (auto* root : world().FindObjectsOfType<TutorialRoot>(true)) world().Destroy(root->gameObject());
-      for (auto* canvas : world().FindObjectsOfType<engine::Canvas>()) {
-        engine::GameObject* go = canvas->gameObject();
-        if (!go->Parent() && canvas->overrideSorting && canvas->sortingOrder >= 400 && canvas->sortingOrder < 2000)
-          world().Destroy(go);
-      }
-      world().SetTimeScale(1);
-      hw.Advance(1);
-    }
+  void ArriveAtLevel(int level) {
+    ArriveAt(level);
+    ClearPopups(false);  // what the arrival opened on its own (the starter offer, the day's gifts)
   }
   void Tap(engine::GameObject* go) {
     ASSERT_NE(go, nullptr);
@@ -96,7 +51,7 @@ class HubOffers : public HeadlessTest {
   DataController& Dc() { return *DataController::Instance(); }
   engine::GameObject* TopBarPart(const std::string& name) {
     auto* top = TopBarController::Instance();
-    return top ? Active(top->gameObject(), name) : nullptr;
+    return top ? FindShown(top->gameObject(), name) : nullptr;
   }
   template <class T>
   T* Open() {
@@ -109,7 +64,7 @@ class HubOffers : public HeadlessTest {
 // the panel only the gem button takes a tap, the tap buys through the panel, and the guide and
 // the panel go without leading on. Later openings are not guided.
 TEST_F(HubOffers, TheFirstEnergyPanelFromTheTopBarGuidesTheGemPurchaseOnce) {
-  ArriveAt(5);
+  ArriveAtLevel(5);
   ASSERT_FALSE(Dc().IsDoneTutorial("FirstBuyEnergy"));
   Dc().SetGem(50);
   Dc().SetEnergy(10);
@@ -122,10 +77,10 @@ TEST_F(HubOffers, TheFirstEnergyPanelFromTheTopBarGuidesTheGemPurchaseOnce) {
   ASSERT_NE(guide, nullptr);
   EXPECT_EQ(world().timeScale(), 0);
   // The panel's close is under the guide: not taken.
-  Tap(Active(panel->gameObject(), "BtnClose"));
+  Tap(FindShown(panel->gameObject(), "BtnClose"));
   ASSERT_NE(world().FindObjectOfType<BuyEnergyController>(), nullptr);
   EXPECT_EQ(Dc().Gem(), 50);
-  Tap(Active(guide->gameObject(), "TapGem"));
+  Tap(FindShown(guide->gameObject(), "TapGem"));
   EXPECT_EQ(Dc().Gem(), 45);
   EXPECT_EQ(Dc().Energy(), 110);
   EXPECT_EQ(Dc().GetGameData()->BuyEnergyByGem, 1);
@@ -147,7 +102,7 @@ TEST_F(HubOffers, TheFirstEnergyPanelFromTheTopBarGuidesTheGemPurchaseOnce) {
 // button buys it once through the store's callback; with the starter pack bought, the next
 // panel shows the progress pack that runs then.
 TEST_F(HubOffers, EachHubPanelShowsTheRunningOffersMiniPackAndItsButtonBuysIt) {
-  ArriveAt(6);
+  ArriveAtLevel(6);
   Dc().AddDoneTutorial("FirstBuyEnergy");
   auto& store = platform::Store::Get();
   const std::string starter = "norvane.plumvale.starter1";
@@ -161,13 +116,13 @@ TEST_F(HubOffers, EachHubPanelShowsTheRunningOffersMiniPackAndItsButtonBuysIt) {
     return [&, button]() -> engine::GameObject* {
       engine::GameObject* go = nullptr;
       for (auto* canvas : world().FindObjectsOfType<engine::Canvas>())
-        if (!go) go = Active(canvas->gameObject(), button);
+        if (!go) go = FindShown(canvas->gameObject(), button);
       Tap(go);
       return go;
     };
   };
   auto miniIn = [&](engine::GameObject* panel) -> engine::GameObject* {
-    engine::GameObject* mini = panel ? Active(panel, "MiniPack") : nullptr;
+    engine::GameObject* mini = panel ? FindShown(panel, "MiniPack") : nullptr;
     return mini && mini->ChildCount() > 0 ? mini->Child(mini->ChildCount() - 1) : nullptr;
   };
   const Place places[] = {
@@ -194,7 +149,7 @@ TEST_F(HubOffers, EachHubPanelShowsTheRunningOffersMiniPackAndItsButtonBuysIt) {
     engine::GameObject* mini = miniIn(panel);
     ASSERT_NE(mini, nullptr) << "no mini pack";
     EXPECT_EQ(mini->name, starter);
-    auto* price = Active(mini, "Price");
+    auto* price = FindShown(mini, "Price");
     ASSERT_NE(price, nullptr);
     EXPECT_EQ(price->GetComponent<engine::Text>()->text, product->priceText);
     ASSERT_NE(mini->GetComponentInChildren<platform::StorePurchaseButton>(), nullptr);
@@ -207,7 +162,7 @@ TEST_F(HubOffers, EachHubPanelShowsTheRunningOffersMiniPackAndItsButtonBuysIt) {
   ASSERT_NE(mini, nullptr);
   const int gems = Dc().Gem(), gold = Dc().Gold();
   const float spent = engine::Prefs::GetFloat("total_spended");
-  Tap(Active(mini, "BtnBuy"));
+  Tap(FindShown(mini, "BtnBuy"));
   hw.Advance(1);
   EXPECT_EQ(miniIn(panel), nullptr) << "the bought advert goes";
   EXPECT_EQ(Dc().Gem(), gems + 100);
@@ -235,10 +190,10 @@ TEST_F(HubOffers, EachHubPanelShowsTheRunningOffersMiniPackAndItsButtonBuysIt) {
 // On the board: the inventory panel the inventory button opens carries the mini pack, and the
 // hourglass popup waits in the scene, closing itself when shown and tapped.
 TEST_F(HubOffers, TheBoardsInventoryCarriesTheMiniPackAndTheHourglassPopupClosesItself) {
-  ArriveAt(6);
+  ArriveAtLevel(6);
   engine::GameObject* play = nullptr;
   for (auto* canvas : world().FindObjectsOfType<engine::Canvas>())
-    if (!play) play = Active(canvas->gameObject(), "BtnPlay");
+    if (!play) play = FindShown(canvas->gameObject(), "BtnPlay");
   Tap(play);
   // While a day's milestone is claimable, play opens the level panel first.
   for (int i = 0; i < 8; ++i) {
@@ -246,22 +201,22 @@ TEST_F(HubOffers, TheBoardsInventoryCarriesTheMiniPackAndTheHourglassPopupCloses
     if (!level) break;
     level->OnBtnClaimMilestoneClick();
     hw.Advance(1.5);
-    ClearPopups();
+    ClearPopups(false);
     Tap(play);
   }
   WaitForArrival(2);
-  ClearPopups();
+  ClearPopups(false);
   auto* board = GamePlayController::instance.Get();
   ASSERT_NE(board, nullptr);
   Tap(board->BtnInventory.Get());
   auto* inventory = world().FindObjectOfType<InventoryPanelController>();
   ASSERT_NE(inventory, nullptr) << "the inventory button opens no panel";
-  engine::GameObject* mini = Active(inventory->gameObject(), "MiniPack");
+  engine::GameObject* mini = FindShown(inventory->gameObject(), "MiniPack");
   ASSERT_NE(mini, nullptr);
   ASSERT_EQ(mini->ChildCount(), 1);
   EXPECT_EQ(mini->Child(0)->name, "norvane.plumvale.starter1");
-  ASSERT_NE(Active(mini, "Price"), nullptr);
-  EXPECT_EQ(Active(mini, "Price")->GetComponent<engine::Text>()->text,
+  ASSERT_NE(FindShown(mini, "Price"), nullptr);
+  EXPECT_EQ(FindShown(mini, "Price")->GetComponent<engine::Text>()->text,
             platform::Store::Get().Product("norvane.plumvale.starter1")->priceText);
   inventory->OnHide();
   hw.Advance(1);
@@ -272,7 +227,7 @@ TEST_F(HubOffers, TheBoardsInventoryCarriesTheMiniPackAndTheHourglassPopupCloses
   ASSERT_NE(hourglass->GetComponent<HourglassCanvas>(), nullptr);
   hourglass->SetActive(true);
   hw.Step(2);
-  Tap(Active(hourglass, "BtnOk"));
+  Tap(FindShown(hourglass, "BtnOk"));
   hw.Advance(0.5);
   EXPECT_EQ(board->HourglassCanvas.Get(), nullptr) << "gone 0.5 s after its close";
 }

@@ -13,25 +13,15 @@
 #include "progression/DailyMissionPanelController.h"
 #include "shell/tutorial/TutorialStates.h"
 #include "tests/support/GameBoot.h"
+#include "tests/support/HubArrival.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
 
-class MissionsTutorial : public HeadlessTest {
+class MissionsTutorial : public HubArrivalTest {
  protected:
-  SceneArrivals arrivals;
-  void Boot() {
-    engine::Screen::SetSize(540, 960);
-    BootGame(world());
-    arrivals.Listen();
-  }
-  void WaitForArrival() {
-    for (int i = 0; i < 60 * 30 && arrivals.count < 1; ++i) hw.Step(1);
-    ASSERT_GE(arrivals.count, 1);
-    hw.Advance(2);
-  }
   void TearDown() override {
-    arrivals.Stop();
+    HubArrivalTest::TearDown();
     world().SetTimeScale(1);
   }
 };
@@ -39,20 +29,11 @@ class MissionsTutorial : public HeadlessTest {
 // A level-5 player whose orders are all served arrives: the level rises to 6, the missions'
 // introduction shows, and its button opens the missions panel where the player sees it.
 TEST_F(MissionsTutorial, ItsButtonOpensTheMissionsPanel) {
-  Boot();
-  WaitForArrival();
-  auto* dc = DataController::Instance();
-  ASSERT_NE(dc, nullptr);
-  dc->SetLevel(5);
-  dc->AddDoneTutorial("10000000");
-  auto level5 = dc->GetPlayerLevelData(5);
-  ASSERT_TRUE(level5);
-  for (const auto& t : level5->TaskRequire) dc->GetGameData()->DoneTasks.push_back(t);
-  ASSERT_TRUE(dc->SaveDataAndWait(false));
-  arrivals.Stop();
-  hw.Restart();
-  Boot();
-  WaitForArrival();
+  ArriveAt(5, [](DataController& dc) {
+    auto level5 = dc.GetPlayerLevelData(5);
+    ASSERT_TRUE(level5);
+    for (const auto& t : level5->TaskRequire) dc.GetGameData()->DoneTasks.push_back(t);
+  });
   ASSERT_EQ(DataController::Instance()->Level(), 6);
 
   engine::GameObject* look = nullptr;

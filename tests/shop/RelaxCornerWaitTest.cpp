@@ -18,57 +18,19 @@
 #include "shell/tutorial/TutorialStates.h"
 #include "shop/RelaxCorner.h"
 #include "tests/support/GameBoot.h"
+#include "tests/support/HubArrival.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
 
 // The hub of a level-6 player in a second run, on an ad network whose loads fail until told.
-class RelaxCornerWait : public HeadlessTest {
+class RelaxCornerWait : public HubArrivalTest {
  protected:
-  SceneArrivals arrivals;
-
-  void Boot() {
-    engine::Screen::SetSize(540, 960);
-    BootGame(world());
-    platform::AdMediation::Of(world()).failAllLoads = true;
-    arrivals.Listen();
-  }
-  void WaitForArrival() {
-    for (int i = 0; i < 60 * 30 && arrivals.count < 1; ++i) hw.Step(1);
-    ASSERT_GE(arrivals.count, 1);
-    hw.Advance(2);
-  }
-  void TearDown() override {
-    arrivals.Stop();
-  }
+  void AfterBoot() override { platform::AdMediation::Of(world()).failAllLoads = true; }
   void ArriveAtLevel6() {
-    Boot();
-    WaitForArrival();
-    auto* dc = DataController::Instance();
-    ASSERT_NE(dc, nullptr);
-    dc->SetLevel(6);
-    dc->AddDoneTutorial("10000000");
-    ASSERT_TRUE(dc->SaveDataAndWait(false));
-    arrivals.Stop();
-    hw.Restart();
-    Boot();
-    WaitForArrival();
-    ClearPopups();
-  }
-  // What the arrival opened by itself (the day's shop, the starter offer) is another road.
-  void ClearPopups() {
-    for (int round = 0; round < 3; ++round) {
-      for (auto* root : world().FindObjectsOfType<TutorialRoot>(true)) world().Destroy(root->gameObject());
-      for (auto* popup : world().FindObjectsOfType<RewardPanelController>()) popup->OnClickClose();
-      for (auto* canvas : world().FindObjectsOfType<engine::Canvas>()) {
-        engine::GameObject* go = canvas->gameObject();
-        if (!go->Parent() && canvas->overrideSorting && canvas->sortingOrder >= 400 && canvas->sortingOrder < 2000 &&
-            !go->GetComponent<RelaxCornerController>())
-          world().Destroy(go);
-      }
-      world().SetTimeScale(1);
-      hw.Advance(1);
-    }
+    ArriveAt(6);
+    // The relax corner is what these tests are about.
+    ClearPopups(true, [](engine::GameObject* go) { return go->GetComponent<RelaxCornerController>() != nullptr; });
   }
   void Tap(engine::GameObject* go) {
     ASSERT_NE(go, nullptr);

@@ -18,46 +18,13 @@
 #include "shell/TopBarController.h"
 #include "shell/tutorial/TutorialStates.h"
 #include "tests/support/GameBoot.h"
+#include "tests/support/HubArrival.h"
 #include "tests/support/HeadlessWorld.h"
 
 namespace {
 
-class ZoneEndArrival : public HeadlessTest {
+class ZoneEndArrival : public HubArrivalTest {
  protected:
-  SceneArrivals arrivals;
-
-  void Boot(int width, int height) {
-    engine::Screen::SetSize(width, height);
-    BootGame(world());
-    arrivals.Listen();
-  }
-  void WaitForArrival(int n) {
-    for (int i = 0; i < 60 * 30 && arrivals.count < n; ++i) hw.Step(1);
-    ASSERT_GE(arrivals.count, n);
-    hw.Advance(2);
-  }
-  void TearDown() override {
-    arrivals.Stop();
-  }
-  // The popups of an arrival that are other roads (the day's shop, offers, rewards).
-  void ClearPopups() {
-    for (int round = 0; round < 3; ++round) {
-      for (auto* root : world().FindObjectsOfType<TutorialRoot>(true)) world().Destroy(root->gameObject());
-      for (auto* popup : world().FindObjectsOfType<RewardPanelController>()) popup->OnClickClose();
-      for (auto* canvas : world().FindObjectsOfType<engine::Canvas>()) {
-        engine::GameObject* go = canvas->gameObject();
-        if (!go->Parent() && canvas->overrideSorting && canvas->sortingOrder >= 400 && canvas->sortingOrder < 2000)
-          world().Destroy(go);
-      }
-      world().SetTimeScale(1);
-      hw.Advance(1);
-    }
-  }
-  engine::GameObject* HubButton(const std::string& name) {
-    for (auto* canvas : world().FindObjectsOfType<engine::Canvas>())
-      if (auto* go = FindShown(canvas->gameObject(), name)) return go;
-    return nullptr;
-  }
   void Tap(engine::GameObject* go) {
     ASSERT_NE(go, nullptr);
     engine::EventSystem::current().Click(engine::EventSystem::ScreenPointOf(go));
@@ -84,11 +51,13 @@ class ZoneEndArrival : public HeadlessTest {
 // and the energy they paid, over the whole screen and over the top bar, scaled as the hub is,
 // and its OK leads on to the dice board's introduction.
 TEST_F(ZoneEndArrival, TheHubShowsTheZonesPointsAndEnergyOverTheWholeScreen) {
-  Boot(720, 1560);
+  screenWidth = 720;
+  screenHeight = 1560;
+  Boot();
   WaitForArrival(1);
   SaveAnEndedZone();
   hw.Restart();
-  Boot(720, 1560);
+  Boot();
   WaitForArrival(1);
   ClearPopups();
   ASSERT_EQ(world().FindObjectOfType<Event1001EndPanelController>(), nullptr) << "the zone turns over at the next check";
