@@ -168,25 +168,28 @@ void BuildMissionPanel(GameObject& go) {
     auto* item = row->AddComponent<DailyMissionUIItem>();
     item->ID = data.ID;
     item->imgIcon = Picture(NodeAt("Icon", *row, {44, 44}, {-200, 0, 0}), "mission_" + std::to_string(data.ID));
-    GameObject* infoArea = NodeAt("Info", *row, {300, 56}, {-20, 0, 0});
+    // Name and count keep left of the reward (x 62..128) and the button (x 135..225).
+    GameObject* infoArea = NodeAt("Info", *row, {220, 56}, {-62, 0, 0});
     item->goInfo = infoArea;
-    item->txtName = Words(NodeAt("Name", *infoArea, {260, 24}, {0, 12, 0}), "", 18);
-    item->txtCount = Words(NodeAt("Count", *infoArea, {260, 20}, {0, -12, 0}), "", 16);
+    item->txtName = Words(NodeAt("Name", *infoArea, {220, 24}, {0, 12, 0}), "", 18);
+    item->txtCount = Words(NodeAt("Count", *infoArea, {220, 20}, {0, -12, 0}), "", 16);
     item->txtName->color = item->txtCount->color = {0.2f, 0.2f, 0.2f, 1};
+    item->txtName->wrap = false;  // a long name shrinks on its line
     GameObject* claimed = NodeAt("Claimed", *row, {120, 40}, {150, 0, 0});
     Picture(claimed, "mission_claimed");
     item->goClaimed = claimed;
-    item->txtReward = Words(NodeAt("Reward", *row, {60, 24}, {110, 14, 0}), "", 16);
+    item->txtReward = Words(NodeAt("Reward", *row, {44, 24}, {106, 14, 0}), "", 16);
     item->txtReward->color = {0.2f, 0.2f, 0.2f, 1};
-    item->iconEnergy = NodeAt("IconEnergy", *row, {20, 20}, {80, 14, 0});
+    item->iconEnergy = NodeAt("IconEnergy", *row, {20, 20}, {72, 14, 0});
     Picture(item->iconEnergy.Get(), "icon_Energy");
-    item->iconGem = NodeAt("IconGem", *row, {20, 20}, {80, 14, 0});
+    item->iconGem = NodeAt("IconGem", *row, {20, 20}, {72, 14, 0});
     Picture(item->iconGem.Get(), "icon_Gem");
-    item->iconCash = NodeAt("IconCash", *row, {20, 20}, {80, 14, 0});
+    item->iconCash = NodeAt("IconCash", *row, {20, 20}, {72, 14, 0});
     Picture(item->iconCash.Get(), "icon_Coin");
     engine::Ref<DailyMissionUIItem> rowRef(item);
     GameObject* claim = NodeAt("BtnClaim", *row, {90, 36}, {180, -8, 0});
     Picture(claim, "btn_claim", true);
+    engine::widgets::Label(claim, "txt_claim", {80, 28}, {0, 0}, 18);
     OnClick(claim, [rowRef] {
       if (auto* r = rowRef.Get()) r->OnBtnClaimClick();
     });
