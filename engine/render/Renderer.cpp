@@ -409,6 +409,7 @@ void Renderer::Evict() {
   // Texts and scaled sprites not drawn for two seconds go (a countdown makes a new text each
   // second). They were not drawn last frame, so the kept frame stays valid.
   if (frame_ % 60 != 0) return;
+  if (lookCache_ && frame_ > 300) lookCache_->ReleaseFileBytes();
   // Looks are drawn at their drawn sizes: a source not scaled from for five seconds goes when
   // the look cache can give it back, and the emoji glyphs once no look was added for a while.
   if (software_ && lookCache_ && !lookCache_->Unsaved()) {
