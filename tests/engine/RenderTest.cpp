@@ -422,6 +422,25 @@ TEST_F(RenderTest, AFrameAfterACoveredOneDrawsWhatAFreshPainterDraws) {
          badge->AddComponent<RectTransform>()->sizeDelta = {90, 90};
          badge->AddComponent<Image>()->color = {0.9f, 0.1f, 0.1f, 1};
        }},
+      {"a nested canvas of the content rises over the fill",
+       [](GameObject* content, GameObject*, GameObject*, World&) {
+         auto* nested = content->Find("Nested")->GetComponent<Canvas>();
+         nested->overrideSorting = true;
+         nested->sortWithOverlays = true;
+         nested->sortingOrder = 30;
+       }},
+      {"a new nested canvas of a canvas under the fill sorts over it",
+       [](GameObject* content, GameObject*, GameObject*, World& w) {
+         auto* holder = w.CreateObject("Holder", content->Find("Item"));
+         holder->AddComponent<RectTransform>()->sizeDelta = {50, 50};
+         auto* c = holder->AddComponent<Canvas>();
+         c->overrideSorting = true;
+         c->sortWithOverlays = true;
+         c->sortingOrder = 40;
+         auto* dot = w.CreateObject("Dot", holder);
+         dot->AddComponent<RectTransform>()->sizeDelta = {30, 30};
+         dot->AddComponent<Image>()->color = {0.9f, 0.9f, 0.1f, 1};
+       }},
       {"a canvas of the fill's own order comes after it",
        [](GameObject*, GameObject*, GameObject*, World& w) {
          auto* top = w.CreateObject("Later");
@@ -439,6 +458,12 @@ TEST_F(RenderTest, AFrameAfterACoveredOneDrawsWhatAFreshPainterDraws) {
     auto* item = w.CreateObject("Item", content);
     item->AddComponent<RectTransform>()->sizeDelta = {160, 120};
     item->AddComponent<Image>()->color = {0.1f, 0.3f, 0.9f, 1};
+    auto* nested = w.CreateObject("Nested", content);  // draws in the content's order until it overrides it
+    nested->AddComponent<RectTransform>()->sizeDelta = {60, 200};
+    nested->AddComponent<Canvas>();
+    auto* part = w.CreateObject("Part", nested);
+    part->AddComponent<RectTransform>()->sizeDelta = {40, 180};
+    part->AddComponent<Image>()->color = {0.8f, 0.2f, 0.5f, 1};
     auto* coverCanvas = w.CreateObject("Loading");
     coverCanvas->AddComponent<Canvas>()->sortingOrder = 10;
     auto* cover = w.CreateObject("Cover", coverCanvas);
