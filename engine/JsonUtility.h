@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -213,6 +214,11 @@ void FromJ(const OrderedJson& j, T& out) {
 
 }  // namespace json_detail
 
+namespace json_read {
+template <class T>
+bool ReadText(std::string_view text, T& out, bool object);
+}
+
 struct JsonUtility {
   template <class T>
   static std::string ToJson(const T& value) {
@@ -225,6 +231,18 @@ struct JsonUtility {
   // Fills `out` from the text; false (and `out` untouched) when the text is not a JSON object.
   template <class T>
   static bool FromJsonOverwrite(const std::string& text, T& out, std::string* error = nullptr) {
+    if constexpr (std::is_copy_constructible_v<T>) {
+      T tmp = out;
+      if (json_read::ReadText(text, tmp, true)) {
+        out = std::move(tmp);
+        return true;
+      }
+    }
+    return FromJsonOverwriteByDocument(text, out, error);
+  }
+  // The same through a parsed document: the reference the direct reader matches, and its fallback.
+  template <class T>
+  static bool FromJsonOverwriteByDocument(const std::string& text, T& out, std::string* error = nullptr) {
     OrderedJson j;
     try {
       j = OrderedJson::parse(text);
@@ -252,3 +270,5 @@ struct JsonUtility {
 };
 
 }  // namespace engine
+
+#include "engine/JsonReader.h"

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include "engine/Files.h"
+#include "engine/JsonReader.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -15,6 +18,41 @@ namespace engine {
 
 namespace {
 const char* const kLanguagePref = "engine_language";
+}  // namespace
+
+// Read without a document: the last of duplicate keys counts, so a key whose last value is not a
+// text is left out. Where the text is not plainly such an object the document path decides.
+std::optional<std::map<std::string, std::string>> LocaleTexts(std::string_view text) {
+  json_read::Cursor c(text);
+  std::map<std::string, std::string> texts;
+  bool empty = false;
+  bool read = c.Open('{', '}', empty);
+  std::string key, value;
+  for (bool more = read && !empty; more;) {
+    read = c.Key(key);
+    if (read && c.Peek() == '"') {
+      read = c.String(value);
+      if (read) texts.insert_or_assign(key, value);
+    } else if (read) {
+      read = c.Skip(1);
+      texts.erase(key);
+    }
+    if (!read || !c.Next('}', more)) {
+      read = false;
+      break;
+    }
+  }
+  if (read && c.AtEnd()) return texts;
+  return LocaleTextsByDocument(text);
+}
+
+std::optional<std::map<std::string, std::string>> LocaleTextsByDocument(std::string_view text) {
+  auto j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  std::map<std::string, std::string> texts;
+  for (auto& [k, v] : j.items())
+    if (v.is_string()) texts[k] = v.get<std::string>();
+  return texts;
 }
 
 // The language chosen last time, else English.
@@ -34,15 +72,12 @@ bool Localization::Load(const std::string& language) {
   std::string path = Files::Join(Files::Join(world_.Config().dataPath, "locale"), language + ".json");
   auto text = Files::Read(path);
   if (!text) return false;
-  auto j = nlohmann::json::parse(*text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  auto texts = LocaleTexts(*text);
+  if (!texts) {
     Log::Error("Localization: " + path + " is not a JSON object");
     return false;
   }
-  std::map<std::string, std::string> texts;
-  for (auto& [k, v] : j.items())
-    if (v.is_string()) texts[k] = v.get<std::string>();
-  texts_ = std::move(texts);
+  texts_ = std::move(*texts);
   language_ = language;
   return true;
 }

@@ -1,13 +1,20 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/World.h"
 
 namespace engine {
+
+// The texts of a locale file (keys whose value is not a text are left out); none when the
+// text is not a JSON object. LocaleTextsByDocument is the same through a parsed document.
+std::optional<std::map<std::string, std::string>> LocaleTexts(std::string_view text);
+std::optional<std::map<std::string, std::string>> LocaleTextsByDocument(std::string_view text);
 
 // Texts by key from data/locale/<language>.json (a flat object of key -> text); a missing
 // key reads as the key itself. Listeners hear every language change.

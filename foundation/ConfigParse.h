@@ -28,9 +28,9 @@ struct Shared : std::false_type {};
 template <class U>
 struct Shared<std::shared_ptr<U>> : std::true_type {};
 
-// Parses `text` into `out`; on failure `out` is untouched and `error` says why.
+// Parses `text` into `out` through a parsed document: the reference of Parse, and its fallback.
 template <class T>
-bool Parse(const std::string& text, T& out, std::string& error) {
+bool ParseByDocument(const std::string& text, T& out, std::string& error) {
   engine::OrderedJson j;
   try {
     j = engine::OrderedJson::parse(text);
@@ -69,6 +69,22 @@ bool Parse(const std::string& text, T& out, std::string& error) {
     }
     engine::JsonUtility::FromJsonValue(j, tmp);
   }
+  out = std::move(tmp);
+  return true;
+}
+
+// Parses `text` into `out`; on failure `out` is untouched and `error` says why.
+// The text is read straight into the records; where that reader gives up (a broken text, a
+// duplicate key, a value the document path would log) the document path decides.
+template <class T>
+bool Parse(const std::string& text, T& out, std::string& error) {
+  T tmp{};
+  bool read = false;
+  int skipped = 0;
+  if constexpr (ListOf<T>::value) read = engine::json_read::ReadRows(text, tmp, skipped);
+  else read = engine::json_read::ReadText(text, tmp, true);
+  if (!read) return ParseByDocument(text, out, error);
+  if (skipped) engine::Log::Warning(std::to_string(skipped) + " table rows that are not objects were skipped");
   out = std::move(tmp);
   return true;
 }

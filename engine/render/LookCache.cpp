@@ -141,13 +141,19 @@ void LookCache::Load() {
   if (at != end) return distrust("is damaged");
   looks_ = std::move(found);
   loaded_ = true;
+  fileBytes_ = std::move(*raw);
 }
 
 bool LookCache::ReadInto(const Entry& e, char* out) const {
+  const size_t bytes = static_cast<size_t>(e.w) * e.h * 4;
+  // The file's checksum held for these bytes when it was opened.
+  if (!fileBytes_.empty() && e.offset + bytes <= fileBytes_.size()) {
+    std::memcpy(out, fileBytes_.data() + e.offset, bytes);
+    return true;
+  }
   writer_.Wait(path_);  // a rewrite of the file may be on its way
   FILE* f = std::fopen(path_.c_str(), "rb");
   if (!f) return false;
-  const size_t bytes = static_cast<size_t>(e.w) * e.h * 4;
   bool ok = std::fseek(f, static_cast<long>(e.offset), SEEK_SET) == 0 && std::fread(out, 1, bytes, f) == bytes;
   std::fclose(f);
   // Checked again: the file may have changed since it was read.
@@ -206,7 +212,8 @@ void LookCache::Store() {
   unsaved_ = false;
   // Looks already in the file come from it; the new file is written whole.
   writer_.Wait(path_);
-  std::string old = Files::Read(path_).value_or("");
+  std::string old = fileBytes_.empty() ? Files::Read(path_).value_or("") : std::move(fileBytes_);
+  std::string().swap(fileBytes_);
   std::string out;
   size_t size = sizeof kMagic + 8 + 4 + 8;
   for (const auto& [name, e] : looks_) size += 14 + name.size() + static_cast<size_t>(e.w) * e.h * 4;

@@ -34,6 +34,9 @@ class LookCache {
   int Size() const { return static_cast<int>(looks_.size()); }
   // Whether the file was read and trusted when the cache was opened.
   bool LoadedFromDisk() const { return loaded_; }
+  // The file's bytes read at the open serve the first looks asked for (they were checked
+  // whole then); once let go, looks are read from the file again, one at a time.
+  void ReleaseFileBytes() { std::string().swap(fileBytes_); }
 
  private:
   LookCache(std::string path, unsigned long long key);
@@ -53,6 +56,7 @@ class LookCache {
   std::unordered_map<std::string, Entry> looks_;
   bool unsaved_ = false;
   bool loaded_ = false;
+  std::string fileBytes_;  // the file as it was opened (empty once let go or rewritten)
   mutable FileWriter writer_;
 };
 

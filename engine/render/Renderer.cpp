@@ -4,6 +4,10 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -158,6 +162,12 @@ Renderer::Renderer(SDL_Renderer* target) : target_(target) {
   EnsureTtf();
   SDL_RendererInfo info{};
   software_ = target_ && SDL_GetRendererInfo(target_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  // Blending here reads and writes 32-bit pixels; a window's surface says its format.
+  blendable_ = software_;
+  if (SDL_Window* win = software_ ? SDL_RenderGetWindow(target_) : nullptr) {
+    const Uint32 f = SDL_GetWindowPixelFormat(win);
+    blendable_ = f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888;
+  }
 }
 
 Renderer::~Renderer() {
@@ -173,6 +183,25 @@ Renderer::~Renderer() {
     if (f) TTF_CloseFont(f);
   for (auto& [k, p] : pictures_)
     if (p.tex) SDL_DestroyTexture(p.tex);
+  if (scratch_) SDL_DestroyTexture(scratch_);
+}
+
+SDL_Texture* Renderer::MakeTexture(SDL_Surface* s) {
+  if (!software_ || s->format->format != SDL_PIXELFORMAT_ARGB8888) return SDL_CreateTextureFromSurface(target_, s);
+  SDL_Texture* tex = SDL_CreateTexture(target_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+  if (!tex) return nullptr;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) {
+    SDL_DestroyTexture(tex);
+    return SDL_CreateTextureFromSurface(target_, s);
+  }
+  const size_t row = static_cast<size_t>(s->w) * 4;
+  for (int y = 0; y < s->h; ++y)
+    std::memcpy(static_cast<Uint8*>(pixels) + static_cast<size_t>(y) * pitch,
+                static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(y) * s->pitch, row);
+  SDL_UnlockTexture(tex);
+  return tex;
 }
 
 SDL_Texture* Renderer::Picture(const std::shared_ptr<const Texture2D>& picture) {
@@ -275,7 +304,7 @@ SDL_Texture* Renderer::Sprite(const std::string& name, bool gray, int* w, int* h
   }
   SpriteTex& st = it->second;
   if (!st.tex && st.surf && makeTexture) {
-    st.tex = SDL_CreateTextureFromSurface(target_, st.surf);
+    st.tex = MakeTexture(st.surf);
     if (st.tex) SDL_SetTextureBlendMode(st.tex, SDL_BLENDMODE_BLEND);
     // Only software targets scale from the surface.
     if (!software_) {
@@ -305,22 +334,37 @@ SDL_Texture* Renderer::SizedSprite(const std::string& name, bool gray, int w, in
   st.used = frame_;
   // The same nearest-pixel scaling the software renderer does on each copy, done once.
   SDL_Surface* from = src->second.surf;
-  if (SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, from->format->format)) {
-    // Each target pixel takes the source pixel the blitter's 16.16 stepping lands on.
+  // Each target pixel takes the source pixel the blitter's 16.16 stepping lands on.
+  auto scale = [&](void* pixels, int pitch) {
     const uint64_t incx = (static_cast<uint64_t>(from->w) << 16) / static_cast<uint64_t>(w);
     const uint64_t incy = (static_cast<uint64_t>(from->h) << 16) / static_cast<uint64_t>(h);
     uint64_t posy = incy / 2;
     for (int y = 0; y < h; ++y, posy += incy) {
       const auto* srow = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) +
                                                          static_cast<size_t>(posy >> 16) * from->pitch);
-      auto* drow = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + static_cast<size_t>(y) * to->pitch);
+      auto* drow = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + static_cast<size_t>(y) * pitch);
       uint64_t posx = incx / 2;
       for (int x = 0; x < w; ++x, posx += incx) drow[x] = srow[posx >> 16];
     }
+  };
+  if (software_ && from->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    // Scaled straight into the texture's own pixels.
+    st.tex = SDL_CreateTexture(target_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (st.tex && SDL_LockTexture(st.tex, nullptr, &pixels, &pitch) == 0) {
+      scale(pixels, pitch);
+      SDL_UnlockTexture(st.tex);
+    } else if (st.tex) {
+      SDL_DestroyTexture(st.tex);
+      st.tex = nullptr;
+    }
+  } else if (SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, from->format->format)) {
+    scale(to->pixels, to->pitch);
     st.tex = SDL_CreateTextureFromSurface(target_, to);
-    if (st.tex) SDL_SetTextureBlendMode(st.tex, SDL_BLENDMODE_BLEND);
     SDL_FreeSurface(to);
   }
+  if (st.tex) SDL_SetTextureBlendMode(st.tex, SDL_BLENDMODE_BLEND);
   return sized_.emplace(key, st).first->second.tex;
 }
 
@@ -338,7 +382,7 @@ Renderer::TextTex* Renderer::TextTexture(const std::string& text, int px, bool b
                             : TTF_RenderUTF8_Blended(f, text.c_str(), white);
   if (!s) return nullptr;
   TextTex t;
-  t.tex = SDL_CreateTextureFromSurface(target_, s);
+  t.tex = MakeTexture(s);
   t.w = s->w;
   t.h = s->h;
   t.used = frame_;
@@ -365,6 +409,7 @@ void Renderer::Evict() {
   // Texts and scaled sprites not drawn for two seconds go (a countdown makes a new text each
   // second). They were not drawn last frame, so the kept frame stays valid.
   if (frame_ % 60 != 0) return;
+  if (lookCache_ && frame_ > 300) lookCache_->ReleaseFileBytes();
   // Looks are drawn at their drawn sizes: a source not scaled from for five seconds goes when
   // the look cache can give it back, and the emoji glyphs once no look was added for a while.
   if (software_ && lookCache_ && !lookCache_->Unsaved()) {
@@ -489,7 +534,15 @@ bool Renderer::DrawFrame(World& world) {
   Color bg = cam ? cam->backgroundColor : Color{0.98f, 0.93f, 0.84f, 1};
   const unsigned char bgb[3] = {ToByte(bg.r), ToByte(bg.g), ToByte(bg.b)};
   RunLayout(world);
+  {
+    float sx = 1, sy = 1;
+    SDL_Rect vp{};
+    SDL_RenderGetScale(target_, &sx, &sy);
+    SDL_RenderGetViewport(target_, &vp);
+    plainTarget_ = sx == 1 && sy == 1 && vp.x == 0 && vp.y == 0 && vp.w == w && vp.h == h;
+  }
   cmds_.clear();
+  ownBlends_ = 0;
   lookSpentMs_ = 0;
   looksMade_ = 0;
   looksPending_ = false;
@@ -565,6 +618,7 @@ bool Renderer::DrawFrame(World& world) {
     lastDrawnShare_ = w > 0 && h > 0 ? static_cast<float>(area) / (static_cast<float>(w) * static_cast<float>(h)) : 1;
   }
   SDL_RenderSetClipRect(target_, nullptr);
+  lastOwnBlends_ = ownBlends_;
   std::swap(cmds_, lastCmds_);
   lastValid_ = true;
   lastW_ = w;
@@ -611,6 +665,7 @@ void Renderer::Execute(const Cmd& c, const Box* within) {
       clip = box;
     }
   }
+  if (c.tex && BlendCopy(c, hasClip ? &clip : nullptr)) return;
   SDL_RenderSetClipRect(target_, hasClip ? &clip : nullptr);
   SDL_FRect d{c.dx, c.dy, c.dw, c.dh};
   if (!c.tex) {
@@ -629,6 +684,122 @@ void Renderer::Execute(const Cmd& c, const Box* within) {
   } else {
     SDL_RenderCopyExF(target_, c.tex, &s, &d, c.angle, nullptr, static_cast<SDL_RendererFlip>(c.flip));
   }
+}
+
+namespace {
+
+// x / 255 for x in [0, 255 * 255], without a division.
+inline Uint32 Div255(Uint32 x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// SDL's modulated blend of one ARGB pixel, per channel: tint, fade, premultiply by the alpha,
+// then over the target. A channel times 255 / 255 is itself, and a transparent pixel leaves
+// the target as it is, so no pixel needs a branch.
+inline Uint32 BlendPixel(Uint32 sp, Uint32 dp, Uint32 mr, Uint32 mg, Uint32 mb, Uint32 ma) {
+  const Uint32 sA = Div255((sp >> 24) * ma);
+  const Uint32 sR = Div255(Div255(((sp >> 16) & 0xff) * mr) * sA), sG = Div255(Div255(((sp >> 8) & 0xff) * mg) * sA),
+               sB = Div255(Div255((sp & 0xff) * mb) * sA);
+  const Uint32 inv = 255 - sA;
+  const Uint32 dR = sR + Div255(inv * ((dp >> 16) & 0xff)), dG = sG + Div255(inv * ((dp >> 8) & 0xff)),
+               dB = sB + Div255(inv * (dp & 0xff)), dA = sA + Div255(inv * (dp >> 24));
+  return (dA << 24) | (dR << 16) | (dG << 8) | dB;
+}
+
+#if defined(__SSE2__)
+// Every product is at most 255 * 255, so the channels fit 16-bit lanes.
+inline __m128i Div255x8(__m128i x) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+// Two pixels (B, G, R, A each) at once.
+inline __m128i BlendTwo(__m128i s, __m128i d, __m128i mods) {
+  const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+  const __m128i m = Div255x8(_mm_mullo_epi16(s, mods));  // tinted and faded
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, 0xff), 0xff);  // its alpha in every lane
+  // The colours times the alpha; the alpha times 255 (itself).
+  const __m128i pm = Div255x8(_mm_mullo_epi16(m, _mm_or_si128(_mm_andnot_si128(alphaLanes, a), alphaLanes)));
+  const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  return _mm_add_epi16(pm, Div255x8(_mm_mullo_epi16(d, inv)));
+}
+#endif
+
+void BlendRows(const Uint8* src, int srcPitch, Uint32* dst, int w, int h, Uint32 mr, Uint32 mg, Uint32 mb, Uint32 ma) {
+  for (int row = 0; row < h; ++row) {
+    const auto* s = reinterpret_cast<const Uint32*>(src + static_cast<size_t>(row) * static_cast<size_t>(srcPitch));
+    Uint32* d = dst + static_cast<size_t>(row) * static_cast<size_t>(w);
+    int i = 0;
+#if defined(__SSE2__)
+    const auto m16 = [](Uint32 v) { return static_cast<short>(v); };
+    const __m128i mods = _mm_set_epi16(m16(ma), m16(mr), m16(mg), m16(mb), m16(ma), m16(mr), m16(mg), m16(mb));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= w; i += 4) {
+      const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      const __m128i lo = BlendTwo(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), mods);
+      const __m128i hi = BlendTwo(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), mods);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < w; ++i) d[i] = BlendPixel(s[i], d[i], mr, mg, mb, ma);
+  }
+}
+
+}  // namespace
+
+bool Renderer::BlendCopy(const Cmd& c, const SDL_Rect* clip) {
+  if (!blendable_ || sdlBlending_ || !plainTarget_ || c.angle != 0 || c.flip != 0) return false;
+  // Untinted opaque copies take SDL's own fast blitter, which rounds differently.
+  if ((c.r & c.g & c.b & c.a) == 255) return false;
+  Uint32 format = 0;
+  int access = 0, tw = 0, th = 0;
+  if (SDL_QueryTexture(c.tex, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+      access != SDL_TEXTUREACCESS_STREAMING)
+    return false;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  if (SDL_GetTextureBlendMode(c.tex, &mode) != 0 || mode != SDL_BLENDMODE_BLEND) return false;
+  // Where SDL puts it: the source cut to the texture, the place cut to whole pixels (toward
+  // zero); only an unscaled copy is blended here.
+  SDL_Rect src{0, 0, tw, th};
+  if (c.sw >= 0) {
+    SDL_Rect asked{c.sx, c.sy, c.sw, c.sh}, whole{0, 0, tw, th};
+    if (!SDL_IntersectRect(&asked, &whole, &src)) return true;
+  }
+  int x = static_cast<int>(c.dx), y = static_cast<int>(c.dy);
+  const int dw = static_cast<int>(c.dw), dh = static_cast<int>(c.dh);
+  if (dw != src.w || dh != src.h) return false;
+  if (!(c.dw > 0 && c.dh > 0)) return true;
+  // Then cut to the clip rectangle (itself cut to the target), moving the source along.
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(target_, &outW, &outH);
+  SDL_Rect bounds{0, 0, outW, outH}, box = bounds;
+  if (clip && !SDL_IntersectRect(clip, &bounds, &box)) return true;
+  int sx = src.x, sy = src.y, w = src.w, h = src.h;
+  if (int d = box.x - x; d > 0) w -= d, x += d, sx += d;
+  if (int d = x + w - box.x - box.w; d > 0) w -= d;
+  if (int d = box.y - y; d > 0) h -= d, y += d, sy += d;
+  if (int d = y + h - box.y - box.h; d > 0) h -= d;
+  if (w <= 0 || h <= 0) return true;
+
+  SDL_RenderSetClipRect(target_, nullptr);
+  const SDL_Rect at{x, y, w, h};
+  blendBuf_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  if (SDL_RenderReadPixels(target_, &at, SDL_PIXELFORMAT_ARGB8888, blendBuf_.data(), w * 4) != 0) return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(c.tex, nullptr, &pixels, &pitch) != 0) return false;
+  const auto* from = static_cast<const Uint8*>(pixels) + static_cast<size_t>(sy) * static_cast<size_t>(pitch) +
+                     static_cast<size_t>(sx) * 4;
+  BlendRows(from, pitch, blendBuf_.data(), w, h, c.r, c.g, c.b, c.a);
+  SDL_UnlockTexture(c.tex);
+  if (!scratch_ || scratchW_ != outW || scratchH_ != outH) {
+    if (scratch_) SDL_DestroyTexture(scratch_);
+    scratch_ = SDL_CreateTexture(target_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, outW, outH);
+    scratchW_ = outW, scratchH_ = outH;
+    if (!scratch_) return false;
+    SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_NONE);
+  }
+  if (SDL_UpdateTexture(scratch_, &at, blendBuf_.data(), w * 4) != 0) return false;
+  SDL_RenderCopy(target_, scratch_, &at, &at);
+  ++ownBlends_;
+  return true;
 }
 
 void Renderer::Record(const DrawItem& it, int screenH) {

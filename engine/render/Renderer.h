@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -54,6 +55,12 @@ class Renderer {
   // Writes a PNG of one frame of the world; false (logged) on failure.
   static bool SaveScreenshot(World& world, const std::string& path);
 
+  // Every copy through SDL's own blitters (a reference for tests). Off: a software target's
+  // tinted or faded copies are blended here with SDL's arithmetic, many times faster.
+  void SetSdlBlending(bool on) { sdlBlending_ = on; }
+  // Copies the last frame blended here rather than through SDL.
+  int LastOwnBlends() const { return lastOwnBlends_; }
+
   static const char* FontPath(bool bold);
   int CachedTextureCount() const { return static_cast<int>(sprites_.size() + texts_.size() + sized_.size()); }
 
@@ -99,6 +106,12 @@ class Renderer {
   TextTex* TextTexture(const std::string& text, int px, bool bold, int wrap);
   TTF_Font* Font(int px, bool bold);
   SDL_Texture* Picture(const std::shared_ptr<const Texture2D>& picture);
+  // A texture of the surface's pixels; on software targets a streaming one, so that its pixels
+  // can be read for blending.
+  SDL_Texture* MakeTexture(SDL_Surface* s);
+  // Draws a tinted or faded, unscaled, unturned copy onto a software target as SDL's blitter
+  // would; false when the copy is not one of those (SDL draws it).
+  bool BlendCopy(const Cmd& c, const SDL_Rect* clip);
   void Evict();
 
   SDL_Renderer* target_;
@@ -140,6 +153,13 @@ class Renderer {
   bool coverOrderKnown_ = false;
   int coverOrder_ = 0;
   bool fontMissingLogged_ = false;
+  bool sdlBlending_ = false;
+  bool blendable_ = false;  // a software target of 32-bit pixels
+  int ownBlends_ = 0, lastOwnBlends_ = 0;
+  bool plainTarget_ = false;  // no scale, the viewport the whole output: copies land where asked
+  SDL_Texture* scratch_ = nullptr;  // blended pixels on their way back to the target
+  int scratchW_ = 0, scratchH_ = 0;
+  std::vector<unsigned> blendBuf_;
 };
 
 // Generated art: a rounded shape coloured from the name with a short label. Item ids

@@ -80,6 +80,8 @@ struct UiNode {
   unsigned partsBegin = 0, partsEnd = 0;
   unsigned layoutsBegin = 0, layoutsEnd = 0;
   unsigned collidersBegin = 0, collidersEnd = 0;
+  unsigned end = 0;           // the index after its last descendant
+  bool canvasBelow = false;   // a descendant has an enabled canvas
 };
 struct UiPart {
   DrawItem::Kind kind;
@@ -185,8 +187,9 @@ class UiTreeCache : public WorldService {
     version_ = world_.TreeVersion();
     ++generation_;
   }
-  void Add(GameObject* go, int parent, bool inCanvas) {
-    if (!go->ActiveInHierarchy() || go->IsDestroying()) return;
+  // Whether the object or one below it has an enabled canvas.
+  bool Add(GameObject* go, int parent, bool inCanvas) {
+    if (!go->ActiveInHierarchy() || go->IsDestroying()) return false;
     UiNode n;
     n.go = go;
     n.parent = parent;
@@ -231,7 +234,11 @@ class UiTreeCache : public WorldService {
     int self = static_cast<int>(nodes_.size());
     if (n.collidersEnd != n.collidersBegin) withColliders_.push_back(self);
     nodes_.push_back(n);
-    for (auto& ch : go->Children()) Add(ch.get(), self, inCanvas);
+    bool below = false;
+    for (auto& ch : go->Children()) below = Add(ch.get(), self, inCanvas) || below;
+    nodes_[static_cast<size_t>(self)].end = static_cast<unsigned>(nodes_.size());
+    nodes_[static_cast<size_t>(self)].canvasBelow = below;
+    return below || n.canvas != nullptr;
   }
 
   World& world_;
@@ -325,6 +332,9 @@ struct Builder {
       else
         ctx = Ctx{};
       Visit(n, i, ctx);
+      // Left out below the overlay order the build starts from, with no canvas below to start
+      // another batch: nothing under it is listed.
+      if (overlayFrom && !n.canvasBelow && (!ctx.batch || ctx.batch->skipped)) i = n.end - 1;
     }
   }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/Files.h"
 #include "engine/GameObject.h"
@@ -97,6 +98,42 @@ TEST_F(LookCacheTest, ADamagedOrStaleFileIsDrawnAgainAndReplaced) {
   EXPECT_FALSE(Trusted());
   EXPECT_EQ(Draw(true), plain);
   EXPECT_TRUE(Trusted());
+}
+
+// The first looks come from the bytes read at the open; once those are let go, each look is
+// read from the file again and checked on its own: the same pixels, and a look damaged on
+// disk since the open is not handed out.
+TEST_F(LookCacheTest, LooksReadAgainFromTheFileAreTheSameAndCheckedEachOnItsOwn) {
+  Draw(true);
+  auto cache = LookCache::Open(hw.PersistentDir(), HeadlessWorld::DataDir());
+  ASSERT_TRUE(cache->LoadedFromDisk());
+  auto bytesOf = [](SDL_Surface* s) {
+    std::string out;
+    if (!s) return out;
+    for (int y = 0; y < s->h; ++y) out.append(static_cast<const char*>(s->pixels) + y * s->pitch, static_cast<size_t>(s->w) * 4);
+    SDL_FreeSurface(s);
+    return out;
+  };
+  const char* names[] = {"101_1_1", "102_1_3", "21_2_1", "icon_103_1_4"};
+  std::vector<std::string> first;
+  for (const char* n : names) {
+    first.push_back(bytesOf(cache->Find(n)));
+    EXPECT_FALSE(first.back().empty()) << n;
+  }
+  cache->ReleaseFileBytes();
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(bytesOf(cache->Find(names[i])), first[i]) << names[i];
+  // One byte of a look's pixels (the last look in the file) changed on disk.
+  std::string file = Files::Read(CachePath()).value_or("");
+  ASSERT_GT(file.size(), 100u);
+  file[file.size() - 100] ^= 0x20;
+  std::ofstream(CachePath(), std::ios::binary | std::ios::trunc) << file;
+  int missing = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    std::string now = bytesOf(cache->Find(names[i]));
+    if (now.empty()) ++missing;
+    else EXPECT_EQ(now, first[i]) << names[i];
+  }
+  EXPECT_EQ(missing, 1);
 }
 
 }  // namespace

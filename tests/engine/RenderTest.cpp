@@ -422,6 +422,25 @@ TEST_F(RenderTest, AFrameAfterACoveredOneDrawsWhatAFreshPainterDraws) {
          badge->AddComponent<RectTransform>()->sizeDelta = {90, 90};
          badge->AddComponent<Image>()->color = {0.9f, 0.1f, 0.1f, 1};
        }},
+      {"a nested canvas of the content rises over the fill",
+       [](GameObject* content, GameObject*, GameObject*, World&) {
+         auto* nested = content->Find("Nested")->GetComponent<Canvas>();
+         nested->overrideSorting = true;
+         nested->sortWithOverlays = true;
+         nested->sortingOrder = 30;
+       }},
+      {"a new nested canvas of a canvas under the fill sorts over it",
+       [](GameObject* content, GameObject*, GameObject*, World& w) {
+         auto* holder = w.CreateObject("Holder", content->Find("Item"));
+         holder->AddComponent<RectTransform>()->sizeDelta = {50, 50};
+         auto* c = holder->AddComponent<Canvas>();
+         c->overrideSorting = true;
+         c->sortWithOverlays = true;
+         c->sortingOrder = 40;
+         auto* dot = w.CreateObject("Dot", holder);
+         dot->AddComponent<RectTransform>()->sizeDelta = {30, 30};
+         dot->AddComponent<Image>()->color = {0.9f, 0.9f, 0.1f, 1};
+       }},
       {"a canvas of the fill's own order comes after it",
        [](GameObject*, GameObject*, GameObject*, World& w) {
          auto* top = w.CreateObject("Later");
@@ -439,6 +458,12 @@ TEST_F(RenderTest, AFrameAfterACoveredOneDrawsWhatAFreshPainterDraws) {
     auto* item = w.CreateObject("Item", content);
     item->AddComponent<RectTransform>()->sizeDelta = {160, 120};
     item->AddComponent<Image>()->color = {0.1f, 0.3f, 0.9f, 1};
+    auto* nested = w.CreateObject("Nested", content);  // draws in the content's order until it overrides it
+    nested->AddComponent<RectTransform>()->sizeDelta = {60, 200};
+    nested->AddComponent<Canvas>();
+    auto* part = w.CreateObject("Part", nested);
+    part->AddComponent<RectTransform>()->sizeDelta = {40, 180};
+    part->AddComponent<Image>()->color = {0.8f, 0.2f, 0.5f, 1};
     auto* coverCanvas = w.CreateObject("Loading");
     coverCanvas->AddComponent<Canvas>()->sortingOrder = 10;
     auto* cover = w.CreateObject("Cover", coverCanvas);
@@ -543,4 +568,100 @@ TEST_F(RenderTest, LooksOverTheFrameBudgetShowAPlaceholderUntilALaterFrameDrawsT
   SDL_DestroyRenderer(wholeSdl);
   SDL_FreeSurface(lazy);
   SDL_FreeSurface(whole);
+}
+
+// A software target's tinted and faded copies are blended by the painter itself: every pixel
+// must be the one SDL's own blitter gives, on both 32-bit target formats, for copies scaled or
+// not, at fractional places, cut by the screen's edges or a mask, in frames drawn whole and in
+// the rectangles a kept frame redraws.
+TEST_F(RenderTest, TintedAndFadedCopiesDrawWhatSdlsBlitterDraws) {
+  auto* canvas = MakeCanvas();
+  auto* under = world().CreateObject("Under", canvas);  // a see-through layer: the target's alpha varies
+  under->AddComponent<RectTransform>()->sizeDelta = {300, 500};
+  under->AddComponent<Image>()->color = {0.2f, 0.7f, 0.4f, 0.5f};
+  struct Piece {
+    const char* sprite;  // empty: a text
+    float x, y, size;
+    Color color;
+    bool masked;
+  };
+  const Piece pieces[] = {
+      {"icon_101_1_3", -150.3f, 200.6f, 97, {1, 1, 1, 0.4f}, false},      // faded, scaled
+      {"icon_101_1_3", 0, 0, 128, {1, 1, 1, 0.4f}, false},                // faded, its own size
+      {"icon_gold", 60.5f, -120.25f, 140, {0.9f, 0.4f, 0.2f, 1}, false},  // tinted
+      {"icon_gem", 120, 300, 75, {0.3f, 0.8f, 1, 0.6f}, false},           // both
+      {"icon_gem", -290, -100, 90, {1, 1, 1, 0.7f}, false},               // over the left edge
+      {"icon_gold", 250, 460, 110, {1, 1, 1, 0.5f}, false},               // over the top right corner
+      {"icon_101_1_5", 20, -455, 100, {1, 0.5f, 0.5f, 0.9f}, false},       // over the bottom edge
+      {"icon_101_1_5", -40, 120, 120, {1, 1, 1, 0.45f}, true},             // cut by a mask
+      {"", -100, -300, 200, {0.1f, 0.2f, 0.9f, 1}, false},                 // a coloured text
+      {"", 100, -250, 200, {1, 1, 1, 0.5f}, true},                         // a faded text in the mask
+      {"icon_gold", -120, -200, 64, {1, 1, 1, 1}, false},                  // plain: SDL's own blit
+  };
+  auto* mask = world().CreateObject("Mask", canvas);
+  auto* maskRt = mask->AddComponent<RectTransform>();
+  maskRt->sizeDelta = {230, 170};
+  maskRt->SetAnchoredPosition({-10.5f, 60.5f});
+  mask->AddComponent<RectMask2D>();
+  std::vector<GameObject*> shown;
+  for (const Piece& p : pieces) {
+    auto* go = world().CreateObject(p.sprite[0] ? p.sprite : "Label", p.masked ? mask : canvas);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->sizeDelta = {p.size, p.sprite[0] ? p.size : 60};
+    rt->SetAnchoredPosition({p.x, p.y});
+    if (p.sprite[0]) {
+      auto* img = go->AddComponent<Image>();
+      img->sprite = p.sprite;
+      img->color = p.color;
+    } else {
+      auto* t = go->AddComponent<Text>();
+      t->text = "Blend 123";
+      t->fontSize = 34;
+      t->color = p.color;
+    }
+    shown.push_back(go);
+  }
+  hw.Step();
+
+  for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+    SDL_Surface* own = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, format);
+    SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, format);
+    SDL_Renderer* ownSdl = SDL_CreateSoftwareRenderer(own);
+    SDL_Renderer* refSdl = SDL_CreateSoftwareRenderer(sdl);
+    ASSERT_TRUE(ownSdl && refSdl);
+    const Uint32 mask32 = format == SDL_PIXELFORMAT_ARGB8888 ? 0xffffffffu : 0x00ffffffu;
+    auto differing = [&](std::string& first) {
+      int n = 0;
+      for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 540; ++x) {
+          const Uint32 a = static_cast<Uint32*>(own->pixels)[y * own->pitch / 4 + x];
+          const Uint32 b = static_cast<Uint32*>(sdl->pixels)[y * sdl->pitch / 4 + x];
+          if (((a ^ b) & mask32) != 0 && n++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+        }
+      return n;
+    };
+    shown[1]->GetComponent<RectTransform>()->SetAnchoredPosition({pieces[1].x, pieces[1].y});
+    shown[3]->GetComponent<Image>()->color = pieces[3].color;
+    {
+      Renderer painter(ownSdl), reference(refSdl);
+      painter.SetRetained(true);
+      reference.SetSdlBlending(true);
+      for (int frame = 0; frame < 3; ++frame) {
+        if (frame == 1) shown[1]->GetComponent<RectTransform>()->SetAnchoredPosition({33.7f, -20.2f});  // a kept frame redraws around it
+        if (frame == 2) shown[3]->GetComponent<Image>()->color.a = 0.35f;
+        hw.Step();
+        painter.DrawFrame(world());
+        reference.DrawFrame(world());
+        SDL_RenderPresent(ownSdl);
+        SDL_RenderPresent(refSdl);
+        EXPECT_GT(painter.LastOwnBlends(), 0) << "frame " << frame;
+        std::string first;
+        EXPECT_EQ(differing(first), 0) << SDL_GetPixelFormatName(format) << ", frame " << frame << ": first at " << first;
+      }
+    }
+    SDL_DestroyRenderer(ownSdl);
+    SDL_DestroyRenderer(refSdl);
+    SDL_FreeSurface(own);
+    SDL_FreeSurface(sdl);
+  }
 }
