@@ -256,8 +256,9 @@ SDL_Surface* Renderer::SpriteSurface(const std::string& name, bool gray, bool* d
   if (!surf && World::HasCurrent() && EmojiArt::Available()) {
     if (lookCache_) surf = lookCache_->Find(name);
     if (!surf) {
-      // At least one look a frame, so that any budget finishes.
-      if (deferred && lookBudgetMs_ >= 0 && looksMade_ > 0 && lookSpentMs_ >= lookBudgetMs_) {
+      // At least one look a frame, so that any budget finishes; none in the frame that lifts
+      // a whole-screen fill (the scene under it shows at once, its new looks soon after).
+      if (deferred && lookBudgetMs_ >= 0 && (uncovering_ || (looksMade_ > 0 && lookSpentMs_ >= lookBudgetMs_))) {
         *deferred = true;
         return nullptr;
       }
@@ -570,6 +571,9 @@ bool Renderer::DrawFrame(World& world) {
     list = BuildDrawList(world);
     covered = findCover();
   }
+  // Drawn over, the scene under the fill had nothing to show.
+  uncovering_ = lastCovered_ && !covered;
+  lastCovered_ = covered;
   coverOrderKnown_ = covered && list[first].overlay;
   if (coverOrderKnown_) coverOrder_ = list[first].batchOrder;
   for (size_t i = first; i < list.size(); ++i) Record(list[i], h);

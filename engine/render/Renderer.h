@@ -41,6 +41,7 @@ class Renderer {
   void UseLookCache(const std::string& folder);
   // Looks neither in a file nor in the look cache are drawn from the emoji font for at most
   // `ms` of each frame; the rest show a placeholder until a later frame has drawn them.
+  // The frame that lifts a whole-screen fill draws none (at least one in every other frame).
   // Negative (the default): every look is drawn in the frame that first shows it.
   void SetLookBudget(double ms) { lookBudgetMs_ = ms; }
   // The budget of the game's window: a frame stays smooth while the looks fill in.
@@ -151,6 +152,8 @@ class Renderer {
   int looksMade_ = 0;
   bool looksPending_ = false;
   bool coverOrderKnown_ = false;
+  bool lastCovered_ = false;  // the last frame lay under a whole-screen fill
+  bool uncovering_ = false;   // this one does not
   int coverOrder_ = 0;
   bool fontMissingLogged_ = false;
   bool sdlBlending_ = false;
