@@ -725,10 +725,11 @@ inline __m128i BlendTwo(__m128i s, __m128i d, __m128i mods) {
 }
 #endif
 
-void BlendRows(const Uint8* src, int srcPitch, Uint32* dst, int w, int h, Uint32 mr, Uint32 mg, Uint32 mb, Uint32 ma) {
+void BlendRows(const Uint8* src, int srcPitch, Uint8* dst, int dstPitch, int w, int h, Uint32 mr, Uint32 mg, Uint32 mb,
+               Uint32 ma) {
   for (int row = 0; row < h; ++row) {
     const auto* s = reinterpret_cast<const Uint32*>(src + static_cast<size_t>(row) * static_cast<size_t>(srcPitch));
-    Uint32* d = dst + static_cast<size_t>(row) * static_cast<size_t>(w);
+    auto* d = reinterpret_cast<Uint32*>(dst + static_cast<size_t>(row) * static_cast<size_t>(dstPitch));
     int i = 0;
 #if defined(__SSE2__)
     const auto m16 = [](Uint32 v) { return static_cast<short>(v); };
@@ -784,24 +785,35 @@ bool Renderer::BlendCopy(const Cmd& c, const SDL_Rect* clip) {
 
   SDL_RenderSetClipRect(target_, nullptr);
   const SDL_Rect at{x, y, w, h};
-  blendBuf_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-  if (SDL_RenderReadPixels(target_, &at, SDL_PIXELFORMAT_ARGB8888, blendBuf_.data(), w * 4) != 0) return false;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(c.tex, nullptr, &pixels, &pitch) != 0) return false;
-  const auto* from = static_cast<const Uint8*>(pixels) + static_cast<size_t>(sy) * static_cast<size_t>(pitch) +
-                     static_cast<size_t>(sx) * 4;
-  BlendRows(from, pitch, blendBuf_.data(), w, h, c.r, c.g, c.b, c.a);
-  SDL_UnlockTexture(c.tex);
-  if (!scratch_ || scratchW_ != outW || scratchH_ != outH) {
+  // The target's pixels are read into the scratch texture, blended there and copied back.
+  if (!scratch_ || scratchW_ < w || scratchH_ < h) {
     if (scratch_) SDL_DestroyTexture(scratch_);
-    scratch_ = SDL_CreateTexture(target_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, outW, outH);
-    scratchW_ = outW, scratchH_ = outH;
-    if (!scratch_) return false;
+    scratchW_ = std::max(scratchW_, w), scratchH_ = std::max(scratchH_, h);
+    scratch_ = SDL_CreateTexture(target_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, scratchW_, scratchH_);
+    if (!scratch_) {
+      scratchW_ = scratchH_ = 0;
+      return false;
+    }
     SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_NONE);
   }
-  if (SDL_UpdateTexture(scratch_, &at, blendBuf_.data(), w * 4) != 0) return false;
-  SDL_RenderCopy(target_, scratch_, &at, &at);
+  const SDL_Rect part{0, 0, w, h};
+  void* buf = nullptr;
+  int bufPitch = 0;
+  // (Locking first lets a queued copy of the last blend land before its pixels are reused.)
+  if (SDL_LockTexture(scratch_, &part, &buf, &bufPitch) != 0) return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_RenderReadPixels(target_, &at, SDL_PIXELFORMAT_ARGB8888, buf, bufPitch) != 0 ||
+      SDL_LockTexture(c.tex, nullptr, &pixels, &pitch) != 0) {
+    SDL_UnlockTexture(scratch_);
+    return false;
+  }
+  const auto* from = static_cast<const Uint8*>(pixels) + static_cast<size_t>(sy) * static_cast<size_t>(pitch) +
+                     static_cast<size_t>(sx) * 4;
+  BlendRows(from, pitch, static_cast<Uint8*>(buf), bufPitch, w, h, c.r, c.g, c.b, c.a);
+  SDL_UnlockTexture(c.tex);
+  SDL_UnlockTexture(scratch_);
+  SDL_RenderCopy(target_, scratch_, &part, &at);
   ++ownBlends_;
   return true;
 }

@@ -162,7 +162,6 @@ class Renderer {
   bool plainTarget_ = false;  // no scale, the viewport the whole output: copies land where asked
   SDL_Texture* scratch_ = nullptr;  // blended pixels on their way back to the target
   int scratchW_ = 0, scratchH_ = 0;
-  std::vector<unsigned> blendBuf_;
 };
 
 // Generated art: a rounded shape coloured from the name with a short label. Item ids
