@@ -376,12 +376,22 @@ Renderer::TextTex* Renderer::TextTexture(const std::string& text, int px, bool b
     it->second.used = frame_;
     return &it->second;
   }
-  TTF_Font* f = Font(px, bold);
-  if (!f) return nullptr;
-  SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* s = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(wrap))
-                            : TTF_RenderUTF8_Blended(f, text.c_str(), white);
-  if (!s) return nullptr;
+  // The texts of the start-up are kept in the look cache too: the next start shows them
+  // without opening a font.
+  const std::string cached = lookCache_ ? LookCache::kTextMark + key : std::string();
+  SDL_Surface* s = lookCache_ ? lookCache_->Find(cached) : nullptr;
+  if (!s) {
+    TTF_Font* f = Font(px, bold);
+    if (!f) return nullptr;
+    SDL_Color white{255, 255, 255, 255};
+    s = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(wrap))
+                 : TTF_RenderUTF8_Blended(f, text.c_str(), white);
+    if (!s) return nullptr;
+    if (lookCache_ && frame_ <= kStartupTextFrames) {
+      lookCache_->Add(cached, s);
+      lastLookAdded_ = frame_;
+    }
+  }
   TextTex t;
   t.tex = MakeTexture(s);
   t.w = s->w;

@@ -138,6 +138,8 @@ class Renderer {
   };
   std::unordered_map<const Texture2D*, PictureTex> pictures_;
   std::shared_ptr<LookCache> lookCache_;
+  // Texts first drawn in this many frames are the start-up's, kept in the look cache.
+  static constexpr long long kStartupTextFrames = 600;
   long long lastLookAdded_ = 0;
   std::vector<Cmd> cmds_, lastCmds_;
   bool retained_ = false;
