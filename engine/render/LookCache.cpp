@@ -85,6 +85,7 @@ std::shared_ptr<LookCache> LookCache::Open(const std::string& folder, const std:
   uint64_t key = Hash(table, 1);
   key = Hash(FileStamp(EmojiArt::FontPath()), key);
   key = Hash(FileStamp(Renderer::FontPath(true)), key);
+  key = Hash(FileStamp(Renderer::FontPath(false)), key);
   key = Hash(std::to_string(EmojiArt::kSize), key);
   std::string path = Files::Join(folder, kFileName);
   auto& open = OpenCaches();
@@ -173,6 +174,7 @@ SDL_Surface* LookCache::Find(const std::string& name) const {
   auto it = looks_.find(name);
   if (it == looks_.end()) return nullptr;
   const Entry& e = it->second;
+  e.used = true;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, e.w, e.h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
   const size_t row = static_cast<size_t>(e.w) * 4;
@@ -203,6 +205,7 @@ void LookCache::Add(const std::string& name, const SDL_Surface* s) {
     std::memcpy(e.pixels.data() + static_cast<size_t>(y) * s->w * 4, static_cast<const Uint8*>(s->pixels) + y * s->pitch,
                 static_cast<size_t>(s->w) * 4);
   e.hash = Hash(e.pixels.data(), e.pixels.size());
+  e.used = true;
   looks_[name] = std::move(e);
   unsaved_ = true;
 }
@@ -223,10 +226,16 @@ void LookCache::Store() {
   uint32_t count = 0;
   const size_t countAt = out.size();
   Put(out, count);
+  // Texts shown once and never again are let go when the texts grow past a megabyte.
+  size_t textBytes = 0;
+  for (const auto& [name, e] : looks_)
+    if (!name.empty() && name[0] == kTextMark) textBytes += static_cast<size_t>(e.w) * e.h * 4;
+  const bool dropOldTexts = textBytes > kTextBytes;
   std::unordered_map<std::string, size_t> at;
   for (const auto& [name, e] : looks_) {
     const size_t bytes = static_cast<size_t>(e.w) * e.h * 4;
     const char* pixels = e.pixels.data();
+    if (dropOldTexts && !e.used && !name.empty() && name[0] == kTextMark) continue;  // a text of other runs
     if (e.pixels.empty()) {
       if (e.offset + bytes > old.size() || Hash(old.data() + e.offset, bytes) != e.hash) continue;  // lost: drawn again later
       pixels = old.data() + e.offset;

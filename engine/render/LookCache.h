@@ -9,13 +9,17 @@ struct SDL_Surface;
 
 namespace engine {
 
-// Looks drawn from the emoji font, kept between runs in "looks.cache" of the persistent folder.
-// The file is used only when it was made from the same font files (path, size, time), the same
-// look table text and the same square size, and only when its checksum holds; anything else is
-// ignored and the file written anew as looks are drawn.
+// Looks drawn from the emoji font (and the texts of the start-up), kept between runs in
+// "looks.cache" of the persistent folder. The file is used only when it was made from the same
+// font files (path, size, time), the same look table text and the same square size, and only
+// when its checksum holds; anything else is ignored and the file written anew as looks are drawn.
 class LookCache {
  public:
   static constexpr const char* kFileName = "looks.cache";
+  // Names starting with it are texts (DejaVu Sans drawn). Past kTextBytes of them, a write
+  // keeps only those used or added in its run, so that texts shown once do not pile up.
+  static constexpr char kTextMark = '\x01';
+  static constexpr size_t kTextBytes = 1 << 20;
   // The cache of a persistent folder, shared by the renderers that hold it; read on first open.
   static std::shared_ptr<LookCache> Open(const std::string& folder, const std::string& dataPath);
   ~LookCache();
@@ -47,6 +51,7 @@ class LookCache {
     std::string pixels;             // ARGB8888, w * 4 bytes a row (empty: in the file)
     size_t offset = 0;              // of the pixels in the file
     unsigned long long hash = 0;    // of the pixels
+    mutable bool used = false;      // asked for in this run
   };
   bool ReadPixels(const Entry& e, std::string& out) const;
   // The pixels of a look in the file into `out` (w * h * 4 bytes); false when they are not whole.

@@ -256,8 +256,9 @@ SDL_Surface* Renderer::SpriteSurface(const std::string& name, bool gray, bool* d
   if (!surf && World::HasCurrent() && EmojiArt::Available()) {
     if (lookCache_) surf = lookCache_->Find(name);
     if (!surf) {
-      // At least one look a frame, so that any budget finishes.
-      if (deferred && lookBudgetMs_ >= 0 && looksMade_ > 0 && lookSpentMs_ >= lookBudgetMs_) {
+      // At least one look a frame, so that any budget finishes; none in the frame that lifts
+      // a whole-screen fill (the scene under it shows at once, its new looks soon after).
+      if (deferred && lookBudgetMs_ >= 0 && (uncovering_ || (looksMade_ > 0 && lookSpentMs_ >= lookBudgetMs_))) {
         *deferred = true;
         return nullptr;
       }
@@ -375,12 +376,22 @@ Renderer::TextTex* Renderer::TextTexture(const std::string& text, int px, bool b
     it->second.used = frame_;
     return &it->second;
   }
-  TTF_Font* f = Font(px, bold);
-  if (!f) return nullptr;
-  SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* s = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(wrap))
-                            : TTF_RenderUTF8_Blended(f, text.c_str(), white);
-  if (!s) return nullptr;
+  // The texts of the start-up are kept in the look cache too: the next start shows them
+  // without opening a font.
+  const std::string cached = lookCache_ ? LookCache::kTextMark + key : std::string();
+  SDL_Surface* s = lookCache_ ? lookCache_->Find(cached) : nullptr;
+  if (!s) {
+    TTF_Font* f = Font(px, bold);
+    if (!f) return nullptr;
+    SDL_Color white{255, 255, 255, 255};
+    s = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(wrap))
+                 : TTF_RenderUTF8_Blended(f, text.c_str(), white);
+    if (!s) return nullptr;
+    if (lookCache_ && frame_ <= kStartupTextFrames) {
+      lookCache_->Add(cached, s);
+      lastLookAdded_ = frame_;
+    }
+  }
   TextTex t;
   t.tex = MakeTexture(s);
   t.w = s->w;
@@ -570,6 +581,9 @@ bool Renderer::DrawFrame(World& world) {
     list = BuildDrawList(world);
     covered = findCover();
   }
+  // Drawn over, the scene under the fill had nothing to show.
+  uncovering_ = lastCovered_ && !covered;
+  lastCovered_ = covered;
   coverOrderKnown_ = covered && list[first].overlay;
   if (coverOrderKnown_) coverOrder_ = list[first].batchOrder;
   for (size_t i = first; i < list.size(); ++i) Record(list[i], h);
@@ -721,10 +735,11 @@ inline __m128i BlendTwo(__m128i s, __m128i d, __m128i mods) {
 }
 #endif
 
-void BlendRows(const Uint8* src, int srcPitch, Uint32* dst, int w, int h, Uint32 mr, Uint32 mg, Uint32 mb, Uint32 ma) {
+void BlendRows(const Uint8* src, int srcPitch, Uint8* dst, int dstPitch, int w, int h, Uint32 mr, Uint32 mg, Uint32 mb,
+               Uint32 ma) {
   for (int row = 0; row < h; ++row) {
     const auto* s = reinterpret_cast<const Uint32*>(src + static_cast<size_t>(row) * static_cast<size_t>(srcPitch));
-    Uint32* d = dst + static_cast<size_t>(row) * static_cast<size_t>(w);
+    auto* d = reinterpret_cast<Uint32*>(dst + static_cast<size_t>(row) * static_cast<size_t>(dstPitch));
     int i = 0;
 #if defined(__SSE2__)
     const auto m16 = [](Uint32 v) { return static_cast<short>(v); };
@@ -780,24 +795,35 @@ bool Renderer::BlendCopy(const Cmd& c, const SDL_Rect* clip) {
 
   SDL_RenderSetClipRect(target_, nullptr);
   const SDL_Rect at{x, y, w, h};
-  blendBuf_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-  if (SDL_RenderReadPixels(target_, &at, SDL_PIXELFORMAT_ARGB8888, blendBuf_.data(), w * 4) != 0) return false;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(c.tex, nullptr, &pixels, &pitch) != 0) return false;
-  const auto* from = static_cast<const Uint8*>(pixels) + static_cast<size_t>(sy) * static_cast<size_t>(pitch) +
-                     static_cast<size_t>(sx) * 4;
-  BlendRows(from, pitch, blendBuf_.data(), w, h, c.r, c.g, c.b, c.a);
-  SDL_UnlockTexture(c.tex);
-  if (!scratch_ || scratchW_ != outW || scratchH_ != outH) {
+  // The target's pixels are read into the scratch texture, blended there and copied back.
+  if (!scratch_ || scratchW_ < w || scratchH_ < h) {
     if (scratch_) SDL_DestroyTexture(scratch_);
-    scratch_ = SDL_CreateTexture(target_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, outW, outH);
-    scratchW_ = outW, scratchH_ = outH;
-    if (!scratch_) return false;
+    scratchW_ = std::max(scratchW_, w), scratchH_ = std::max(scratchH_, h);
+    scratch_ = SDL_CreateTexture(target_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, scratchW_, scratchH_);
+    if (!scratch_) {
+      scratchW_ = scratchH_ = 0;
+      return false;
+    }
     SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_NONE);
   }
-  if (SDL_UpdateTexture(scratch_, &at, blendBuf_.data(), w * 4) != 0) return false;
-  SDL_RenderCopy(target_, scratch_, &at, &at);
+  const SDL_Rect part{0, 0, w, h};
+  void* buf = nullptr;
+  int bufPitch = 0;
+  // (Locking first lets a queued copy of the last blend land before its pixels are reused.)
+  if (SDL_LockTexture(scratch_, &part, &buf, &bufPitch) != 0) return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_RenderReadPixels(target_, &at, SDL_PIXELFORMAT_ARGB8888, buf, bufPitch) != 0 ||
+      SDL_LockTexture(c.tex, nullptr, &pixels, &pitch) != 0) {
+    SDL_UnlockTexture(scratch_);
+    return false;
+  }
+  const auto* from = static_cast<const Uint8*>(pixels) + static_cast<size_t>(sy) * static_cast<size_t>(pitch) +
+                     static_cast<size_t>(sx) * 4;
+  BlendRows(from, pitch, static_cast<Uint8*>(buf), bufPitch, w, h, c.r, c.g, c.b, c.a);
+  SDL_UnlockTexture(c.tex);
+  SDL_UnlockTexture(scratch_);
+  SDL_RenderCopy(target_, scratch_, &part, &at);
   ++ownBlends_;
   return true;
 }

@@ -41,6 +41,7 @@ class Renderer {
   void UseLookCache(const std::string& folder);
   // Looks neither in a file nor in the look cache are drawn from the emoji font for at most
   // `ms` of each frame; the rest show a placeholder until a later frame has drawn them.
+  // The frame that lifts a whole-screen fill draws none (at least one in every other frame).
   // Negative (the default): every look is drawn in the frame that first shows it.
   void SetLookBudget(double ms) { lookBudgetMs_ = ms; }
   // The budget of the game's window: a frame stays smooth while the looks fill in.
@@ -137,6 +138,8 @@ class Renderer {
   };
   std::unordered_map<const Texture2D*, PictureTex> pictures_;
   std::shared_ptr<LookCache> lookCache_;
+  // Texts first drawn in this many frames are the start-up's, kept in the look cache.
+  static constexpr long long kStartupTextFrames = 600;
   long long lastLookAdded_ = 0;
   std::vector<Cmd> cmds_, lastCmds_;
   bool retained_ = false;
@@ -151,6 +154,8 @@ class Renderer {
   int looksMade_ = 0;
   bool looksPending_ = false;
   bool coverOrderKnown_ = false;
+  bool lastCovered_ = false;  // the last frame lay under a whole-screen fill
+  bool uncovering_ = false;   // this one does not
   int coverOrder_ = 0;
   bool fontMissingLogged_ = false;
   bool sdlBlending_ = false;
@@ -159,7 +164,6 @@ class Renderer {
   bool plainTarget_ = false;  // no scale, the viewport the whole output: copies land where asked
   SDL_Texture* scratch_ = nullptr;  // blended pixels on their way back to the target
   int scratchW_ = 0, scratchH_ = 0;
-  std::vector<unsigned> blendBuf_;
 };
 
 // Generated art: a rounded shape coloured from the name with a short label. Item ids

@@ -136,4 +136,41 @@ TEST_F(LookCacheTest, LooksReadAgainFromTheFileAreTheSameAndCheckedEachOnItsOwn)
   EXPECT_EQ(missing, 1);
 }
 
+// The texts of the start-up are kept with the looks: a later start draws them from the file
+// with the same pixels. Once the texts pass their share of the file, a write keeps only those
+// of its own run.
+TEST_F(LookCacheTest, TextsOfTheStartUpComeBackFromTheFileAndOldOnesGoPastTheirShare) {
+  auto* canvas = world().CreateObject("Texts");
+  canvas->AddComponent<Canvas>();
+  std::vector<Text*> texts;
+  for (int i = 0; i < 3; ++i) {  // three big texts: more than the texts' share together
+    auto* label = world().CreateObject("Label", canvas);
+    auto* rt = label->AddComponent<RectTransform>();
+    rt->sizeDelta = {1000, 150};
+    rt->SetAnchoredPosition({0, 300.f - 300 * i});
+    auto* text = label->AddComponent<Text>();
+    text->text = "MMMMMMM " + std::to_string(i);
+    text->fontSize = 110;
+    text->wrap = false;
+    text->color = {0.2f, 0.1f, 0.5f, 1};
+    texts.push_back(text);
+  }
+  hw.Step();
+  const std::string plain = Draw(false);
+  EXPECT_EQ(Draw(true), plain);
+  EXPECT_EQ(LookCache::Open(hw.PersistentDir(), HeadlessWorld::DataDir())->Size(), 4 + 3);
+  EXPECT_EQ(Draw(true), plain);
+
+  texts[0]->text = "WWWWWWW 9";
+  hw.Step();
+  const std::string later = Draw(false);
+  EXPECT_NE(later, plain);
+  EXPECT_EQ(Draw(true), later);
+  auto cache = LookCache::Open(hw.PersistentDir(), HeadlessWorld::DataDir());
+  EXPECT_TRUE(cache->LoadedFromDisk());
+  EXPECT_EQ(cache->Size(), 4 + 3);  // the text no longer shown is gone
+  cache.reset();
+  EXPECT_EQ(Draw(true), later);
+}
+
 }  // namespace

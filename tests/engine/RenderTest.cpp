@@ -665,3 +665,71 @@ TEST_F(RenderTest, TintedAndFadedCopiesDrawWhatSdlsBlitterDraws) {
     SDL_FreeSurface(sdl);
   }
 }
+
+// A painter with a budget draws no new look in the frame that lifts a whole-screen fill (the
+// scene under it shows at once, placeholders where its looks will be), then draws them in the
+// frames after it and ends on the pixels of a painter drawing every look at once.
+TEST_F(RenderTest, TheFrameThatLiftsAWholeScreenFillShowsPlaceholdersForNewLooks) {
+  if (!EmojiArt::Available()) GTEST_SKIP() << "no colour emoji font";
+  const char* looks[] = {"icon_gold", "icon_gem", "icon_101_1_3"};
+  auto* canvas = MakeCanvas();
+  float x = -150;
+  for (const char* name : looks) {
+    auto* item = world().CreateObject(name, canvas);
+    auto* rt = item->AddComponent<RectTransform>();
+    rt->sizeDelta = {100, 100};
+    rt->SetAnchoredPosition({x, 0});
+    item->AddComponent<Image>()->sprite = name;
+    x += 150;
+  }
+  auto* loading = world().CreateObject("Loading");
+  loading->AddComponent<Canvas>()->sortingOrder = 900;
+  auto* cover = world().CreateObject("Cover", loading);
+  auto* rt = cover->AddComponent<RectTransform>();
+  rt->anchorMin = {0, 0};
+  rt->anchorMax = {1, 1};
+  cover->AddComponent<Image>()->color = {0.2f, 0.4f, 0.6f, 1};
+  hw.Step();
+
+  SDL_Surface* lazy = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* lazySdl = SDL_CreateSoftwareRenderer(lazy);
+  SDL_Renderer* wholeSdl = SDL_CreateSoftwareRenderer(whole);
+  ASSERT_TRUE(lazySdl && wholeSdl);
+  {
+    Renderer painter(lazySdl);
+    painter.SetRetained(true);
+    painter.SetLookBudget(1000);  // a budget no look uses up
+    painter.DrawFrame(world());
+    EXPECT_FALSE(painter.LooksPending());  // under the fill: nothing to draw
+    loading->SetActive(false);
+    hw.Step();
+    Renderer fresh(wholeSdl);
+    fresh.DrawFrame(world());
+    SDL_RenderPresent(wholeSdl);
+    const Rgb empty = PixelAt(whole, 270, 900);
+
+    painter.DrawFrame(world());
+    SDL_RenderPresent(lazySdl);
+    EXPECT_TRUE(painter.LooksPending());
+    for (int i = 0; i < 3; ++i) {
+      Rgb p = PixelAt(lazy, 120 + 150 * i, 480), full = PixelAt(whole, 120 + 150 * i, 480);
+      EXPECT_FALSE(p.r == empty.r && p.g == empty.g && p.b == empty.b) << looks[i] << ": nothing where it lies";
+      EXPECT_FALSE(p.r == full.r && p.g == full.g && p.b == full.b) << looks[i] << ": drawn in the lifting frame";
+    }
+    painter.DrawFrame(world());
+    SDL_RenderPresent(lazySdl);
+    EXPECT_FALSE(painter.LooksPending());  // the next frame has the whole budget
+  }
+  int differing = 0;
+  for (int y = 0; y < 960; ++y)
+    for (int x2 = 0; x2 < 540; ++x2) {
+      Rgb a = PixelAt(lazy, x2, y), b = PixelAt(whole, x2, y);
+      if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+    }
+  EXPECT_EQ(differing, 0);
+  SDL_DestroyRenderer(lazySdl);
+  SDL_DestroyRenderer(wholeSdl);
+  SDL_FreeSurface(lazy);
+  SDL_FreeSurface(whole);
+}
