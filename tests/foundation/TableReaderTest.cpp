@@ -140,6 +140,7 @@ const std::vector<std::string> kRecordTexts = {
     R"({"i":1e10,"small":-1})",
     R"({"f":1e39})",
     R"({"d":1e308,"f":3.4028234e38})",
+    R"({"d":-1e-400,"f":1e-50,"i":-0.0})",
     R"({"i":2.5,"u":4294967296.0})",
     // broken or not plain texts: the document path decides
     "",
