@@ -32,7 +32,7 @@ std::optional<std::map<std::string, std::string>> LocaleTexts(std::string_view t
     read = c.Key(key);
     if (read && c.Peek() == '"') {
       read = c.String(value);
-      if (read) texts.insert_or_assign(key, value);
+      if (read) texts.insert_or_assign(std::move(key), std::move(value));
     } else if (read) {
       read = c.Skip(1);
       texts.erase(key);

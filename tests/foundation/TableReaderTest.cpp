@@ -125,7 +125,9 @@ const std::vector<std::string> kRecordTexts = {
     // values of the wrong kind keep the defaults quietly
     R"({"i":"4","big":true,"small":[1],"f":"1","d":null,"on":1,"kind":1.0,"s":5,"list":{},"byName":[],"leaf":[]})",
     R"({"i":2.0,"big":1e3,"u":-0,"f":-0.0,"d":-0,"i":2})",  // a duplicate key
-    R"({"leaf":{"id":1,"id":2}})",                          // a duplicate key one level down
+    R"({"s":"x","s":5})",                                   // the last value counts, of the wrong kind too
+    R"({"leaf":{"id":1},"leaf":{"name":"n"}})",             // ... and a record is read from the last one
+    R"({"leaf":{"id":1,"id":"2"}})",                        // a duplicate key one level down
     R"({"byName":{"a":1,"a":2}})",                          // a duplicate key in a map
     R"({"\u0069":8,"n\u00e9e":"\ud83d\ude00\u00e9\n\t\"\\\/\b\f\r","s":"caf\u00e9 \u2603"})",
     "{\"s\":\"\xC3\xA9\xE2\x98\x83\xF0\x9F\x98\x80\"}",
@@ -140,6 +142,7 @@ const std::vector<std::string> kRecordTexts = {
     R"({"i":1e10,"small":-1})",
     R"({"f":1e39})",
     R"({"d":1e308,"f":3.4028234e38})",
+    R"({"d":-1e-400,"f":1e-50,"i":-0.0})",
     R"({"i":2.5,"u":4294967296.0})",
     // broken or not plain texts: the document path decides
     "",
