@@ -227,6 +227,9 @@ class World {
   std::vector<std::unique_ptr<SceneOp>> sceneOps_;
 
   std::vector<Component*> live_;
+  // Beside each of live_: which of Update, LateUpdate and FixedUpdate its type has (the
+  // frame skips the empty ones without touching the component).
+  std::vector<unsigned char> liveHooks_;
   bool needCompact_ = false;
   std::vector<Ref<Component>> startQueue_;
 
