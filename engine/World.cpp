@@ -247,7 +247,11 @@ void World::Compact() {
 
 void World::IndexComponent(Component* c) {
   if (c->typeList_) return;
-  auto& list = byType_[std::type_index(typeid(*c))];
+  // Looked up by the address of the type's record first: hashing a type index hashes its name.
+  const std::type_info& type = typeid(*c);
+  auto fast = byTypeInfo_.find(&type);
+  if (fast == byTypeInfo_.end()) fast = byTypeInfo_.emplace(&type, &byType_[std::type_index(type)]).first;
+  auto& list = *fast->second;
   c->typeList_ = &list;
   c->typeSlot_ = static_cast<int>(list.size());
   list.push_back(c);
