@@ -48,7 +48,20 @@ void GameObject::SetActive(bool active) {
   RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
+bool GameObject::RefreshChanges(bool parentActive) const {
+  bool now = activeSelf_ && parentActive && !constructing_ && !IsDestroying();
+  if (now != activeInHierarchy_) return true;
+  for (auto& c : children_)
+    if (c->RefreshChanges(now)) return true;
+  return false;
+}
+
 void GameObject::RefreshActive(bool parentActive) {
+  // A subtree in which no object changes state is left alone (no walk, no callbacks).
+  if (RefreshChanges(parentActive)) RefreshWalk(parentActive);
+}
+
+void GameObject::RefreshWalk(bool parentActive) {
   bool was = activeInHierarchy_;
   bool now = activeSelf_ && parentActive && !constructing_ && !IsDestroying();
   activeInHierarchy_ = now;
@@ -60,7 +73,7 @@ void GameObject::RefreshActive(bool parentActive) {
   kids.reserve(children_.size());
   for (auto& c : children_) kids.emplace_back(c.get());
   for (auto& k : kids)
-    if (k && k->parent_ == this) k->RefreshActive(activeInHierarchy_);
+    if (k && k->parent_ == this && k->RefreshChanges(activeInHierarchy_)) k->RefreshWalk(activeInHierarchy_);
 }
 
 void GameObject::ActivateComponents() {

@@ -118,6 +118,9 @@ class GameObject : public Object {
   GameObject(World* world, std::string name);
   void Attach(std::unique_ptr<Component> c);
   void RefreshActive(bool parentActive);
+  // Whether a refresh would change the state of this object or one below it.
+  bool RefreshChanges(bool parentActive) const;
+  void RefreshWalk(bool parentActive);
   void ActivateComponents();
   void DeactivateComponents();
 

@@ -12,7 +12,24 @@ namespace engine {
 
 namespace {
 World* g_current = nullptr;
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+using HookFn = void (*)(Component*);
+// The function a virtual hook runs for this object (g++ reads it from the object's table).
+HookFn HookOf(Component* c, void (Component::*hook)()) { return reinterpret_cast<HookFn>(c->*hook); }
+#pragma GCC diagnostic pop
+// Whether `c`'s type overrides the empty hook of the base class.
+bool Overrides(Component* c, void (Component::*hook)()) {
+  static Component base;
+  return HookOf(c, hook) != HookOf(&base, hook);
 }
+#else
+bool Overrides(Component*, void (Component::*)()) { return true; }
+#endif
+constexpr unsigned char kOwnUpdate = 1, kOwnLateUpdate = 2, kOwnFixedUpdate = 4;
+}  // namespace
 
 struct World::SceneOp {
   enum class Kind { Load, Unload } kind;
@@ -125,6 +142,7 @@ void World::Tick() {
     inFixed_ = true;
     size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
+      if (!(liveHooks_[i] & kOwnFixedUpdate)) continue;
       Component* c = live_[i];
       if (c && c->started_ && c->live_) c->FixedUpdate();
     }
@@ -137,6 +155,7 @@ void World::Tick() {
   {
     size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
+      if (!(liveHooks_[i] & kOwnUpdate)) continue;
       Component* c = live_[i];
       if (c && c->started_ && c->live_) c->Update();
     }
@@ -147,6 +166,7 @@ void World::Tick() {
   {
     size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
+      if (!(liveHooks_[i] & kOwnLateUpdate)) continue;
       Component* c = live_[i];
       if (c && c->started_ && c->live_) c->LateUpdate();
     }
@@ -191,9 +211,13 @@ void World::RunHooks(Phase phase) {
   hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const Hook& h) { return !h.fn; }), hooks_.end());
 }
 
+
 void World::Register(Component* c) {
   c->slot_ = static_cast<int>(live_.size());
   live_.push_back(c);
+  liveHooks_.push_back(static_cast<unsigned char>((Overrides(c, &Component::Update) ? kOwnUpdate : 0) |
+                                                  (Overrides(c, &Component::LateUpdate) ? kOwnLateUpdate : 0) |
+                                                  (Overrides(c, &Component::FixedUpdate) ? kOwnFixedUpdate : 0)));
   if (!c->started_ && !c->startQueued_) {
     c->startQueued_ = true;
     startQueue_.emplace_back(c);
@@ -213,15 +237,21 @@ void World::Compact() {
   for (size_t r = 0; r < live_.size(); ++r) {
     if (!live_[r]) continue;
     live_[w] = live_[r];
+    liveHooks_[w] = liveHooks_[r];
     live_[w]->slot_ = static_cast<int>(w);
     ++w;
   }
   live_.resize(w);
+  liveHooks_.resize(w);
 }
 
 void World::IndexComponent(Component* c) {
   if (c->typeList_) return;
-  auto& list = byType_[std::type_index(typeid(*c))];
+  // Looked up by the address of the type's record first: hashing a type index hashes its name.
+  const std::type_info& type = typeid(*c);
+  auto fast = byTypeInfo_.find(&type);
+  if (fast == byTypeInfo_.end()) fast = byTypeInfo_.emplace(&type, &byType_[std::type_index(type)]).first;
+  auto& list = *fast->second;
   c->typeList_ = &list;
   c->typeSlot_ = static_cast<int>(list.size());
   list.push_back(c);

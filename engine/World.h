@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -220,6 +221,7 @@ class World {
 
   // Declared before the scenes: the components leave it as they go.
   std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+  std::unordered_map<const std::type_info*, std::vector<Component*>*> byTypeInfo_;  // into byType_
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* activeScene_ = nullptr;
   Scene* keepAlive_ = nullptr;
@@ -227,6 +229,9 @@ class World {
   std::vector<std::unique_ptr<SceneOp>> sceneOps_;
 
   std::vector<Component*> live_;
+  // Beside each of live_: which of Update, LateUpdate and FixedUpdate its type has (the
+  // frame skips the empty ones without touching the component).
+  std::vector<unsigned char> liveHooks_;
   bool needCompact_ = false;
   std::vector<Ref<Component>> startQueue_;
 

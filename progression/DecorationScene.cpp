@@ -78,11 +78,11 @@ void AddLookStates(engine::Animator* anim) {
   appear.name = "Appear";
   appear.clip = engine::AnimationClip::Scale("Appear", 0.45f, {0.2f, 0.2f, 1}, {1, 1, 1});
   appear.next = "Idle";
-  anim->AddState(appear);
+  anim->AddState(std::move(appear));
   engine::AnimatorState gone;
   gone.name = "Disappear";
   gone.clip = engine::AnimationClip::Scale("Disappear", 0.3f, {1, 1, 1}, {0.1f, 0.1f, 1});
-  anim->AddState(gone);
+  anim->AddState(std::move(gone));
   anim->SetDefaultState("Idle");
 }
 
@@ -123,12 +123,12 @@ void AddBigFuniture(GameObject& go, engine::Animator* anim, bool keepsMoving) {
   appear.clip = engine::AnimationClip::Empty("Appear", 1.05f);
   appear.next = "Idle";
   appear.behaviours.push_back(std::make_shared<BigFunitureEvent>(BigFunitureEvent::Call::On));
-  anim->AddState(appear);
+  anim->AddState(std::move(appear));
   engine::AnimatorState gone;
   gone.name = "Disappear";
   gone.clip = engine::AnimationClip::Empty("Disappear", 0.8f);
   gone.behaviours.push_back(std::make_shared<BigFunitureEvent>(BigFunitureEvent::Call::Off));
-  anim->AddState(gone);
+  anim->AddState(std::move(gone));
   anim->SetDefaultState("Idle");
 }
 
@@ -186,7 +186,7 @@ void BuildFingerHold(GameObject& go) {
   engine::AnimatorState grow;
   grow.name = "Idle";
   grow.clip = engine::AnimationClip::Scale("Idle", 1, {0.4f, 0.4f, 1}, {1, 1, 1});
-  anim->AddState(grow);
+  anim->AddState(std::move(grow));
   anim->SetDefaultState("Idle");
 }
 
@@ -265,16 +265,16 @@ GameObject* TaskBubble(GameObject* item, const DecorationScene::Piece& p) {
   engine::AnimatorState idle;
   idle.name = "Idle";
   idle.clip = engine::AnimationClip::Scale("Idle", 1.2f, {1, 1, 1}, {1.08f, 1.08f, 1}, true);
-  anim->AddState(idle);
+  anim->AddState(std::move(idle));
   engine::AnimatorState delay;
   delay.name = "RandomDelay";
   delay.clip = engine::AnimationClip::Scale("RandomDelay", 0.6f, {0, 0, 1}, {1, 1, 1});
   delay.next = "Idle";
-  anim->AddState(delay);
+  anim->AddState(std::move(delay));
   engine::AnimatorState done;
   done.name = "TaskComplete";
   done.clip = engine::AnimationClip::Scale("TaskComplete", 0.5f, {1, 1, 1}, {1.25f, 1.25f, 1}, true);
-  anim->AddState(done);
+  anim->AddState(std::move(done));
   // Bubbles shown together start their pulse out of step.
   engine::AnimatorState wait;
   wait.name = "Wait";
@@ -283,7 +283,7 @@ GameObject* TaskBubble(GameObject* item, const DecorationScene::Piece& p) {
   start->maxDelay = 0.6f;
   start->nextState = "Idle";
   wait.behaviours.push_back(start);
-  anim->AddState(wait);
+  anim->AddState(std::move(wait));
   anim->SetDefaultState("Wait");
   b->SetActive(false);
   return b;
@@ -435,7 +435,7 @@ void BuildCharacter(GameObject* root) {
   happy.name = "Happy";
   happy.clip = engine::AnimationClip::Scale("Happy", 0.6f, {1, 1, 1}, {1.15f, 1.15f, 1});
   happy.next = "Idle";
-  anim->AddState(happy);
+  anim->AddState(std::move(happy));
   anim->SetDefaultState("Idle");
   body->AddComponent<MeshVisibleHandle>();
   auto* skeleton = go->AddComponent<SkeletonAnimatorController>();
@@ -987,21 +987,35 @@ void DecorationScene::BuildWalkGrid(engine::GridGraph& grid) {
   grid.SetSize(static_cast<int>((span + 2 * kFloorHalfWidth) / kWalkNode) + 1,
                static_cast<int>((kFloorTop - kFloorBottom) / kWalkNode) + 1);
   grid.gameObject()->localPosition = {-kFloorHalfWidth, kFloorBottom, 0};
-  for (int y = 0; y < grid.depth; ++y)
-    for (int x = 0; x < grid.width; ++x) {
-      const engine::Vec3 p = grid.NodePosition(x, y);
-      // Between two rooms' floors there is wall.
-      const float room = std::round(p.x / kRoomStride) * kRoomStride;
-      bool walkable = std::fabs(p.x - room) <= kFloorHalfWidth + 1e-3f;
-      // Furniture standing on the floor (drawn above it) blocks its place.
-      for (const auto& piece : Layout()) {
-        if (!walkable) break;
-        if (piece.sortingOrder < 0) continue;
-        const float hx = piece.size.x / 2 - 0.1f, hy = piece.size.y / 2 - 0.1f;
-        if (std::fabs(p.x - piece.at.x) < hx && std::fabs(p.y - piece.at.y) < hy) walkable = false;
+  // The walkable places follow from the fixed layout and where the grid stands: kept from
+  // the last grid built at the same place.
+  struct Mask {
+    engine::Vec3 origin;
+    int width = -1, depth = -1;
+    std::vector<char> walkable;
+  };
+  static Mask mask;
+  const engine::Vec3 origin = grid.NodePosition(0, 0);
+  if (mask.width != grid.width || mask.depth != grid.depth || !(mask.origin == origin)) {
+    mask = {origin, grid.width, grid.depth, std::vector<char>(static_cast<size_t>(grid.width * grid.depth), 0)};
+    for (int y = 0; y < grid.depth; ++y)
+      for (int x = 0; x < grid.width; ++x) {
+        const engine::Vec3 p = grid.NodePosition(x, y);
+        // Between two rooms' floors there is wall.
+        const float room = std::round(p.x / kRoomStride) * kRoomStride;
+        bool walkable = std::fabs(p.x - room) <= kFloorHalfWidth + 1e-3f;
+        // Furniture standing on the floor (drawn above it) blocks its place.
+        for (const auto& piece : Layout()) {
+          if (!walkable) break;
+          if (piece.sortingOrder < 0) continue;
+          const float hx = piece.size.x / 2 - 0.1f, hy = piece.size.y / 2 - 0.1f;
+          if (std::fabs(p.x - piece.at.x) < hx && std::fabs(p.y - piece.at.y) < hy) walkable = false;
+        }
+        mask.walkable[static_cast<size_t>(y * grid.width + x)] = walkable;
       }
-      grid.SetWalkable(x, y, walkable);
-    }
+  }
+  for (int y = 0; y < grid.depth; ++y)
+    for (int x = 0; x < grid.width; ++x) grid.SetWalkable(x, y, mask.walkable[static_cast<size_t>(y * grid.width + x)]);
 }
 
 void DecorationScene::Register(engine::Catalogue& catalogue) {

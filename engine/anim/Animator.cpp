@@ -61,8 +61,13 @@ AnimatorState& Animator::AddState(const std::string& name, float length, bool lo
 }
 
 AnimatorState* Animator::FindState(const std::string& name) {
-  for (auto& s : states_)
-    if (s.name == name) return &s;
+  // The state asked for is nearly always the current one, found last time.
+  if (found_ < states_.size() && states_[found_].name == name) return &states_[found_];
+  for (size_t i = 0; i < states_.size(); ++i)
+    if (states_[i].name == name) {
+      found_ = i;
+      return &states_[i];
+    }
   return nullptr;
 }
 
@@ -151,25 +156,29 @@ void Animator::Step(float dt) {
   float len = s->clip.length;
   if (!s->clip.loop && time_ >= len) {
     time_ = len;
-    Apply();
+    Apply(*s);
     if (!s->next.empty() && s->next != current_) {
       Play(s->next);
       return;
     }
   } else {
-    Apply();
+    Apply(*s);
   }
-  if (FindState(current_) == s) {
+  if (!s->behaviours.empty() && FindState(current_) == s) {
     auto info = GetCurrentAnimatorStateInfo();
     for (auto& b : s->behaviours) b->OnStateUpdate(*this, info);
   }
 }
 
 void Animator::Apply() {
-  AnimatorState* s = FindState(current_);
+  if (AnimatorState* s = FindState(current_)) Apply(*s);
+}
+
+void Animator::Apply(const AnimatorState& s) {
   GameObject* go = gameObject();
-  if (!s || !go) return;
-  const AnimationClip& c = s->clip;
+  if (!go) return;
+  const AnimationClip& c = s.clip;
+  if (c.scaleKeys.empty() && c.positionKeys.empty() && c.alphaKeys.empty()) return;
   float t = time_;
   if (c.loop && c.length > 0) t = std::fmod(time_, c.length);
   if (!c.scaleKeys.empty()) go->localScale = Sample(c.scaleKeys, t);

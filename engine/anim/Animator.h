@@ -109,10 +109,12 @@ class Animator : public Component {
 
  private:
   void Apply();
+  void Apply(const AnimatorState& state);
   void Exit();
   std::vector<AnimatorState> states_;
   std::string defaultState_;
   std::string current_;
+  size_t found_ = 0;  // where FindState found its last answer
   float time_ = 0;
   Vec3 basePosition_;
   std::map<std::string, bool> bools_, triggers_;

@@ -5,15 +5,40 @@
 #include <limits>
 
 #include "engine/GameObject.h"
-#include "engine/ui/DrawList.h"
 #include "engine/ui/Screen.h"
 
 namespace engine {
 
+namespace {
+// The cameras on active objects in tree order, found again (through the index of components
+// by type) only when the tree changes shape.
+struct CameraCache : WorldService {
+  explicit CameraCache(World& w) : world(w) {}
+  const std::vector<Camera*>& Cameras() {
+    if (!valid || version != world.TreeVersion()) {
+      cameras = world.FindObjectsOfType<Camera>();
+      // An object asked to be destroyed counts as gone, with everything below it.
+      std::erase_if(cameras, [](Camera* c) {
+        for (const GameObject* g = c->gameObject(); g; g = g->Parent())
+          if (g->IsDestroying()) return true;
+        return false;
+      });
+      version = world.TreeVersion();
+      valid = true;
+    }
+    return cameras;
+  }
+  World& world;
+  std::vector<Camera*> cameras;
+  unsigned long long version = 0;
+  bool valid = false;
+};
+}  // namespace
+
 Camera* Camera::main() {
   auto& w = World::Current();
   Camera* first = nullptr;
-  for (auto* c : ActiveCameras(w)) {
+  for (auto* c : w.GetService<CameraCache>().Cameras()) {
     if (!c->IsActiveAndEnabled()) continue;
     if (c->gameObject()->tag == "MainCamera") return c;
     if (!first) first = c;

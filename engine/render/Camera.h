@@ -12,7 +12,7 @@ class GameObject;
 
 // An orthographic camera looking down +z: orthographicSize is half the view height in world
 // units. Screen points are pixels from the lower-left corner.
-class Camera : public Component {
+class Camera final : public Component {
  public:
   float orthographicSize = 5;
   Color backgroundColor{0.98f, 0.93f, 0.84f, 1};
@@ -67,7 +67,7 @@ class PolygonCollider2D : public Collider2D {
 
 // The camera rig: the main camera takes the position (x, y; its own z kept) and lens size of
 // the live virtual camera of highest priority, which follows its target, confined to a shape.
-class VirtualCamera : public Component {
+class VirtualCamera final : public Component {
  public:
   Ref<GameObject> follow;
   float orthographicSize = 5;  // the lens

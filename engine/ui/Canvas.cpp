@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "engine/World.h"
 
 namespace engine {
 
@@ -36,12 +38,43 @@ Camera* Canvas::RenderCamera() const {
   return Camera::main();
 }
 
+namespace {
+// What Fit finds on the tree (whether the canvas is a root, its rectangle and scaler), kept
+// while the tree keeps its shape: the layout fits every root canvas twice a frame.
+struct FitLookups : WorldService {
+  explicit FitLookups(World& w) : world(w) {}
+  struct Found {
+    bool root = false;
+    RectTransform* rt = nullptr;
+    CanvasScaler* scaler = nullptr;
+  };
+  const Found& Of(const Canvas& canvas) {
+    if (version != world.TreeVersion()) {
+      found.clear();
+      version = world.TreeVersion();
+    }
+    auto it = found.find(&canvas);
+    if (it == found.end()) {
+      GameObject* go = canvas.gameObject();
+      it = found.emplace(&canvas, Found{canvas.isRootCanvas(), go->GetComponent<RectTransform>(), go->GetComponent<CanvasScaler>()})
+               .first;
+    }
+    return it->second;
+  }
+  World& world;
+  unsigned long long version = 0;
+  std::unordered_map<const Canvas*, Found> found;
+};
+}  // namespace
+
 void Canvas::Fit() {
-  if (!isRootCanvas() || renderMode == RenderMode::WorldSpace) return;
+  if (renderMode == RenderMode::WorldSpace) return;
+  const auto lookups = GetWorld().GetService<FitLookups>().Of(*this);
+  if (!lookups.root) return;
   GameObject* go = gameObject();
-  auto* rt = go->GetComponent<RectTransform>();
+  auto* rt = lookups.rt;
   float sw = static_cast<float>(Screen::Width()), sh = static_cast<float>(Screen::Height());
-  auto* scaler = go->GetComponent<CanvasScaler>();
+  auto* scaler = lookups.scaler;
   scaleFactor_ = scaler ? scaler->ScaleFor(sw, sh) : 1.f;
   if (scaleFactor_ <= 0) scaleFactor_ = 1;
   if (rt) {

@@ -45,6 +45,38 @@ TEST_F(AnimatorTest, PlaysNamedStatesWithLengthAndClips) {
   EXPECT_EQ(anim->CurrentStateName(), "Idle");
 }
 
+// States added or replaced while one plays: the playing state's new clip drives the object
+// from the next step, and its behaviours hear every step.
+TEST_F(AnimatorTest, StatesChangedWhilePlaying) {
+  auto* go = world().CreateObject("item");
+  auto* anim = go->AddComponent<Animator>();
+  struct Counter : StateMachineBehaviour {
+    int updates = 0;
+    void OnStateUpdate(Animator&, const AnimatorStateInfo& i) override {
+      if (i.IsName("Grow")) ++updates;
+    }
+  };
+  auto counter = std::make_shared<Counter>();
+  AnimatorState grow{"Grow", "", AnimationClip::Scale("Grow", 1, {1, 1, 1}, {3, 3, 3}, true), 1, "", {counter}};
+  anim->AddState(AnimatorState{"First", "", AnimationClip::Empty("First", 1), 1, "", {}});
+  anim->AddState(grow);
+  ASSERT_TRUE(anim->Play("Grow"));
+  hw.Step(2, 0.25);
+  EXPECT_NEAR(go->localScale.x, 2, 1e-3);
+  for (int i = 0; i < 40; ++i) anim->AddState("Extra" + std::to_string(i), 1);  // the list grows under it
+  hw.Step(1, 0.25);
+  EXPECT_NEAR(go->localScale.x, 2.5f, 1e-3);
+  AnimatorState shrink = grow;  // the same state, a new clip
+  shrink.clip = AnimationClip::Scale("Grow", 1, {1, 1, 1}, {0, 0, 0}, true);
+  anim->AddState(shrink);
+  hw.Step(1, 0.25);  // time 1.0: the loop's start
+  EXPECT_NEAR(go->localScale.x, 1, 1e-3);
+  hw.Step(2, 0.25);
+  EXPECT_NEAR(go->localScale.x, 0.5f, 1e-3);
+  EXPECT_EQ(anim->CurrentStateName(), "Grow");
+  EXPECT_EQ(counter->updates, 6);
+}
+
 TEST_F(AnimatorTest, ParticleSystemAliveUntilLastParticle) {
   auto* go = world().CreateObject("fx");
   auto* ps = go->AddComponent<ParticleSystem>();  // plays on enable

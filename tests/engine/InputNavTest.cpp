@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
@@ -240,4 +242,39 @@ TEST_F(InputTest, VirtualCameraFollowsConfinedAndSetsTheLens) {
   other->orthographicSize = 3;
   hw.Step();
   EXPECT_FLOAT_EQ(cam->orthographicSize, 3);
+}
+
+// The main camera is looked up again after every change of the tree within a frame: the
+// tagged camera first, else the first live one in tree order.
+TEST_F(InputTest, MainCameraFollowsTheTreeWithinAFrame) {
+  Camera* tagged = Camera::main();
+  ASSERT_NE(tagged, nullptr);
+  auto* holder = world().CreateObject("holder");
+  auto* plain = world().CreateObject("plain", holder)->AddComponent<Camera>();
+  world().CreateObject("late")->AddComponent<Camera>();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char* expect;  // the main camera's object ("": none)
+  };
+  const std::vector<Case> cases = {
+      {"the tagged camera wins over earlier untagged ones", [] {}, "Main Camera"},
+      {"the tagged camera's object switched off", [&] { tagged->gameObject()->SetActive(false); }, "plain"},
+      {"the first one's parent switched off", [&] { holder->SetActive(false); }, "late"},
+      {"the first one's parent back on", [&] { holder->SetActive(true); }, "plain"},
+      {"the first one disabled", [&] { plain->SetEnabled(false); }, "late"},
+      {"the first one enabled again", [&] { plain->SetEnabled(true); }, "plain"},
+      {"the first one's parent asked to be destroyed", [&] { world().Destroy(holder); }, "late"},
+      {"the last one removed", [&] { world().Destroy(world().FindByPath("late")); }, ""},
+      {"a new tagged camera", [&] {
+         auto* go = world().CreateObject("new main");
+         go->tag = "MainCamera";
+         go->AddComponent<Camera>();
+       }, "new main"},
+  };
+  for (const auto& c : cases) {
+    c.change();
+    Camera* got = Camera::main();
+    EXPECT_EQ(got ? got->gameObject()->name : std::string(), c.expect) << c.what;
+  }
 }

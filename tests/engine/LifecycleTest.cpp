@@ -62,6 +62,50 @@ TEST_F(LifecycleTest, OrderAcrossActivationChanges) {
   EXPECT_EQ(TakeLog(), (V{"a.Update", "a.OnDisable", "a.OnDestroy"}));
 }
 
+namespace {
+void Note(const std::string& what) {
+  if (g_log) g_log->push_back(what);
+}
+struct Ticks : Component {
+  void Update() override { Note("Ticks.Update"); }
+};
+struct InheritsTicks : Ticks {};
+struct Late : Component {
+  void LateUpdate() override { Note("Late.LateUpdate"); }
+};
+struct Fixed : Component {
+  void FixedUpdate() override { Note("Fixed.FixedUpdate"); }
+};
+struct Other {
+  virtual ~Other() = default;
+  int x = 0;
+};
+struct SecondBase : Other, Component {
+  void Update() override { Note("SecondBase.Update"); }
+};
+struct Quiet : Component {};
+}  // namespace
+
+// Each hook reaches the components whose class (or a class above it) has one, however the
+// class is built, in the order they went live.
+TEST_F(LifecycleTest, FrameHooksReachEveryComponentThatHasThem) {
+  auto* go = world().CreateObject("A");
+  go->AddComponent<Quiet>();
+  go->AddComponent<InheritsTicks>();
+  go->AddComponent<Late>();
+  go->AddComponent<SecondBase>();
+  go->AddComponent<Fixed>();
+  go->AddComponent<Ticks>();
+  hw.Step(1, 0.02);
+  EXPECT_EQ(TakeLog(), (V{"Fixed.FixedUpdate", "Ticks.Update", "SecondBase.Update", "Ticks.Update", "Late.LateUpdate"}));
+  go->SetActive(false);
+  go->SetActive(true);  // live again, at the end of the list
+  go->AddComponent<InheritsTicks>();
+  hw.Step(1, 0.02);
+  EXPECT_EQ(TakeLog(), (V{"Fixed.FixedUpdate", "Ticks.Update", "SecondBase.Update", "Ticks.Update", "Ticks.Update",
+                          "Late.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, InactiveParentHoldsBackAwakeUntilActivated) {
   auto* parent = world().CreateObject("P");
   parent->SetActive(false);
