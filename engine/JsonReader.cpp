@@ -77,26 +77,8 @@ bool Cursor::Escape(std::string& out) {
 
 // One multi-byte character, well formed as RFC 3629 has it (no overlong forms, no surrogates).
 bool Cursor::Utf8(std::string& out) {
-  auto b = [&](ptrdiff_t i) { return static_cast<unsigned char>(p_[i]); };
-  unsigned char c = b(0);
-  int n = 0;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    return false;
-  }
-  if (end_ - p_ < n || b(1) < lo || b(1) > hi) return false;
-  for (int i = 2; i < n; ++i)
-    if (b(i) < 0x80 || b(i) > 0xBF) return false;
+  const int n = engine::Utf8CharLength(p_, end_);
+  if (n == 0) return false;
   out.append(p_, static_cast<size_t>(n));
   p_ += n;
   return true;
