@@ -10,35 +10,38 @@
 namespace engine {
 
 namespace {
-// The cameras on active objects in tree order, found again (through the index of components
-// by type) only when the tree changes shape.
-struct CameraCache : WorldService {
-  explicit CameraCache(World& w) : world(w) {}
-  const std::vector<Camera*>& Cameras() {
+// The components of type T in tree order, found again (through the index of components by
+// type) only when the tree changes shape; with `dropDestroying`, those on an object asked to
+// be destroyed (or under one) count as gone.
+template <class T, bool dropDestroying>
+struct FoundOfType : WorldService {
+  explicit FoundOfType(World& w) : world(w) {}
+  const std::vector<T*>& All() {
     if (!valid || version != world.TreeVersion()) {
-      cameras = world.FindObjectsOfType<Camera>();
-      // An object asked to be destroyed counts as gone, with everything below it.
-      std::erase_if(cameras, [](Camera* c) {
-        for (const GameObject* g = c->gameObject(); g; g = g->Parent())
-          if (g->IsDestroying()) return true;
-        return false;
-      });
+      found = world.FindObjectsOfType<T>();
+      if constexpr (dropDestroying)
+        std::erase_if(found, [](T* c) {
+          for (const GameObject* g = c->gameObject(); g; g = g->Parent())
+            if (g->IsDestroying()) return true;
+          return false;
+        });
       version = world.TreeVersion();
       valid = true;
     }
-    return cameras;
+    return found;
   }
   World& world;
-  std::vector<Camera*> cameras;
+  std::vector<T*> found;
   unsigned long long version = 0;
   bool valid = false;
 };
+using CameraCache = FoundOfType<Camera, true>;
 }  // namespace
 
 Camera* Camera::main() {
   auto& w = World::Current();
   Camera* first = nullptr;
-  for (auto* c : w.GetService<CameraCache>().Cameras()) {
+  for (auto* c : w.GetService<CameraCache>().All()) {
     if (!c->IsActiveAndEnabled()) continue;
     if (c->gameObject()->tag == "MainCamera") return c;
     if (!first) first = c;
@@ -143,26 +146,12 @@ void VirtualCamera::OnEnable() { LateUpdate(); }
 
 namespace {
 // The rigs of the tree, found again only when the tree changes shape.
-struct VirtualCameraCache : WorldService {
-  explicit VirtualCameraCache(World& w) : world(w) {}
-  const std::vector<VirtualCamera*>& Rigs() {
-    if (!valid || version != world.TreeVersion()) {
-      rigs = world.FindObjectsOfType<VirtualCamera>();
-      version = world.TreeVersion();
-      valid = true;
-    }
-    return rigs;
-  }
-  World& world;
-  std::vector<VirtualCamera*> rigs;
-  unsigned long long version = 0;
-  bool valid = false;
-};
+using VirtualCameraCache = FoundOfType<VirtualCamera, false>;
 }  // namespace
 
 void VirtualCamera::LateUpdate() {
   // Only the live rig of highest priority drives the camera.
-  for (auto* v : GetWorld().GetService<VirtualCameraCache>().Rigs())
+  for (auto* v : GetWorld().GetService<VirtualCameraCache>().All())
     if (v != this && v->IsActiveAndEnabled() && v->priority > priority) return;
   Camera* cam = Camera::main();
   if (!cam) return;
