@@ -134,7 +134,7 @@ struct Session {
     if (draw) {
       surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
       sdl = SDL_CreateSoftwareRenderer(surface);
-      painter = std::make_unique<engine::Renderer>(sdl);
+      painter = std::make_unique<engine::Renderer>(sdl, surface);
       painter->SetRetained(true);
     }
     RegisterGameContent(*world);

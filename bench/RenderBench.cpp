@@ -64,7 +64,7 @@ void BM_DrawBoardFrame(benchmark::State& state) {
   SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surf);
   {
-    Renderer r(sdl);
+    Renderer r(sdl, surf);
     r.DrawFrame(world);  // warm the sprite and text caches, as a running game has them
     for (auto _ : state) {
       r.DrawFrame(world);

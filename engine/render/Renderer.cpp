@@ -158,7 +158,7 @@ const char* Renderer::FontPath(bool bold) {
               : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
-Renderer::Renderer(SDL_Renderer* target) : target_(target) {
+Renderer::Renderer(SDL_Renderer* target, SDL_Surface* drawnOn) : target_(target), drawnOn_(drawnOn) {
   EnsureTtf();
   SDL_RendererInfo info{};
   software_ = target_ && SDL_GetRendererInfo(target_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -183,7 +183,6 @@ Renderer::~Renderer() {
     if (f) TTF_CloseFont(f);
   for (auto& [k, p] : pictures_)
     if (p.tex) SDL_DestroyTexture(p.tex);
-  if (scratch_) SDL_DestroyTexture(scratch_);
 }
 
 SDL_Texture* Renderer::MakeTexture(SDL_Surface* s) {
@@ -682,6 +681,7 @@ void Renderer::Execute(const Cmd& c, const Box* within) {
   if (c.tex && BlendCopy(c, hasClip ? &clip : nullptr)) return;
   SDL_RenderSetClipRect(target_, hasClip ? &clip : nullptr);
   SDL_FRect d{c.dx, c.dy, c.dw, c.dh};
+  if (!c.tex && c.a != 255 && BlendFill(c, hasClip ? &clip : nullptr)) return;
   if (!c.tex) {
     SDL_SetRenderDrawColor(target_, c.r, c.g, c.b, c.a);
     // An opaque fill blended gives its own colour: written straight, many times faster.
@@ -735,8 +735,9 @@ inline __m128i BlendTwo(__m128i s, __m128i d, __m128i mods) {
 }
 #endif
 
+// `keep`: the bits of a target pixel that are stored (a target without alpha gets zero there).
 void BlendRows(const Uint8* src, int srcPitch, Uint8* dst, int dstPitch, int w, int h, Uint32 mr, Uint32 mg, Uint32 mb,
-               Uint32 ma) {
+               Uint32 ma, Uint32 keep) {
   for (int row = 0; row < h; ++row) {
     const auto* s = reinterpret_cast<const Uint32*>(src + static_cast<size_t>(row) * static_cast<size_t>(srcPitch));
     auto* d = reinterpret_cast<Uint32*>(dst + static_cast<size_t>(row) * static_cast<size_t>(dstPitch));
@@ -745,22 +746,89 @@ void BlendRows(const Uint8* src, int srcPitch, Uint8* dst, int dstPitch, int w, 
     const auto m16 = [](Uint32 v) { return static_cast<short>(v); };
     const __m128i mods = _mm_set_epi16(m16(ma), m16(mr), m16(mg), m16(mb), m16(ma), m16(mr), m16(mg), m16(mb));
     const __m128i zero = _mm_setzero_si128();
+    const __m128i kept = _mm_set1_epi32(static_cast<int>(keep));
     for (; i + 4 <= w; i += 4) {
       const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
       const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
       const __m128i lo = BlendTwo(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), mods);
       const __m128i hi = BlendTwo(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), mods);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(_mm_packus_epi16(lo, hi), kept));
     }
 #endif
-    for (; i < w; ++i) d[i] = BlendPixel(s[i], d[i], mr, mg, mb, ma);
+    for (; i < w; ++i) d[i] = BlendPixel(s[i], d[i], mr, mg, mb, ma) & keep;
+  }
+}
+
+// SDL's blended fill of one colour: the colour premultiplied by its alpha, over the target
+// taken at (255 - alpha) / 255 (a target without alpha counts as opaque; nothing is stored there).
+void FillRows(Uint8* dst, int dstPitch, int w, int h, Uint32 r, Uint32 g, Uint32 b, Uint32 a, Uint32 keep) {
+  const Uint32 pr = Div255(r * a), pg = Div255(g * a), pb = Div255(b * a), inv = 255 - a;
+  const bool withAlpha = (keep >> 24) != 0;
+  for (int row = 0; row < h; ++row) {
+    auto* d = reinterpret_cast<Uint32*>(dst + static_cast<size_t>(row) * static_cast<size_t>(dstPitch));
+    int i = 0;
+#if defined(__SSE2__)
+    const auto s16 = [](Uint32 v) { return static_cast<short>(v); };
+    const __m128i add = _mm_set_epi16(s16(a), s16(pr), s16(pg), s16(pb), s16(a), s16(pr), s16(pg), s16(pb));
+    const __m128i times = _mm_set1_epi16(s16(inv));
+    // Without alpha in the target, its alpha lanes count as 255 (what is stored there is cleared).
+    const __m128i opaque = withAlpha ? _mm_setzero_si128() : _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i kept = _mm_set1_epi32(static_cast<int>(keep));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= w; i += 4) {
+      const __m128i dp = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), opaque);
+      const __m128i lo = _mm_add_epi16(Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(dp, zero), times)), add);
+      const __m128i hi = _mm_add_epi16(Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(dp, zero), times)), add);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(_mm_packus_epi16(lo, hi), kept));
+    }
+#endif
+    for (; i < w; ++i) {
+      const Uint32 dp = d[i], da = withAlpha ? dp >> 24 : 255;
+      const Uint32 out = ((Div255(inv * da) + a) << 24) | ((Div255(inv * ((dp >> 16) & 0xff)) + pr) << 16) |
+                         ((Div255(inv * ((dp >> 8) & 0xff)) + pg) << 8) | (Div255(inv * (dp & 0xff)) + pb);
+      d[i] = out & keep;
+    }
   }
 }
 
 }  // namespace
 
+SDL_Surface* Renderer::DrawnPixels() {
+  if (!blendable_ || sdlBlending_ || !plainTarget_ || SDL_GetRenderTarget(target_)) return nullptr;
+  SDL_Surface* s = drawnOn_;
+  if (!s)
+    if (SDL_Window* win = SDL_RenderGetWindow(target_)) s = SDL_GetWindowSurface(win);
+  if (!s || !s->pixels || (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888))
+    return nullptr;
+  return s;
+}
+
+bool Renderer::ClipToTarget(const SDL_Surface* s, const SDL_Rect* clip, SDL_Rect& r) {
+  SDL_Rect bounds{0, 0, s->w, s->h}, box = bounds;
+  if (clip && !SDL_IntersectRect(clip, &bounds, &box)) return false;
+  return SDL_IntersectRect(&r, &box, &r) == SDL_TRUE;
+}
+
+bool Renderer::BlendFill(const Cmd& c, const SDL_Rect* clip) {
+  SDL_Surface* dst = DrawnPixels();
+  if (!dst) return false;
+  // Where SDL fills: the corner cut toward zero, at least a pixel each way.
+  SDL_Rect r{static_cast<int>(c.dx), static_cast<int>(c.dy), std::max(static_cast<int>(c.dw), 1),
+             std::max(static_cast<int>(c.dh), 1)};
+  if (c.a == 0 || !ClipToTarget(dst, clip, r)) return true;
+  SDL_RenderFlush(target_);  // what is queued lands first
+  if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) return false;
+  const Uint32 keep = dst->format->format == SDL_PIXELFORMAT_ARGB8888 ? 0xffffffffu : 0x00ffffffu;
+  FillRows(static_cast<Uint8*>(dst->pixels) + static_cast<size_t>(r.y) * static_cast<size_t>(dst->pitch) +
+               static_cast<size_t>(r.x) * 4,
+           dst->pitch, r.w, r.h, c.r, c.g, c.b, c.a, keep);
+  if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
+  ++ownBlends_;
+  return true;
+}
+
 bool Renderer::BlendCopy(const Cmd& c, const SDL_Rect* clip) {
-  if (!blendable_ || sdlBlending_ || !plainTarget_ || c.angle != 0 || c.flip != 0) return false;
+  if (c.angle != 0 || c.flip != 0) return false;
   // Untinted opaque copies take SDL's own fast blitter, which rounds differently.
   if ((c.r & c.g & c.b & c.a) == 255) return false;
   Uint32 format = 0;
@@ -781,10 +849,10 @@ bool Renderer::BlendCopy(const Cmd& c, const SDL_Rect* clip) {
   const int dw = static_cast<int>(c.dw), dh = static_cast<int>(c.dh);
   if (dw != src.w || dh != src.h) return false;
   if (!(c.dw > 0 && c.dh > 0)) return true;
+  SDL_Surface* dst = DrawnPixels();
+  if (!dst) return false;
   // Then cut to the clip rectangle (itself cut to the target), moving the source along.
-  int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(target_, &outW, &outH);
-  SDL_Rect bounds{0, 0, outW, outH}, box = bounds;
+  SDL_Rect bounds{0, 0, dst->w, dst->h}, box = bounds;
   if (clip && !SDL_IntersectRect(clip, &bounds, &box)) return true;
   int sx = src.x, sy = src.y, w = src.w, h = src.h;
   if (int d = box.x - x; d > 0) w -= d, x += d, sx += d;
@@ -793,37 +861,23 @@ bool Renderer::BlendCopy(const Cmd& c, const SDL_Rect* clip) {
   if (int d = y + h - box.y - box.h; d > 0) h -= d;
   if (w <= 0 || h <= 0) return true;
 
-  SDL_RenderSetClipRect(target_, nullptr);
-  const SDL_Rect at{x, y, w, h};
-  // The target's pixels are read into the scratch texture, blended there and copied back.
-  if (!scratch_ || scratchW_ < w || scratchH_ < h) {
-    if (scratch_) SDL_DestroyTexture(scratch_);
-    scratchW_ = std::max(scratchW_, w), scratchH_ = std::max(scratchH_, h);
-    scratch_ = SDL_CreateTexture(target_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, scratchW_, scratchH_);
-    if (!scratch_) {
-      scratchW_ = scratchH_ = 0;
-      return false;
-    }
-    SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_NONE);
-  }
-  const SDL_Rect part{0, 0, w, h};
-  void* buf = nullptr;
-  int bufPitch = 0;
-  // (Locking first lets a queued copy of the last blend land before its pixels are reused.)
-  if (SDL_LockTexture(scratch_, &part, &buf, &bufPitch) != 0) return false;
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_RenderReadPixels(target_, &at, SDL_PIXELFORMAT_ARGB8888, buf, bufPitch) != 0 ||
-      SDL_LockTexture(c.tex, nullptr, &pixels, &pitch) != 0) {
-    SDL_UnlockTexture(scratch_);
+  SDL_RenderFlush(target_);  // what is queued lands first
+  if (SDL_LockTexture(c.tex, nullptr, &pixels, &pitch) != 0) return false;
+  if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) {
+    SDL_UnlockTexture(c.tex);
     return false;
   }
   const auto* from = static_cast<const Uint8*>(pixels) + static_cast<size_t>(sy) * static_cast<size_t>(pitch) +
                      static_cast<size_t>(sx) * 4;
-  BlendRows(from, pitch, static_cast<Uint8*>(buf), bufPitch, w, h, c.r, c.g, c.b, c.a);
+  const Uint32 keep = dst->format->format == SDL_PIXELFORMAT_ARGB8888 ? 0xffffffffu : 0x00ffffffu;
+  BlendRows(from, pitch,
+            static_cast<Uint8*>(dst->pixels) + static_cast<size_t>(y) * static_cast<size_t>(dst->pitch) +
+                static_cast<size_t>(x) * 4,
+            dst->pitch, w, h, c.r, c.g, c.b, c.a, keep);
+  if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
   SDL_UnlockTexture(c.tex);
-  SDL_UnlockTexture(scratch_);
-  SDL_RenderCopy(target_, scratch_, &part, &at);
   ++ownBlends_;
   return true;
 }
@@ -1046,7 +1100,7 @@ SDL_Surface* Renderer::RenderToSurface(World& world, int width, int height) {
     return nullptr;
   }
   {
-    Renderer painter(r);
+    Renderer painter(r, surf);
     painter.DrawFrame(world);
     SDL_RenderPresent(r);
   }

@@ -22,7 +22,10 @@ class LookCache;
 // fill), texts (DejaVu Sans), particle stand-ins, in the draw list's order.
 class Renderer {
  public:
-  explicit Renderer(SDL_Renderer* target);
+  // `drawnOn`: the surface a software renderer made by SDL_CreateSoftwareRenderer draws on, so
+  // that its tinted, faded and see-through drawing is blended here, in place (a software
+  // renderer of a window finds its window's surface itself).
+  explicit Renderer(SDL_Renderer* target, SDL_Surface* drawnOn = nullptr);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -56,10 +59,11 @@ class Renderer {
   // Writes a PNG of one frame of the world; false (logged) on failure.
   static bool SaveScreenshot(World& world, const std::string& path);
 
-  // Every copy through SDL's own blitters (a reference for tests). Off: a software target's
-  // tinted or faded copies are blended here with SDL's arithmetic, many times faster.
+  // Every copy and fill through SDL's own blitters (a reference for tests). Off: a software
+  // target's tinted or faded copies and see-through fills are blended here with SDL's
+  // arithmetic, many times faster.
   void SetSdlBlending(bool on) { sdlBlending_ = on; }
-  // Copies the last frame blended here rather than through SDL.
+  // Copies and fills the last frame blended here rather than through SDL.
   int LastOwnBlends() const { return lastOwnBlends_; }
 
   static const char* FontPath(bool bold);
@@ -110,12 +114,19 @@ class Renderer {
   // A texture of the surface's pixels; on software targets a streaming one, so that its pixels
   // can be read for blending.
   SDL_Texture* MakeTexture(SDL_Surface* s);
+  // The pixels of a software target that can be blended in place; null when there are none.
+  SDL_Surface* DrawnPixels();
+  // `r` cut to the target and the clip; false when nothing is left.
+  static bool ClipToTarget(const SDL_Surface* s, const SDL_Rect* clip, SDL_Rect& r);
   // Draws a tinted or faded, unscaled, unturned copy onto a software target as SDL's blitter
   // would; false when the copy is not one of those (SDL draws it).
   bool BlendCopy(const Cmd& c, const SDL_Rect* clip);
+  // Fills a see-through rectangle onto a software target as SDL would; false when SDL fills it.
+  bool BlendFill(const Cmd& c, const SDL_Rect* clip);
   void Evict();
 
   SDL_Renderer* target_;
+  SDL_Surface* drawnOn_ = nullptr;
   bool software_ = false;
   struct SpriteTex {
     SDL_Texture* tex = nullptr;
@@ -162,8 +173,6 @@ class Renderer {
   bool blendable_ = false;  // a software target of 32-bit pixels
   int ownBlends_ = 0, lastOwnBlends_ = 0;
   bool plainTarget_ = false;  // no scale, the viewport the whole output: copies land where asked
-  SDL_Texture* scratch_ = nullptr;  // blended pixels on their way back to the target
-  int scratchW_ = 0, scratchH_ = 0;
 };
 
 // Generated art: a rounded shape coloured from the name with a short label. Item ids

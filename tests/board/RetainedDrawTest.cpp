@@ -23,7 +23,7 @@ class RetainedDraw : public MergeSceneUiTest {
     surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
     sdl = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(sdl, nullptr);
-    painter = std::make_unique<engine::Renderer>(sdl);
+    painter = std::make_unique<engine::Renderer>(sdl, surface);
     painter->SetRetained(true);
   }
   void TearDown() override {

@@ -45,7 +45,7 @@ class LookCacheTest : public HeadlessTest {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(s);
     {
-      Renderer r(sdl);
+      Renderer r(sdl, s);
       if (cached) r.UseLookCache(hw.PersistentDir());
       r.DrawFrame(world());
       SDL_RenderPresent(sdl);

@@ -372,7 +372,7 @@ TEST_F(RenderTest, AnOpaqueFillOverTheWholeScreenHidesWhatIsUnderItWithoutDrawin
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(sdl, nullptr);
     {
-      Renderer painter(sdl);
+      Renderer painter(sdl, surface);
       painter.DrawFrame(local.world());
       SDL_RenderPresent(sdl);
       EXPECT_EQ(painter.CachedTextureCount() == 0, c.hides) << c.what;
@@ -482,14 +482,14 @@ TEST_F(RenderTest, AFrameAfterACoveredOneDrawsWhatAFreshPainterDraws) {
     SDL_Renderer* freshSdl = SDL_CreateSoftwareRenderer(fresh);
     ASSERT_TRUE(carriedSdl && freshSdl);
     {
-      Renderer painter(carriedSdl);
+      Renderer painter(carriedSdl, carried);
       painter.SetRetained(true);
       painter.DrawFrame(w);
       c.change(content, coverCanvas, cover, w);
       local.Step();
       painter.DrawFrame(w);
       SDL_RenderPresent(carriedSdl);
-      Renderer first(freshSdl);
+      Renderer first(freshSdl, fresh);
       first.DrawFrame(w);
       SDL_RenderPresent(freshSdl);
     }
@@ -531,10 +531,10 @@ TEST_F(RenderTest, LooksOverTheFrameBudgetShowAPlaceholderUntilALaterFrameDrawsT
   SDL_Renderer* wholeSdl = SDL_CreateSoftwareRenderer(whole);
   ASSERT_TRUE(lazySdl && wholeSdl);
   {
-    Renderer painter(lazySdl);
+    Renderer painter(lazySdl, lazy);
     painter.SetRetained(true);
     painter.SetLookBudget(0);  // one look a frame
-    Renderer blank(wholeSdl);
+    Renderer blank(wholeSdl, whole);
     // The background the frame is cleared to, read from an empty spot of the full frame.
     blank.DrawFrame(world());
     SDL_RenderPresent(wholeSdl);
@@ -574,7 +574,7 @@ TEST_F(RenderTest, LooksOverTheFrameBudgetShowAPlaceholderUntilALaterFrameDrawsT
 // must be the one SDL's own blitter gives, on both 32-bit target formats, for copies scaled or
 // not, at fractional places, cut by the screen's edges or a mask, in frames drawn whole and in
 // the rectangles a kept frame redraws.
-TEST_F(RenderTest, TintedAndFadedCopiesDrawWhatSdlsBlitterDraws) {
+TEST_F(RenderTest, TintedAndFadedCopiesAndSeeThroughFillsDrawWhatSdlDraws) {
   auto* canvas = MakeCanvas();
   auto* under = world().CreateObject("Under", canvas);  // a see-through layer: the target's alpha varies
   under->AddComponent<RectTransform>()->sizeDelta = {300, 500};
@@ -603,6 +603,29 @@ TEST_F(RenderTest, TintedAndFadedCopiesDrawWhatSdlsBlitterDraws) {
   maskRt->sizeDelta = {230, 170};
   maskRt->SetAnchoredPosition({-10.5f, 60.5f});
   mask->AddComponent<RectMask2D>();
+  // See-through fills: SDL cuts their corner toward zero and fills at least a pixel each way.
+  struct Fill {
+    float x, y, w, h;
+    Color color;
+    bool masked;
+  };
+  const Fill fills[] = {
+      {-200.7f, 310.4f, 123.6f, 47.3f, {0.9f, 0.3f, 0.1f, 0.3f}, false},  // between pixels
+      {-300, 10, 100, 80, {0.1f, 0.1f, 0.8f, 0.6f}, false},               // over the left edge
+      {200, -470, 200, 60, {1, 1, 1, 0.5f}, false},                        // over the bottom right corner
+      {35.2f, -60.7f, 0.4f, 0.6f, {1, 0, 0, 0.8f}, false},                // under a pixel: one pixel
+      {0, 0, 2.f / 255, 300, {0, 1, 0, 1.f / 255}, false},                // faintest
+      {10, 200, 90, 90, {0, 0, 1, 0}, false},                              // invisible
+      {-30, 50, 260, 120, {0.4f, 0.9f, 0.9f, 0.45f}, true},                // cut by the mask
+      {0, 0, 600, 1000, {0, 0, 0, 0.35f}, false},                          // a dimmer over everything
+  };
+  for (const Fill& f : fills) {
+    auto* go = world().CreateObject("Fill", f.masked ? mask : canvas);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->sizeDelta = {f.w, f.h};
+    rt->SetAnchoredPosition({f.x, f.y});
+    go->AddComponent<Image>()->color = f.color;
+  }
   std::vector<GameObject*> shown;
   for (const Piece& p : pieces) {
     auto* go = world().CreateObject(p.sprite[0] ? p.sprite : "Label", p.masked ? mask : canvas);
@@ -643,7 +666,7 @@ TEST_F(RenderTest, TintedAndFadedCopiesDrawWhatSdlsBlitterDraws) {
     shown[1]->GetComponent<RectTransform>()->SetAnchoredPosition({pieces[1].x, pieces[1].y});
     shown[3]->GetComponent<Image>()->color = pieces[3].color;
     {
-      Renderer painter(ownSdl), reference(refSdl);
+      Renderer painter(ownSdl, own), reference(refSdl, sdl);
       painter.SetRetained(true);
       reference.SetSdlBlending(true);
       for (int frame = 0; frame < 3; ++frame) {
@@ -697,14 +720,14 @@ TEST_F(RenderTest, TheFrameThatLiftsAWholeScreenFillShowsPlaceholdersForNewLooks
   SDL_Renderer* wholeSdl = SDL_CreateSoftwareRenderer(whole);
   ASSERT_TRUE(lazySdl && wholeSdl);
   {
-    Renderer painter(lazySdl);
+    Renderer painter(lazySdl, lazy);
     painter.SetRetained(true);
     painter.SetLookBudget(1000);  // a budget no look uses up
     painter.DrawFrame(world());
     EXPECT_FALSE(painter.LooksPending());  // under the fill: nothing to draw
     loading->SetActive(false);
     hw.Step();
-    Renderer fresh(wholeSdl);
+    Renderer fresh(wholeSdl, whole);
     fresh.DrawFrame(world());
     SDL_RenderPresent(wholeSdl);
     const Rgb empty = PixelAt(whole, 270, 900);
