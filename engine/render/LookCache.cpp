@@ -262,8 +262,12 @@ void LookCache::Store() {
     std::string().swap(it->second.pixels);
     ++it;
   }
-  // The file's bytes and the looks' own copies were large and short-lived: give them back.
-  writer_.Write(path_, std::move(out), [](bool) { malloc_trim(0); });
+  // The file's bytes and the looks' own copies, when large, were short-lived: give them back
+  // (trimming walks the whole heap; small buffers are reused as they are).
+  const bool large = out.size() + old.size() >= kTrimBytes;
+  writer_.Write(path_, std::move(out), [large](bool) {
+    if (large) malloc_trim(0);
+  });
   writer_.Poll();
 }
 

@@ -334,17 +334,27 @@ SDL_Texture* Renderer::SizedSprite(const std::string& name, bool gray, int w, in
   st.used = frame_;
   // The same nearest-pixel scaling the software renderer does on each copy, done once.
   SDL_Surface* from = src->second.surf;
-  // Each target pixel takes the source pixel the blitter's 16.16 stepping lands on.
+  // Each target pixel takes the source pixel the blitter's 16.16 stepping lands on. The
+  // columns are worked out once; a row that takes the same source row as the one above is a copy.
   auto scale = [&](void* pixels, int pitch) {
     const uint64_t incx = (static_cast<uint64_t>(from->w) << 16) / static_cast<uint64_t>(w);
     const uint64_t incy = (static_cast<uint64_t>(from->h) << 16) / static_cast<uint64_t>(h);
-    uint64_t posy = incy / 2;
+    std::vector<uint32_t> column(static_cast<size_t>(w));
+    uint64_t posx = incx / 2;
+    for (int x = 0; x < w; ++x, posx += incx) column[static_cast<size_t>(x)] = static_cast<uint32_t>(posx >> 16);
+    uint64_t posy = incy / 2, lastRow = ~uint64_t{0};
+    const Uint32* lastOut = nullptr;
     for (int y = 0; y < h; ++y, posy += incy) {
-      const auto* srow = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) +
-                                                         static_cast<size_t>(posy >> 16) * from->pitch);
       auto* drow = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + static_cast<size_t>(y) * pitch);
-      uint64_t posx = incx / 2;
-      for (int x = 0; x < w; ++x, posx += incx) drow[x] = srow[posx >> 16];
+      if ((posy >> 16) == lastRow) {
+        std::memcpy(drow, lastOut, static_cast<size_t>(w) * 4);
+        continue;
+      }
+      lastRow = posy >> 16;
+      const auto* srow = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) +
+                                                         static_cast<size_t>(lastRow) * from->pitch);
+      for (int x = 0; x < w; ++x) drow[x] = srow[column[static_cast<size_t>(x)]];
+      lastOut = drow;
     }
   };
   if (software_ && from->format->format == SDL_PIXELFORMAT_ARGB8888) {
