@@ -471,15 +471,44 @@ bool Renderer::Dirty(std::vector<Box>& out) const {
   auto add = [&](const Cmd& c) {
     if (c.bx0 < c.bx1 && c.by0 < c.by1) out.push_back({c.bx0, c.by0, c.bx1, c.by1});
   };
+  // A command drawn otherwise: where it was and where it is. A plain fill that kept its colour
+  // and three of its pixel edges (a progress bar growing) changes only the strip between the
+  // fourth edge's old and new place (on an unscaled target, where its pixels are known).
+  auto changed = [&](const Cmd& now, const Cmd& was) {
+    if (plainTarget_ && !now.tex && !was.tex && now.r == was.r && now.g == was.g && now.b == was.b && now.a == was.a &&
+        now.clipped == was.clipped && (!now.clipped || (now.cx == was.cx && now.cy == was.cy && now.cw == was.cw &&
+                                                        now.ch == was.ch))) {
+      const Box p = FillPixels(now), q = FillPixels(was);
+      const bool sameX0 = p.x0 == q.x0, sameX1 = p.x1 == q.x1, sameY0 = p.y0 == q.y0, sameY1 = p.y1 == q.y1;
+      Box strip{0, 0, 0, 0};
+      bool one = true;
+      if (sameY0 && sameY1 && sameX0)
+        strip = {std::min(p.x1, q.x1), p.y0, std::max(p.x1, q.x1), p.y1};
+      else if (sameY0 && sameY1 && sameX1)
+        strip = {std::min(p.x0, q.x0), p.y0, std::max(p.x0, q.x0), p.y1};
+      else if (sameX0 && sameX1 && sameY0)
+        strip = {p.x0, std::min(p.y1, q.y1), p.x1, std::max(p.y1, q.y1)};
+      else if (sameX0 && sameX1 && sameY1)
+        strip = {p.x0, std::min(p.y0, q.y0), p.x1, std::max(p.y0, q.y0)};
+      else
+        one = false;
+      if (one) {
+        // With a pixel to spare, inside where either may touch.
+        strip = {std::max(strip.x0 - 1, std::min(now.bx0, was.bx0)), std::max(strip.y0 - 1, std::min(now.by0, was.by0)),
+                 std::min(strip.x1 + 1, std::max(now.bx1, was.bx1)), std::min(strip.y1 + 1, std::max(now.by1, was.by1))};
+        if (strip.x0 < strip.x1 && strip.y0 < strip.y1) out.push_back(strip);
+        return;
+      }
+    }
+    add(now);
+    add(was);
+  };
   bool sameKeys = cmds_.size() == lastCmds_.size();
   for (size_t i = 0; sameKeys && i < cmds_.size(); ++i)
     sameKeys = cmds_[i].key == lastCmds_[i].key && cmds_[i].part == lastCmds_[i].part;
   if (sameKeys) {
     for (size_t i = 0; i < cmds_.size(); ++i)
-      if (!cmds_[i].SameDrawing(lastCmds_[i])) {
-        add(cmds_[i]);
-        add(lastCmds_[i]);
-      }
+      if (!cmds_[i].SameDrawing(lastCmds_[i])) changed(cmds_[i], lastCmds_[i]);
   } else {
     // Things came or went: what stayed must keep its order.
     struct KeyHash {
@@ -501,10 +530,7 @@ bool Renderer::Dirty(std::vector<Box>& out) const {
       if (static_cast<long long>(f->second) < lastIndex) return false;
       lastIndex = static_cast<long long>(f->second);
       kept[f->second] = 1;
-      if (!c.SameDrawing(lastCmds_[f->second])) {
-        add(c);
-        add(lastCmds_[f->second]);
-      }
+      if (!c.SameDrawing(lastCmds_[f->second])) changed(c, lastCmds_[f->second]);
     }
     for (size_t i = 0; i < lastCmds_.size(); ++i)
       if (!kept[i]) add(lastCmds_[i]);
@@ -819,12 +845,17 @@ bool Renderer::ClipToTarget(const SDL_Surface* s, const SDL_Rect* clip, SDL_Rect
   return SDL_IntersectRect(&r, &box, &r) == SDL_TRUE;
 }
 
+Renderer::Box Renderer::FillPixels(const Cmd& c) {
+  // Where SDL fills: the corner cut toward zero, at least a pixel each way.
+  const int x = static_cast<int>(c.dx), y = static_cast<int>(c.dy);
+  return {x, y, x + std::max(static_cast<int>(c.dw), 1), y + std::max(static_cast<int>(c.dh), 1)};
+}
+
 bool Renderer::BlendFill(const Cmd& c, const SDL_Rect* clip) {
   SDL_Surface* dst = DrawnPixels();
   if (!dst) return false;
-  // Where SDL fills: the corner cut toward zero, at least a pixel each way.
-  SDL_Rect r{static_cast<int>(c.dx), static_cast<int>(c.dy), std::max(static_cast<int>(c.dw), 1),
-             std::max(static_cast<int>(c.dh), 1)};
+  const Box px = FillPixels(c);
+  SDL_Rect r{px.x0, px.y0, px.x1 - px.x0, px.y1 - px.y0};
   if (c.a == 0 || !ClipToTarget(dst, clip, r)) return true;
   SDL_RenderFlush(target_);  // what is queued lands first
   if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) return false;

@@ -121,6 +121,8 @@ class Renderer {
   // Draws a tinted or faded, unscaled, unturned copy onto a software target as SDL's blitter
   // would; false when the copy is not one of those (SDL draws it).
   bool BlendCopy(const Cmd& c, const SDL_Rect* clip);
+  // The pixels a fill covers, as SDL fills them.
+  static Box FillPixels(const Cmd& c);
   // Fills a see-through rectangle onto a software target as SDL would; false when SDL fills it.
   bool BlendFill(const Cmd& c, const SDL_Rect* clip);
   void Evict();

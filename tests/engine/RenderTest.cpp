@@ -756,3 +756,94 @@ TEST_F(RenderTest, TheFrameThatLiftsAWholeScreenFillShowsPlaceholdersForNewLooks
   SDL_FreeSurface(lazy);
   SDL_FreeSurface(whole);
 }
+
+// A fill that grows or shrinks along one edge (a progress bar) redraws only the strip it
+// gained or lost; every kept frame still shows what a fresh painter draws.
+TEST_F(RenderTest, AFillGrowingAlongOneEdgeKeepsEveryPixelAFreshPainterDraws) {
+  auto* canvas = MakeCanvas();
+  auto* back = world().CreateObject("Back", canvas);  // something under every bar
+  back->AddComponent<RectTransform>()->sizeDelta = {500, 900};
+  back->AddComponent<Image>()->sprite = "icon_gold";
+  auto* mask = world().CreateObject("Mask", canvas);
+  auto* maskRt = mask->AddComponent<RectTransform>();
+  maskRt->sizeDelta = {120, 80};
+  maskRt->SetAnchoredPosition({150.5f, -300});
+  mask->AddComponent<RectMask2D>();
+  struct Bar {
+    const char* what;
+    Color color;
+    bool masked;
+    std::vector<Rect> frames;  // x, y (lower left), width, height in the canvas
+  };
+  const std::vector<Bar> bars = {
+      {"grows right", {0.45f, 0.2f, 0.35f, 1}, false, {{-200.5f, 300, 63.3f, 24}, {-200.5f, 300, 66.7f, 24}, {-200.5f, 300, 70.1f, 24}, {-200.5f, 300, 70.1f, 24}, {-200.5f, 300, 140.9f, 24}}},
+      {"grows left", {0.1f, 0.6f, 0.2f, 1}, false, {{190, 250, 10, 20}, {169.6f, 250, 30.4f, 20}, {169, 250, 31, 20}, {100.2f, 250, 99.8f, 20}, {100.2f, 250, 99.8f, 20}}},
+      {"grows up, faded", {0.9f, 0.8f, 0.1f, 0.35f}, false, {{-100, -200, 30, 5.5f}, {-100, -200, 30, 40.2f}, {-100, -200, 30, 41}, {-100, -200, 30, 90.7f}, {-100, -200, 30, 200}}},
+      {"shrinks down", {0.2f, 0.2f, 0.9f, 0.6f}, false, {{0, -100, 40, 200}, {0, -60.5f, 40, 160.5f}, {0, -10, 40, 110}, {0, 99, 40, 1}, {0, 99.5f, 40, 0.5f}}},
+      {"in a mask", {1, 0.3f, 0.3f, 0.8f}, true, {{100, -320, 20, 30}, {100, -320, 60, 30}, {100, -320, 150, 30}, {100, -320, 170.5f, 30}, {100, -320, 30, 30}}},
+      {"moves", {0.3f, 0.9f, 0.9f, 1}, false, {{-250, -400, 50, 50}, {-240.5f, -390, 50, 50}, {-240.5f, -390, 60, 58}, {-200, -420, 60, 58}, {-200, -420, 60, 58}}},
+  };
+  std::vector<RectTransform*> placed;
+  for (const Bar& b : bars) {
+    auto* go = world().CreateObject(b.what, b.masked ? mask : canvas);
+    placed.push_back(go->AddComponent<RectTransform>());
+    go->AddComponent<Image>()->color = b.color;
+  }
+  auto* label = world().CreateObject("Label", canvas);  // a text over the faded bar
+  label->AddComponent<RectTransform>()->sizeDelta = {200, 40};
+  label->GetComponent<RectTransform>()->SetAnchoredPosition({-80, -150});
+  label->AddComponent<Text>()->text = "Loading 42%";
+  auto place = [&](size_t frame) {
+    for (size_t i = 0; i < bars.size(); ++i) {
+      const Rect& r = bars[i].frames[frame];
+      placed[i]->sizeDelta = {r.width, r.height};
+      placed[i]->SetAnchoredPosition({r.x + r.width / 2, r.y + r.height / 2});
+    }
+  };
+  place(0);
+  hw.Step();
+
+  SDL_Surface* kept = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* fresh = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* keptSdl = SDL_CreateSoftwareRenderer(kept);
+  SDL_Renderer* freshSdl = SDL_CreateSoftwareRenderer(fresh);
+  ASSERT_TRUE(keptSdl && freshSdl);
+  {
+    Renderer painter(keptSdl, kept);
+    painter.SetRetained(true);
+    painter.DrawFrame(world());
+    for (size_t frame = 1; frame < bars[0].frames.size(); ++frame) {
+      place(frame);
+      hw.Step();
+      painter.DrawFrame(world());
+      SDL_RenderPresent(keptSdl);
+      Renderer whole(freshSdl, fresh);
+      whole.DrawFrame(world());
+      SDL_RenderPresent(freshSdl);
+      int differing = 0;
+      std::string first;
+      for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 540; ++x) {
+          Rgb a = PixelAt(kept, x, y), b = PixelAt(fresh, x, y);
+          if ((a.r != b.r || a.g != b.g || a.b != b.b) && differing++ == 0)
+            first = std::to_string(x) + "," + std::to_string(y);
+        }
+      EXPECT_EQ(differing, 0) << "frame " << frame << ": first at " << first << " (y from the bottom)";
+    }
+    // A bar alone gaining three pixels redraws the strip, not the bar.
+    for (size_t i = 1; i < placed.size(); ++i) placed[i]->gameObject()->SetActive(false);
+    hw.Step();
+    painter.DrawFrame(world());
+    placed[0]->sizeDelta.x += 3;
+    const Vec2 at = placed[0]->anchoredPosition();
+    placed[0]->SetAnchoredPosition({at.x + 1.5f, at.y});
+    hw.Step();
+    painter.DrawFrame(world());
+    EXPECT_GT(painter.LastDrawnShare(), 0.f);
+    EXPECT_LT(painter.LastDrawnShare() * 540 * 960, 140.9f * 24 / 2);
+  }
+  SDL_DestroyRenderer(keptSdl);
+  SDL_DestroyRenderer(freshSdl);
+  SDL_FreeSurface(kept);
+  SDL_FreeSurface(fresh);
+}
