@@ -17,7 +17,7 @@ std::vector<FileWriter*>& Live() {
 }
 }  // namespace
 
-FileWriter::FileWriter() : worker_([this] { Run(); }) {
+FileWriter::FileWriter(bool sync) : sync_(sync), worker_([this] { Run(); }) {
   std::lock_guard lock(liveMutex);
   Live().push_back(this);
 }
@@ -85,7 +85,7 @@ void FileWriter::Run() {
     ++running_;
     lock.unlock();
     std::string error;
-    const bool ok = Files::WriteAtomic(job.path, job.content, &error);
+    const bool ok = Files::WriteAtomic(job.path, job.content, &error, sync_);
     lock.lock();
     --running_;
     PathState& st = paths_[job.path];

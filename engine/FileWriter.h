@@ -18,7 +18,8 @@ namespace engine {
 // thread that calls Poll() or Wait*() (the main thread).
 class FileWriter {
  public:
-  FileWriter();
+  // Without `sync`, writes do not wait for the disk (files checked when read: caches).
+  explicit FileWriter(bool sync = true);
   // Finishes every queued write first.
   ~FileWriter();
   FileWriter(const FileWriter&) = delete;
@@ -69,6 +70,7 @@ class FileWriter {
   uint64_t next_ = 0;
   int running_ = 0;
   bool stop_ = false;
+  const bool sync_;
   std::thread worker_;
 };
 

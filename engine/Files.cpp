@@ -59,7 +59,7 @@ bool Files::WriteAtomic(const std::string& path, const std::string& content) {
   return false;
 }
 
-bool Files::WriteAtomic(const std::string& path, const std::string& content, std::string* error) {
+bool Files::WriteAtomic(const std::string& path, const std::string& content, std::string* error, bool sync) {
   // Writes of one path land in the order they were asked for: a writer's queued write of it
   // lands first (two writes at once would share the temporary file).
   FileWriter::WaitForPath(path);
@@ -75,7 +75,7 @@ bool Files::WriteAtomic(const std::string& path, const std::string& content, std
   }
   bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
   ok = ok && std::fflush(f) == 0;
-  ok = ok && fsync(fileno(f)) == 0;
+  ok = ok && (!sync || fsync(fileno(f)) == 0);
   ok = (std::fclose(f) == 0) && ok;
   if (!ok) {
     if (error) *error = tmp + ": " + std::strerror(errno);
@@ -91,6 +91,7 @@ bool Files::WriteAtomic(const std::string& path, const std::string& content, std
     std::remove(tmp.c_str());
     return false;
   }
+  if (!sync) return true;
   // Make the rename itself durable.
   std::string dir = target.has_parent_path() ? target.parent_path().string() : std::string(".");
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

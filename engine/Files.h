@@ -14,7 +14,10 @@ struct Files {
   // Returns false (and logs) on any failure; the old file is then left as it was.
   static bool WriteAtomic(const std::string& path, const std::string& content);
   // The same without logging: the reason of a failure goes to `error` (any thread may call it).
-  static bool WriteAtomic(const std::string& path, const std::string& content, std::string* error);
+  // Without `sync` nothing waits for the disk (for files checked when read, such as caches): the
+  // rename still replaces the old file whole, but a crash may leave the new one incomplete.
+  static bool WriteAtomic(const std::string& path, const std::string& content, std::string* error,
+                          bool sync = true);
   static bool Exists(const std::string& path);
   // Something (a file, a folder, ...) stands at `path`.
   static bool ExistsAny(const std::string& path);

@@ -64,7 +64,7 @@ class LookCache {
   bool unsaved_ = false;
   bool loaded_ = false;
   std::string fileBytes_;  // the file as it was opened (empty once let go or rewritten)
-  mutable FileWriter writer_;
+  mutable FileWriter writer_{false};  // the file is checked whole when opened
 };
 
 }  // namespace engine

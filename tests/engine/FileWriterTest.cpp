@@ -33,23 +33,29 @@ class FileWriterTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return dir + "/" + name; }
 };
 
+// A writer that does not wait for the disk (caches) keeps the same order and whole files.
 TEST_F(FileWriterTest, EveryWriteOfAPathLandsInOrderAndTheLastOneStays) {
-  FileWriter writer;
-  std::vector<int> results;  // only touched on this thread (callbacks run in Wait and Poll)
-  for (int i = 1; i <= 200; ++i)
-    writer.Write(Path("data.dat"), "save " + std::to_string(i), [&results, i](bool ok) { results.push_back(ok ? i : -i); });
-  writer.Write(Path("prefs.json"), "{}");
-  ASSERT_TRUE(writer.Wait(Path("data.dat")));
-  EXPECT_EQ(Files::Read(Path("data.dat")).value_or(""), "save 200");
-  // Every caller hears about its save; a superseded one is told when the newer one landed.
-  ASSERT_EQ(results.size(), 200u);
-  for (size_t i = 0; i < results.size(); ++i) EXPECT_GT(results[i], 0) << i;
-  ASSERT_TRUE(writer.WaitAll());
-  EXPECT_EQ(writer.Pending(), 0);
-  EXPECT_EQ(Files::Read(Path("prefs.json")).value_or(""), "{}");
-  EXPECT_FALSE(Files::ExistsAny(Path("data.dat.tmp")));
-  // Nothing asked for: nothing to wait for.
-  EXPECT_TRUE(writer.Wait(Path("never.dat")));
+  for (bool sync : {true, false}) {
+    SCOPED_TRACE(sync ? "synced" : "not synced");
+    FileWriter writer(sync);
+    std::vector<int> results;  // only touched on this thread (callbacks run in Wait and Poll)
+    for (int i = 1; i <= 200; ++i)
+      writer.Write(Path("data.dat"), "save " + std::to_string(i), [&results, i](bool ok) { results.push_back(ok ? i : -i); });
+    writer.Write(Path("prefs.json"), "{}");
+    ASSERT_TRUE(writer.Wait(Path("data.dat")));
+    EXPECT_EQ(Files::Read(Path("data.dat")).value_or(""), "save 200");
+    // Every caller hears about its save; a superseded one is told when the newer one landed.
+    ASSERT_EQ(results.size(), 200u);
+    for (size_t i = 0; i < results.size(); ++i) EXPECT_GT(results[i], 0) << i;
+    ASSERT_TRUE(writer.WaitAll());
+    EXPECT_EQ(writer.Pending(), 0);
+    EXPECT_EQ(Files::Read(Path("prefs.json")).value_or(""), "{}");
+    EXPECT_FALSE(Files::ExistsAny(Path("data.dat.tmp")));
+    // Nothing asked for: nothing to wait for.
+    EXPECT_TRUE(writer.Wait(Path("never.dat")));
+    std::filesystem::remove(Path("data.dat"));
+    std::filesystem::remove(Path("prefs.json"));
+  }
 }
 
 TEST_F(FileWriterTest, AFailedWriteIsReportedOnTheCallersThread) {
