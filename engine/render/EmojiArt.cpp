@@ -13,6 +13,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Utf8.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/LookTable.h"
 
 namespace engine {
@@ -348,7 +349,7 @@ bool EmojiArt::Available() {
   if (st.tried) return st.font != nullptr;
   st.tried = true;
   if (!TTF_WasInit() && TTF_Init() != 0) return false;
-  if (Files::Exists(st.path)) st.font = TTF_OpenFont(st.path.c_str(), kStrike);
+  if (Files::Exists(st.path)) st.font = Fonts::Open(st.path, kStrike);
   if (!st.font && st.logged.insert(st.path).second)
     Log::Warning("looks: no colour emoji font at " + st.path + ": items are drawn as plain shapes");
   return st.font != nullptr;
