@@ -2,11 +2,15 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -29,12 +33,25 @@ struct EmojiFont {
   bool tried = false;
   std::set<std::string> logged;  // paths whose absence was logged
   std::map<std::string, SDL_Surface*> glyphs;
+  // The same font read by FreeType alone, for a lone emoji whose bitmap is what SDL_ttf would
+  // draw for it (SDL_ttf decodes such a bitmap three times: advance, metrics, colour).
+  std::shared_ptr<const Fonts::File> file;
+  FT_Library ft = nullptr;
+  FT_Face face = nullptr;
 
+  void CloseFace() {
+    if (face) FT_Done_Face(face);
+    if (ft) FT_Done_FreeType(ft);
+    face = nullptr;
+    ft = nullptr;
+    file.reset();
+  }
   void Drop() {
     for (auto& [k, s] : glyphs) SDL_FreeSurface(s);
     glyphs.clear();
     if (font && TTF_WasInit()) TTF_CloseFont(font);
     font = nullptr;
+    CloseFace();
     tried = false;
   }
   ~EmojiFont() { Drop(); }
@@ -321,8 +338,44 @@ std::string Utf8(const std::vector<Uint32>& cps) {
   return out;
 }
 
+// Opens the FreeType face beside the open font; none where its one strike does not have the
+// font's ascent and line height.
+void OpenFace(EmojiFont& st) {
+  if (SDL_BYTEORDER != SDL_LIL_ENDIAN) return;  // BGRA bytes are ARGB8888 pixels on little-endian only
+  st.file = Fonts::Map(st.path);
+  if (!st.file || FT_Init_FreeType(&st.ft) != 0) {
+    st.ft = nullptr;
+    st.CloseFace();
+    return;
+  }
+  if (FT_New_Memory_Face(st.ft, st.file->data, static_cast<FT_Long>(st.file->size), 0, &st.face) != 0) st.face = nullptr;
+  const bool same = st.face && st.face->num_fixed_sizes == 1 && FT_Select_Size(st.face, 0) == 0 &&
+                    st.face->size->metrics.ascender == static_cast<FT_Pos>(TTF_FontAscent(st.font)) * 64 &&
+                    st.face->size->metrics.height == static_cast<FT_Pos>(TTF_FontHeight(st.font)) * 64;
+  if (!same) st.CloseFace();
+}
+
+// A lone emoji's colour bitmap as a surface, when it spans the line from its origin to its
+// advance (the surface SDL_ttf draws for it is then that bitmap); null otherwise.
+SDL_Surface* LoneGlyph(EmojiFont& st, Uint32 cp) {
+  if (!st.face) return nullptr;
+  const FT_UInt index = FT_Get_Char_Index(st.face, cp);
+  if (index == 0 || FT_Load_Glyph(st.face, index, FT_LOAD_COLOR) != 0) return nullptr;
+  const FT_GlyphSlot g = st.face->glyph;
+  const FT_Bitmap& b = g->bitmap;
+  const int w = static_cast<int>(b.width), h = static_cast<int>(b.rows);
+  if (b.pixel_mode != FT_PIXEL_MODE_BGRA || w <= 0 || b.pitch != w * 4 || h != TTF_FontHeight(st.font) ||
+      g->bitmap_left != 0 || g->bitmap_top != TTF_FontAscent(st.font) || g->advance.x != static_cast<FT_Pos>(w) * 64)
+    return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, b.buffer + y * b.pitch, static_cast<size_t>(w) * 4);
+  return s;
+}
+
 // The rendered run of emoji (kept), or null when the font lacks one of them.
-SDL_Surface* Glyphs(const std::string& text) {
+SDL_Surface* GlyphRun(const std::string& text) {
   EmojiFont& st = State();
   auto it = st.glyphs.find(text);
   if (it != st.glyphs.end()) return it->second;
@@ -331,7 +384,8 @@ SDL_Surface* Glyphs(const std::string& text) {
   bool all = !cps.empty();
   for (Uint32 cp : cps)
     if (cp != 0x200D && !TTF_GlyphIsProvided32(st.font, cp)) all = false;
-  if (all) {
+  if (all && cps.size() == 1) out = LoneGlyph(st, cps[0]);
+  if (all && !out) {
     SDL_Surface* s = TTF_RenderUTF8_Blended(st.font, Utf8(cps).c_str(), SDL_Color{255, 255, 255, 255});
     if (s) {
       out = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -415,7 +469,7 @@ void DrawBadge(Canvas& cv, const Look& look, TTF_Font* badgeFont) {
   bool top = !look.corner.empty() && look.corner[0] == 't';
   float cx = left ? inset + r : n - inset - r, cy = top ? inset + r : n - inset - r;
   if (!text) {
-    Place(cv, Glyphs(look.badge), cx, cy, r * 2, 1.f, false);
+    Place(cv, GlyphRun(look.badge), cx, cy, r * 2, 1.f, false);
     return;
   }
   const float ink[3] = {0.24f, 0.17f, 0.30f}, white[3] = {1, 1, 1};
@@ -455,10 +509,13 @@ bool EmojiArt::Available() {
   st.tried = true;
   if (!TTF_WasInit() && TTF_Init() != 0) return false;
   if (Files::Exists(st.path)) st.font = Fonts::Open(st.path, kStrike);
+  if (st.font) OpenFace(st);
   if (!st.font && st.logged.insert(st.path).second)
     Log::Warning("looks: no colour emoji font at " + st.path + ": items are drawn as plain shapes");
   return st.font != nullptr;
 }
+
+const SDL_Surface* EmojiArt::Glyphs(const std::string& emoji) { return Available() ? GlyphRun(emoji) : nullptr; }
 
 int EmojiArt::CachedGlyphCount() { return static_cast<int>(State().glyphs.size()); }
 
@@ -477,7 +534,7 @@ SDL_Surface* EmojiArt::Draw(const Look& look, TTF_Font* badgeFont) {
     // A badge in a corner nudges the picture a little the other way.
     float shift = look.badge.empty() ? 0.f : 4.f;
     bool left = look.corner.size() == 2 && look.corner[1] == 'l', top = !look.corner.empty() && look.corner[0] == 't';
-    Place(cv, Glyphs(look.emoji), kSize / 2.f + (left ? shift : -shift), kSize / 2.f + (top ? shift : -shift), box,
+    Place(cv, GlyphRun(look.emoji), kSize / 2.f + (left ? shift : -shift), kSize / 2.f + (top ? shift : -shift), box,
           look.alpha, look.gray);
   }
   DrawBadge(cv, look, badgeFont);

@@ -16,13 +16,7 @@ namespace engine {
 
 namespace {
 
-struct Mapping {
-  const Uint8* data = nullptr;
-  size_t size = 0;
-  ~Mapping() {
-    if (data) munmap(const_cast<Uint8*>(data), size);
-  }
-};
+using Mapping = Fonts::File;
 
 // Live mappings by path; an entry expires with the last font on it.
 std::map<std::string, std::weak_ptr<Mapping>>& Mapped() {
@@ -30,7 +24,7 @@ std::map<std::string, std::weak_ptr<Mapping>>& Mapped() {
   return mapped;
 }
 
-std::shared_ptr<Mapping> Map(const std::string& path) {
+std::shared_ptr<Mapping> MapFile(const std::string& path) {
   auto& mapped = Mapped();
   std::erase_if(mapped, [](const auto& entry) { return entry.second.expired(); });
   if (auto it = mapped.find(path); it != mapped.end())
@@ -44,7 +38,7 @@ std::shared_ptr<Mapping> Map(const std::string& path) {
   close(fd);
   if (data == MAP_FAILED) return nullptr;
   auto m = std::make_shared<Mapping>();
-  m->data = static_cast<const Uint8*>(data);
+  m->data = static_cast<const unsigned char*>(data);
   m->size = static_cast<size_t>(st.st_size);
   mapped[path] = m;
   return m;
@@ -52,7 +46,7 @@ std::shared_ptr<Mapping> Map(const std::string& path) {
 
 // A read-only stream over a mapping that holds the mapping until it is closed.
 struct Stream {
-  std::shared_ptr<Mapping> map;
+  std::shared_ptr<const Mapping> map;
   size_t pos = 0;
 };
 
@@ -93,7 +87,7 @@ int StreamClose(SDL_RWops* rw) {
   return 0;
 }
 
-SDL_RWops* OpenStream(std::shared_ptr<Mapping> map) {
+SDL_RWops* OpenStream(std::shared_ptr<const Mapping> map) {
   SDL_RWops* rw = SDL_AllocRW();
   if (!rw) return nullptr;
   rw->size = StreamSize;
@@ -108,9 +102,15 @@ SDL_RWops* OpenStream(std::shared_ptr<Mapping> map) {
 
 }  // namespace
 
+Fonts::File::~File() {
+  if (data) munmap(const_cast<unsigned char*>(data), size);
+}
+
+std::shared_ptr<const Fonts::File> Fonts::Map(const std::string& path) { return MapFile(path); }
+
 TTF_Font* Fonts::Open(const std::string& path, int px) {
   if (!TTF_WasInit()) return nullptr;
-  if (auto map = Map(path))
+  if (auto map = MapFile(path))
     if (SDL_RWops* rw = OpenStream(std::move(map))) return TTF_OpenFontRW(rw, 1, px);  // closes rw on failure
   return TTF_OpenFont(path.c_str(), px);
 }

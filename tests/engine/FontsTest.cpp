@@ -7,8 +7,12 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/Files.h"
 #include "engine/render/EmojiArt.h"
@@ -127,6 +131,50 @@ TEST_F(FontsTest, TheEmojiFontsMappingFollowsItsPath) {
   EmojiArt::SetFontPath(EmojiArt::DefaultFontPath());
   EXPECT_FALSE(Fonts::IsMapped(copy));
   EXPECT_TRUE(EmojiArt::Available());
+}
+
+// Every emoji run of the shipped look table, as the looks draw it, has the pixels SDL_ttf
+// draws for it (a lone emoji is read from the font's bitmap straight).
+TEST_F(FontsTest, EveryShippedEmojiRunHasThePixelsSdlTtfDrawsForIt) {
+  HeadlessWorld hw;
+  if (!EmojiArt::Available()) GTEST_SKIP() << "no colour emoji font";
+  auto table = nlohmann::json::parse(*Files::Read(std::string(PLUMVALE_DATA_DIR) + "/art/looks.json"));
+  std::set<std::string> runs;
+  for (const auto& look : table["looks"]) {
+    for (const char* key : {"emoji", "badge"}) {
+      if (!look.contains(key)) continue;
+      for (const auto& v : look[key].is_array() ? look[key] : nlohmann::json::array({look[key]})) {
+        const std::string run = v.get<std::string>();
+        if (!run.empty() && static_cast<unsigned char>(run[0]) >= 0x80) runs.insert(run);
+      }
+    }
+  }
+  ASSERT_GT(runs.size(), 100u);
+  TTF_Font* reference = TTF_OpenFont(EmojiArt::DefaultFontPath(), 109);
+  ASSERT_NE(reference, nullptr);
+  int lone = 0;
+  for (const std::string& run : runs) {
+    std::string shown = run;  // variation selectors are not drawn
+    for (const char* vs : {"\uFE0F", "\uFE0E"})
+      for (size_t at; (at = shown.find(vs)) != std::string::npos;) shown.erase(at, 3);
+    lone += shown.size() <= 4;
+    SDL_Surface* drawn = TTF_RenderUTF8_Blended(reference, shown.c_str(), SDL_Color{255, 255, 255, 255});
+    ASSERT_NE(drawn, nullptr) << run;
+    SDL_Surface* want = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(drawn);
+    const SDL_Surface* got = EmojiArt::Glyphs(run);
+    ASSERT_NE(got, nullptr) << run;
+    ASSERT_EQ(got->w, want->w) << run;
+    ASSERT_EQ(got->h, want->h) << run;
+    int differing = 0;
+    for (int y = 0; y < want->h; ++y)
+      differing += std::memcmp(static_cast<const char*>(got->pixels) + y * got->pitch,
+                               static_cast<const char*>(want->pixels) + y * want->pitch, static_cast<size_t>(want->w) * 4) != 0;
+    EXPECT_EQ(differing, 0) << run << ": rows differ";
+    SDL_FreeSurface(want);
+  }
+  EXPECT_GT(lone, 100);
+  TTF_CloseFont(reference);
 }
 
 }  // namespace
