@@ -1,6 +1,9 @@
 #include "engine/render/EmojiArt.h"
 
 #include <SDL2/SDL.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <SDL2/SDL_ttf.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -100,6 +103,20 @@ struct Canvas {
           row[x] = 0;  // nothing painted here
           continue;
         }
+#if defined(__SSE2__)
+        {
+          // The four channels at once, each computed as below: (r, g, b) / a and a, clamped to
+          // 0..1, * 255 + 0.5, truncated.
+          const float a = std::min(p[3], 1.f);
+          __m128 q = _mm_div_ps(_mm_loadu_ps(p), _mm_set_ps(1.f, a, a, a));
+          q = _mm_min_ps(_mm_max_ps(q, _mm_setzero_ps()), _mm_set1_ps(1.f));
+          q = _mm_add_ps(_mm_mul_ps(q, _mm_set1_ps(255.f)), _mm_set1_ps(0.5f));
+          __m128i v = _mm_shuffle_epi32(_mm_cvttps_epi32(q), _MM_SHUFFLE(3, 0, 1, 2));  // b, g, r, a
+          v = _mm_packs_epi32(v, v);
+          row[x] = static_cast<Uint32>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+          continue;
+        }
+#endif
         if (p[3] >= 1) {
           // Opaque: the colour needs no division by its alpha.
           auto opaque = [](float v) { return static_cast<Uint32>(static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f)); };
