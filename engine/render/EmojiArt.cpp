@@ -1,12 +1,13 @@
 #include "engine/render/EmojiArt.h"
 
 #include <SDL2/SDL.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <SDL2/SDL_ttf.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
