@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Plumvale builds on; quiet when all are present.
 set -euo pipefail
-PKGS=(build-essential cmake pkg-config git libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
+PKGS=(build-essential cmake pkg-config git libsdl2-dev libsdl2-ttf-dev libfreetype-dev libsdl2-image-dev
   libsdl2-mixer-dev libbullet-dev nlohmann-json3-dev libmsgpack-cxx-dev libcurl4-openssl-dev
   libcpp-httplib-dev libssl-dev libimgui-dev fonts-dejavu-core fonts-noto-color-emoji sound-theme-freedesktop
   libgtest-dev libbenchmark-dev python3 clang libclang-rt-14-dev libx11-dev xvfb)

@@ -28,6 +28,9 @@ class EmojiArt {
   static SDL_Surface* Make(const std::string& name, const LookTable& table, TTF_Font* badgeFont);
   static SDL_Surface* Draw(const Look& look, TTF_Font* badgeFont);
 
+  // A run of emoji as rendered before scaling (kept in the glyph cache; null when the font
+  // lacks one of them or is missing).
+  static const SDL_Surface* Glyphs(const std::string& emoji);
   // Emoji runs rendered so far (the glyph cache's size).
   static int CachedGlyphCount();
   // Lets the rendered runs go (they are rendered again when a new look needs them).

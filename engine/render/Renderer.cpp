@@ -26,6 +26,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/EmojiArt.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/LookCache.h"
 #include "engine/render/LookTable.h"
 #include "engine/ui/Button.h"
@@ -228,8 +229,8 @@ TTF_Font* Renderer::Font(int px, bool bold) {
   int key = px * 2 + (bold ? 1 : 0);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_WasInit() ? TTF_OpenFont(FontPath(bold), px) : nullptr;
-  if (!f && bold && TTF_WasInit()) f = TTF_OpenFont(FontPath(false), px);
+  TTF_Font* f = Fonts::Open(FontPath(bold), px);
+  if (!f && bold) f = Fonts::Open(FontPath(false), px);
   if (!f && !fontMissingLogged_) {
     fontMissingLogged_ = true;
     Log::Warning(std::string("no font at ") + FontPath(false) + ": texts are not drawn");

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
 
 #include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -101,4 +105,53 @@ TEST(EmojiArtTest, MissingFontFallsBackToPlainShapesWithOneLogLine) {
   EmojiArt::SetFontPath(EmojiArt::DefaultFontPath());
   EXPECT_TRUE(EmojiArt::Available());
   Log::RemoveListener(id);
+}
+
+// Looks share scratch memory and per-shape geometry: a look's pixels do not depend on what
+// was drawn before it.
+TEST(EmojiArtTest, ALookIsTheSameWhateverWasDrawnBeforeIt) {
+  HeadlessWorld hw;
+  if (!EmojiArt::Available()) GTEST_SKIP() << "no colour emoji font";
+  TTF_Font* badgeFont = TTF_OpenFont(Renderer::FontPath(true), 30);
+  struct Case {
+    const char* shape;
+    const char* emoji;
+    const char* badge;
+    const char* corner;
+  } cases[] = {{"round", "\U0001F35E", "3", "br"},   {"frame", "", "", "br"},
+               {"circle", "\U0001FA99", "", "br"},   {"ring", "", "", "br"},
+               {"bubble", "\U0001F3B2", "\U0001F3B2", "tr"}, {"glow", "\U0001F9F0", "\u2728", "tr"},
+               {"tile", "\U0001F95A", "12", "tl"},   {"checker", "", "", "br"},
+               {"stripes", "", "", "br"},            {"planks", "\U0001F9FA", "", "br"},
+               {"web", "", "", "br"},                {"none", "\U0001F6CB\uFE0F", "", "bl"}};
+  auto pixels = [&](const Case& c, unsigned char shade) {
+    Look look;
+    look.shape = c.shape;
+    look.emoji = c.emoji;
+    look.badge = c.badge;
+    look.corner = c.corner;
+    look.bg[0] = shade;
+    look.bg[1] = 0x9F;
+    look.bg[2] = 0x40;
+    look.bg[3] = 0xE0;
+    look.gray = std::string(c.shape) == "none";
+    look.alpha = look.gray ? 0.5f : 1.f;
+    SDL_Surface* s = EmojiArt::Draw(look, badgeFont);
+    std::string out;
+    if (!s) return out;
+    for (int y = 0; y < s->h; ++y) out.append(static_cast<const char*>(s->pixels) + y * s->pitch, static_cast<size_t>(s->w) * 4);
+    SDL_FreeSurface(s);
+    return out;
+  };
+  const size_t n = std::size(cases);
+  std::vector<std::string> forward;
+  for (size_t i = 0; i < n; ++i) forward.push_back(pixels(cases[i], 0xF0));
+  for (size_t i = n; i-- > 0;) {
+    pixels(cases[(i + 1) % n], 0x20);  // another shape in another colour just before
+    EXPECT_EQ(pixels(cases[i], 0xF0), forward[i]) << cases[i].shape;
+    EXPECT_FALSE(forward[i].empty()) << cases[i].shape;
+  }
+  // Each shape draws something of its own.
+  for (size_t i = 0; i + 1 < n; ++i) EXPECT_NE(forward[i], forward[i + 1]) << cases[i].shape;
+  TTF_CloseFont(badgeFont);
 }
