@@ -1,9 +1,13 @@
 #include "engine/Catalogue.h"
 
+#include <algorithm>
+
 namespace engine {
 
 void Catalogue::RegisterTemplate(const std::string& address, std::function<void(GameObject&)> build) {
-  templates_[address] = Template{address, std::move(build)};
+  auto it = templates_.try_emplace(address).first;
+  it->second.address = it->first;
+  it->second.build = std::move(build);
 }
 
 const Template* Catalogue::FindTemplate(const std::string& address) const {
@@ -16,6 +20,7 @@ std::vector<std::string> Catalogue::TemplateAddresses(const std::string& folder)
   std::vector<std::string> out;
   for (auto& [address, t] : templates_)
     if (address.compare(0, prefix.size(), prefix) == 0) out.push_back(address);
+  std::sort(out.begin(), out.end());
   return out;
 }
 

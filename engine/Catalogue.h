@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -31,7 +32,7 @@ class Catalogue {
   std::vector<std::string> SceneNames() const;
 
  private:
-  std::map<std::string, Template> templates_;
+  std::unordered_map<std::string, Template> templates_;
   std::map<std::string, SceneBuilder> scenes_;
 };
 

@@ -56,6 +56,7 @@ class Component : public Object {
   bool started_ = false;
   bool live_ = false;      // OnEnable called and OnDisable not yet
   int slot_ = -1;          // index in the world's live list
+  int hookSlots_[3] = {-1, -1, -1};  // and in its lists of Update, LateUpdate, FixedUpdate
   std::vector<Component*>* typeList_ = nullptr;  // the world's list of its exact type
   int typeSlot_ = -1;                            // and its place there
   bool startQueued_ = false;

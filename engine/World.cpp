@@ -28,7 +28,7 @@ bool Overrides(Component* c, void (Component::*hook)()) {
 #else
 bool Overrides(Component*, void (Component::*)()) { return true; }
 #endif
-constexpr unsigned char kOwnUpdate = 1, kOwnLateUpdate = 2, kOwnFixedUpdate = 4;
+constexpr int kUpdateList = 0, kLateUpdateList = 1, kFixedUpdateList = 2;
 }  // namespace
 
 struct World::SceneOp {
@@ -140,10 +140,10 @@ void World::Tick() {
     fixedTime_ += fixedDeltaTime_;
     ++steps;
     inFixed_ = true;
-    size_t n = live_.size();
+    const auto& list = hooked_[kFixedUpdateList];
+    size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-      if (!(liveHooks_[i] & kOwnFixedUpdate)) continue;
-      Component* c = live_[i];
+      Component* c = list[i];
       if (c && c->started_ && c->live_) c->FixedUpdate();
     }
     RunHooks(Phase::FixedStep);
@@ -153,10 +153,10 @@ void World::Tick() {
 
   RunHooks(Phase::PreUpdate);
   {
-    size_t n = live_.size();
+    const auto& list = hooked_[kUpdateList];
+    size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-      if (!(liveHooks_[i] & kOwnUpdate)) continue;
-      Component* c = live_[i];
+      Component* c = list[i];
       if (c && c->started_ && c->live_) c->Update();
     }
   }
@@ -164,10 +164,10 @@ void World::Tick() {
   RunDelayedCalls();
   RunHooks(Phase::Update);
   {
-    size_t n = live_.size();
+    const auto& list = hooked_[kLateUpdateList];
+    size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-      if (!(liveHooks_[i] & kOwnLateUpdate)) continue;
-      Component* c = live_[i];
+      Component* c = list[i];
       if (c && c->started_ && c->live_) c->LateUpdate();
     }
   }
@@ -215,9 +215,13 @@ void World::RunHooks(Phase phase) {
 void World::Register(Component* c) {
   c->slot_ = static_cast<int>(live_.size());
   live_.push_back(c);
-  liveHooks_.push_back(static_cast<unsigned char>((Overrides(c, &Component::Update) ? kOwnUpdate : 0) |
-                                                  (Overrides(c, &Component::LateUpdate) ? kOwnLateUpdate : 0) |
-                                                  (Overrides(c, &Component::FixedUpdate) ? kOwnFixedUpdate : 0)));
+  const bool own[3] = {Overrides(c, &Component::Update), Overrides(c, &Component::LateUpdate),
+                       Overrides(c, &Component::FixedUpdate)};
+  for (int k = 0; k < 3; ++k) {
+    if (!own[k]) continue;
+    c->hookSlots_[k] = static_cast<int>(hooked_[k].size());
+    hooked_[k].push_back(c);
+  }
   if (!c->started_ && !c->startQueued_) {
     c->startQueued_ = true;
     startQueue_.emplace_back(c);
@@ -227,6 +231,11 @@ void World::Register(Component* c) {
 void World::Unregister(Component* c) {
   if (c->slot_ >= 0 && c->slot_ < static_cast<int>(live_.size()) && live_[c->slot_] == c) live_[c->slot_] = nullptr;
   c->slot_ = -1;
+  for (int k = 0; k < 3; ++k) {
+    int& slot = c->hookSlots_[k];
+    if (slot >= 0 && slot < static_cast<int>(hooked_[k].size()) && hooked_[k][slot] == c) hooked_[k][slot] = nullptr;
+    slot = -1;
+  }
   needCompact_ = true;
 }
 
@@ -237,12 +246,21 @@ void World::Compact() {
   for (size_t r = 0; r < live_.size(); ++r) {
     if (!live_[r]) continue;
     live_[w] = live_[r];
-    liveHooks_[w] = liveHooks_[r];
     live_[w]->slot_ = static_cast<int>(w);
     ++w;
   }
   live_.resize(w);
-  liveHooks_.resize(w);
+  for (int k = 0; k < 3; ++k) {
+    auto& list = hooked_[k];
+    size_t kept = 0;
+    for (size_t r = 0; r < list.size(); ++r) {
+      if (!list[r]) continue;
+      list[kept] = list[r];
+      list[kept]->hookSlots_[k] = static_cast<int>(kept);
+      ++kept;
+    }
+    list.resize(kept);
+  }
 }
 
 void World::IndexComponent(Component* c) {

@@ -229,9 +229,9 @@ class World {
   std::vector<std::unique_ptr<SceneOp>> sceneOps_;
 
   std::vector<Component*> live_;
-  // Beside each of live_: which of Update, LateUpdate and FixedUpdate its type has (the
-  // frame skips the empty ones without touching the component).
-  std::vector<unsigned char> liveHooks_;
+  // The live components whose type has its own Update, LateUpdate or FixedUpdate, each in
+  // the order of live_ (the frame walks only these).
+  std::vector<Component*> hooked_[3];
   bool needCompact_ = false;
   std::vector<Ref<Component>> startQueue_;
 

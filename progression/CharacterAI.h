@@ -20,7 +20,7 @@ class SkeletonAnimatorController;
 // The hub's walking character: walks over the walkable grid to a tapped spot, plays an idle
 // action every 6 to 8 s, faces the way it walks, stands at the task's furniture when the hub is
 // entered and celebrates beside a furniture that was just built.
-class CharacterAI : public engine::Component, public IMessageHandle {
+class CharacterAI final : public engine::Component, public IMessageHandle {
  public:
   static constexpr const char* SHOULD_PLAY_HELLO = "should_play_hello";
   static constexpr const char* SPEED = "Speed";

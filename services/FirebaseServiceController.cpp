@@ -116,10 +116,10 @@ std::string FirebaseServiceController::GetConfigText(const std::string& remoteKe
       Log::Warning("ABTest: variant of " + key + " refused (not a plain name)");
     } else if (auto text = engine::Resources::LoadText("ABTest/" + key + "_" + variant)) {
       Log::Info("ABTest: " + key + "_" + variant);
-      return *text;
+      return std::move(*text);
     }
   }
-  if (auto local = GetLocalText(key)) return *local;
+  if (auto local = GetLocalText(key)) return std::move(*local);
   Log::Debug("config table " + key + ": no remote value and no local resource");
   return "";
 }

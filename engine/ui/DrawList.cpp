@@ -1,6 +1,8 @@
 #include "engine/ui/DrawList.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -111,25 +113,46 @@ struct UiParts {
     fresh->stamp = go->ComponentsStamp();
     for (auto& c : go->Components()) {
       Component* comp = c.get();
+      const TypeParts& t = TypeParts::Of(comp);
       Entry e;
       e.comp = comp;
-      if (dynamic_cast<Canvas*>(comp)) e.kind |= kCanvas;
-      if (dynamic_cast<CanvasGroup*>(comp)) e.kind |= kGroup;
-      if (dynamic_cast<RectTransform*>(comp)) e.kind |= kRect;
-      if (dynamic_cast<RectMask2D*>(comp)) e.kind |= kMask;
-      if (dynamic_cast<Graphic*>(comp)) e.kind |= kGraphic;
-      else if (dynamic_cast<SpriteRenderer*>(comp)) e.kind |= kSprite;
-      else if (dynamic_cast<ParticleSystem*>(comp)) e.kind |= kParticles;
-      if (dynamic_cast<Collider2D*>(comp)) e.kind |= kCollider;
-      if (dynamic_cast<Camera*>(comp)) e.kind |= kCamera;
-      e.layout = dynamic_cast<LayoutController*>(comp);
+      e.kind = t.kind;
+      if (t.layout) e.layout = dynamic_cast<LayoutController*>(comp);
       if (e.kind || e.layout) fresh->entries.push_back(e);
-      fresh->handlers |= HandlerBitsOfComponent(comp);
+      fresh->handlers |= t.handlers;
     }
     p = fresh.get();
     slot = std::move(fresh);
     return *p;
   }
+
+ private:
+  // What a component is depends on its class alone: worked out once per class.
+  struct TypeParts {
+    unsigned short kind = 0;
+    bool layout = false;
+    unsigned handlers = 0;
+
+    static const TypeParts& Of(Component* comp) {
+      // Keyed by the address of the class's record (hashing a type index hashes its name).
+      static thread_local std::unordered_map<const std::type_info*, TypeParts> known;
+      auto [it, added] = known.try_emplace(&typeid(*comp));
+      if (!added) return it->second;
+      TypeParts& t = it->second;
+      if (dynamic_cast<Canvas*>(comp)) t.kind |= kCanvas;
+      if (dynamic_cast<CanvasGroup*>(comp)) t.kind |= kGroup;
+      if (dynamic_cast<RectTransform*>(comp)) t.kind |= kRect;
+      if (dynamic_cast<RectMask2D*>(comp)) t.kind |= kMask;
+      if (dynamic_cast<Graphic*>(comp)) t.kind |= kGraphic;
+      else if (dynamic_cast<SpriteRenderer*>(comp)) t.kind |= kSprite;
+      else if (dynamic_cast<ParticleSystem*>(comp)) t.kind |= kParticles;
+      if (dynamic_cast<Collider2D*>(comp)) t.kind |= kCollider;
+      if (dynamic_cast<Camera*>(comp)) t.kind |= kCamera;
+      t.layout = dynamic_cast<LayoutController*>(comp) != nullptr;
+      t.handlers = HandlerBitsOfComponent(comp);
+      return t;
+    }
+  };
 };
 
 void LayoutVisit(GameObject* go) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,69 @@ TEST_F(LifecycleTest, InactiveParentHoldsBackAwakeUntilActivated) {
   world().Destroy(sleeper);
   hw.Step();
   EXPECT_EQ(TakeLog(), (V{"c.Start", "c.Update"}));
+}
+
+namespace {
+struct BothHooks : Component {
+  explicit BothHooks(std::string n) : name(std::move(n)) {}
+  std::string name;
+  std::function<void()> onUpdate;
+  void Update() override {
+    Note(name + ".Update");
+    if (onUpdate) onUpdate();
+  }
+  void LateUpdate() override { Note(name + ".Late"); }
+};
+}  // namespace
+
+// Switching components off and on, and destroying others, over many frames: each live one gets
+// its hooks once a frame, in the order it went live, and one switched off in another's Update
+// misses the rest of that frame.
+TEST_F(LifecycleTest, HooksFollowComponentsSwitchedOffAndOn) {
+  std::vector<BothHooks*> comps;
+  for (const char* n : {"a", "b", "c", "d", "e"}) comps.push_back(world().CreateObject(n)->AddComponent<BothHooks>(n));
+  hw.Step();
+  TakeLog();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    V expected;  // the next frame's hooks
+  };
+  const Step steps[] = {
+      {"b off", [&] { comps[1]->SetEnabled(false); }, {"a.Update", "c.Update", "d.Update", "e.Update", "a.Late", "c.Late", "d.Late", "e.Late"}},
+      {"d destroyed, b on again (last)",
+       [&] {
+         world().Destroy(comps[3]->gameObject());
+         comps[1]->SetEnabled(true);
+       },
+       {"a.Update", "c.Update", "d.Update", "e.Update", "b.Update", "a.Late", "c.Late", "d.Late", "e.Late", "b.Late"}},
+      {"after the destroy", [] {}, {"a.Update", "c.Update", "e.Update", "b.Update", "a.Late", "c.Late", "e.Late", "b.Late"}},
+      {"a off and on", [&] {
+         comps[0]->SetEnabled(false);
+         comps[0]->SetEnabled(true);
+       },
+       {"c.Update", "e.Update", "b.Update", "a.Update", "c.Late", "e.Late", "b.Late", "a.Late"}},
+      {"c switches e off in its Update",
+       [&] {
+         comps[2]->onUpdate = [&] {
+           comps[4]->SetEnabled(false);
+           comps[2]->onUpdate = nullptr;
+         };
+       },
+       {"c.Update", "b.Update", "a.Update", "c.Late", "b.Late", "a.Late"}},
+      {"e on, b off", [&] {
+         comps[4]->SetEnabled(true);
+         comps[1]->SetEnabled(false);
+       },
+       {"c.Update", "a.Update", "e.Update", "c.Late", "a.Late", "e.Late"}},
+      {"stays", [] {}, {"c.Update", "a.Update", "e.Update", "c.Late", "a.Late", "e.Late"}},
+  };
+  for (const auto& st : steps) {
+    SCOPED_TRACE(st.what);
+    st.change();
+    hw.Step();
+    EXPECT_EQ(TakeLog(), st.expected);
+  }
 }
 
 TEST_F(LifecycleTest, ObjectsCreatedAndDestroyedInsideCallbacks) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -240,6 +241,71 @@ TEST_F(RaycastCacheTest, ALayoutStepMayRunTheLayoutPass) {
   EXPECT_EQ(Hit({400, 300}), b);
   EXPECT_NEAR(asker->seen.center().x, 400, 0.01);
   EXPECT_NEAR(asker->seen.center().y, 300, 0.01);
+}
+
+// What a component takes part in (pointer events, the layout pass, drawing) follows its own
+// class, whichever class of its family was met first and however many objects carry it.
+class CountsAndPlaces : public ClickCounter, public IPointerDownHandler, public LayoutController {
+ public:
+  int downs = 0;
+  std::vector<GameObject*> placed;
+  void OnPointerDown(PointerEventData&) override { ++downs; }
+  void ApplyLayout() override { placed.push_back(gameObject()); }
+};
+class CountedImage : public Image, public IPointerClickHandler {
+ public:
+  int clicks = 0;
+  void OnPointerClick(PointerEventData&) override { ++clicks; }
+};
+
+TEST_F(RaycastCacheTest, WhatAComponentIsFollowsItsOwnClass) {
+  struct Case {
+    const char* what;
+    bool derivedFirst;  // the subclass is met before its base
+  };
+  const Case cases[] = {{"base met first", false}, {"subclass met first", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    hw.Restart();
+    SetUp();
+    if (HasFatalFailure()) return;
+    ClickCounter* onA = nullptr;
+    CountsAndPlaces* onB = nullptr;
+    if (c.derivedFirst) {
+      onB = b->AddComponent<CountsAndPlaces>();
+      Hit({400, 300});
+      onA = a->AddComponent<ClickCounter>();
+    } else {
+      onA = a->AddComponent<ClickCounter>();
+      Hit({200, 300});
+      onB = b->AddComponent<CountsAndPlaces>();
+    }
+    auto* second = Square("second", canvas, {300, 700})->AddComponent<CountsAndPlaces>();
+    auto* image = Square("image", canvas, {100, 700});
+    world().DestroyImmediate(image->GetComponent<Image>());
+    auto* counted = image->AddComponent<CountedImage>();
+    hw.Step(1);
+    // Each instance's own layout step runs, on its own object.
+    EXPECT_FALSE(onB->placed.empty());
+    EXPECT_FALSE(second->placed.empty());
+    for (auto* go : onB->placed) EXPECT_EQ(go, b);
+    for (auto* go : second->placed) EXPECT_EQ(go, second->gameObject());
+    Click({200, 300});
+    Click({400, 300});
+    Click({300, 700});
+    Click({100, 700});
+    world().GetService<EventSystem>().PointerDown({400, 300}, 1);
+    EXPECT_EQ(onA->clicks, 1);
+    EXPECT_EQ(onB->clicks, 1);
+    EXPECT_EQ(onB->downs, 2);  // its click's press and a lone press
+    EXPECT_EQ(second->clicks, 1);
+    EXPECT_EQ(counted->clicks, 1);  // drawn and hit as the graphic it is
+    EXPECT_EQ(Hit({100, 700}), image);
+    bool drawn = false;
+    for (const auto& it : BuildDrawList(world())) drawn = drawn || it.component == counted;
+    EXPECT_TRUE(drawn);
+  }
 }
 
 }  // namespace

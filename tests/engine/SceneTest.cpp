@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/Catalogue.h"
 #include "engine/World.h"
 #include "tests/support/HeadlessWorld.h"
 
@@ -135,4 +139,39 @@ TEST_F(SceneTest, ATemplateClonedUnderASceneObjectWakesWithTheScene) {
   hidden->SetActive(true);
   EXPECT_TRUE(hidden->ActiveInHierarchy());
   EXPECT_EQ(Counter::awakes, 2);
+}
+
+// Templates by address: a folder's addresses in order, a second registration replacing the
+// first, and a template held by a caller staying valid while many more are registered.
+TEST_F(SceneTest, TheCatalogueFindsTemplatesByAddressAndFolder) {
+  Catalogue cat;
+  std::string built;
+  for (const char* address : {"Fx/Spark", "Board/Tile", "Fx/Pop", "FxExtra/Glow", "Fx/Deep/Ring", "Fx"})
+    cat.RegisterTemplate(address, [&built, address](GameObject&) { built = address; });
+  const Template* held = cat.FindTemplate("Fx/Pop");
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->address, "Fx/Pop");
+  struct Case {
+    const char* folder;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"Fx", {"Fx/Deep/Ring", "Fx/Pop", "Fx/Spark"}},
+      {"Fx/", {"Fx/Deep/Ring", "Fx/Pop", "Fx/Spark"}},
+      {"Fx/Deep", {"Fx/Deep/Ring"}},
+      {"Board", {"Board/Tile"}},
+      {"Nowhere", {}},
+      {"", {"Board/Tile", "Fx", "Fx/Deep/Ring", "Fx/Pop", "Fx/Spark", "FxExtra/Glow"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cat.TemplateAddresses(c.folder), c.expected) << c.folder;
+  for (int i = 0; i < 2000; ++i) cat.RegisterTemplate("Many/" + std::to_string(i), [](GameObject&) {});
+  cat.RegisterTemplate("Fx/Pop", [&built](GameObject&) { built = "replaced"; });
+  EXPECT_EQ(cat.FindTemplate("Fx/Pop"), held);
+  EXPECT_EQ(held->address, "Fx/Pop");
+  ASSERT_TRUE(held->build);
+  held->build(*world().CreateObject("Clone"));
+  EXPECT_EQ(built, "replaced");
+  EXPECT_EQ(cat.FindTemplate("Many/1999")->address, "Many/1999");
+  EXPECT_EQ(cat.FindTemplate("Fx/Po"), nullptr);
+  EXPECT_EQ(cat.TemplateAddresses("Many").size(), 2000u);
 }
