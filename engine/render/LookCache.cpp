@@ -1,7 +1,6 @@
 #include "engine/render/LookCache.h"
 
 #include <SDL2/SDL.h>
-#include <malloc.h>
 
 #include <cstdint>
 #include <cstring>
@@ -262,12 +261,9 @@ void LookCache::Store() {
     std::string().swap(it->second.pixels);
     ++it;
   }
-  // The file's bytes and the looks' own copies, when large, were short-lived: give them back
-  // (trimming walks the whole heap; small buffers are reused as they are).
-  const bool large = out.size() + old.size() >= kTrimBytes;
-  writer_.Write(path_, std::move(out), [large](bool) {
-    if (large) malloc_trim(0);
-  });
+  // The file's bytes and the looks' own copies go back to the heap for the next allocations
+  // (trimming the whole heap here made the frames after it fault those pages in again).
+  writer_.Write(path_, std::move(out));
   writer_.Poll();
 }
 

@@ -20,8 +20,6 @@ class LookCache {
   // keeps only those used or added in its run, so that texts shown once do not pile up.
   static constexpr char kTextMark = '\x01';
   static constexpr size_t kTextBytes = 1 << 20;
-  // A write of at least this many bytes gives its memory back to the system afterwards.
-  static constexpr size_t kTrimBytes = 1 << 20;
   // The cache of a persistent folder, shared by the renderers that hold it; read on first open.
   static std::shared_ptr<LookCache> Open(const std::string& folder, const std::string& dataPath);
   ~LookCache();
