@@ -39,6 +39,32 @@ Rgb PixelAt(SDL_Surface* s, int x, int yUp) {
   return {r, g, b};
 }
 
+// Two 540 x 960 software targets, to draw one world twice (a kept frame, a fresh painter's).
+struct TwoTargets {
+  SDL_Surface* kept = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* fresh = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* keptSdl = kept ? SDL_CreateSoftwareRenderer(kept) : nullptr;
+  SDL_Renderer* freshSdl = fresh ? SDL_CreateSoftwareRenderer(fresh) : nullptr;
+  bool Ready() const { return keptSdl && freshSdl; }
+  // Pixels whose colour differs between the two, and the first of them ("x,y", y up).
+  int Differing(std::string* first = nullptr) const {
+    int n = 0;
+    for (int y = 0; y < 960; ++y)
+      for (int x = 0; x < 540; ++x) {
+        Rgb a = PixelAt(kept, x, y), b = PixelAt(fresh, x, y);
+        if ((a.r != b.r || a.g != b.g || a.b != b.b) && n++ == 0 && first)
+          *first = std::to_string(x) + "," + std::to_string(y);
+      }
+    return n;
+  }
+  ~TwoTargets() {
+    if (keptSdl) SDL_DestroyRenderer(keptSdl);
+    if (freshSdl) SDL_DestroyRenderer(freshSdl);
+    if (kept) SDL_FreeSurface(kept);
+    if (fresh) SDL_FreeSurface(fresh);
+  }
+};
+
 class RenderTest : public HeadlessTest {
  protected:
   GameObject* MakeCanvas() {
@@ -476,34 +502,21 @@ TEST_F(RenderTest, AFrameAfterACoveredOneDrawsWhatAFreshPainterDraws) {
     dot->AddComponent<Image>()->color = {1, 1, 1, 1};
     local.Step();
 
-    SDL_Surface* carried = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* fresh = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* carriedSdl = SDL_CreateSoftwareRenderer(carried);
-    SDL_Renderer* freshSdl = SDL_CreateSoftwareRenderer(fresh);
-    ASSERT_TRUE(carriedSdl && freshSdl);
+    TwoTargets t;
+    ASSERT_TRUE(t.Ready());
     {
-      Renderer painter(carriedSdl, carried);
+      Renderer painter(t.keptSdl, t.kept);
       painter.SetRetained(true);
       painter.DrawFrame(w);
       c.change(content, coverCanvas, cover, w);
       local.Step();
       painter.DrawFrame(w);
-      SDL_RenderPresent(carriedSdl);
-      Renderer first(freshSdl, fresh);
+      SDL_RenderPresent(t.keptSdl);
+      Renderer first(t.freshSdl, t.fresh);
       first.DrawFrame(w);
-      SDL_RenderPresent(freshSdl);
+      SDL_RenderPresent(t.freshSdl);
     }
-    int differing = 0;
-    for (int y = 0; y < 960; ++y)
-      for (int x = 0; x < 540; ++x) {
-        Rgb a = PixelAt(carried, x, y), b = PixelAt(fresh, x, y);
-        if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
-      }
-    EXPECT_EQ(differing, 0) << c.what;
-    SDL_DestroyRenderer(carriedSdl);
-    SDL_DestroyRenderer(freshSdl);
-    SDL_FreeSurface(carried);
-    SDL_FreeSurface(fresh);
+    EXPECT_EQ(t.Differing(), 0) << c.what;
   }
 }
 
@@ -803,32 +816,22 @@ TEST_F(RenderTest, AFillGrowingAlongOneEdgeKeepsEveryPixelAFreshPainterDraws) {
   place(0);
   hw.Step();
 
-  SDL_Surface* kept = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Surface* fresh = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* keptSdl = SDL_CreateSoftwareRenderer(kept);
-  SDL_Renderer* freshSdl = SDL_CreateSoftwareRenderer(fresh);
-  ASSERT_TRUE(keptSdl && freshSdl);
+  TwoTargets t;
+  ASSERT_TRUE(t.Ready());
   {
-    Renderer painter(keptSdl, kept);
+    Renderer painter(t.keptSdl, t.kept);
     painter.SetRetained(true);
     painter.DrawFrame(world());
     for (size_t frame = 1; frame < bars[0].frames.size(); ++frame) {
       place(frame);
       hw.Step();
       painter.DrawFrame(world());
-      SDL_RenderPresent(keptSdl);
-      Renderer whole(freshSdl, fresh);
+      SDL_RenderPresent(t.keptSdl);
+      Renderer whole(t.freshSdl, t.fresh);
       whole.DrawFrame(world());
-      SDL_RenderPresent(freshSdl);
-      int differing = 0;
+      SDL_RenderPresent(t.freshSdl);
       std::string first;
-      for (int y = 0; y < 960; ++y)
-        for (int x = 0; x < 540; ++x) {
-          Rgb a = PixelAt(kept, x, y), b = PixelAt(fresh, x, y);
-          if ((a.r != b.r || a.g != b.g || a.b != b.b) && differing++ == 0)
-            first = std::to_string(x) + "," + std::to_string(y);
-        }
-      EXPECT_EQ(differing, 0) << "frame " << frame << ": first at " << first << " (y from the bottom)";
+      EXPECT_EQ(t.Differing(&first), 0) << "frame " << frame << ": first at " << first << " (y from the bottom)";
     }
     // A bar alone gaining three pixels redraws the strip, not the bar.
     for (size_t i = 1; i < placed.size(); ++i) placed[i]->gameObject()->SetActive(false);
@@ -842,8 +845,4 @@ TEST_F(RenderTest, AFillGrowingAlongOneEdgeKeepsEveryPixelAFreshPainterDraws) {
     EXPECT_GT(painter.LastDrawnShare(), 0.f);
     EXPECT_LT(painter.LastDrawnShare() * 540 * 960, 140.9f * 24 / 2);
   }
-  SDL_DestroyRenderer(keptSdl);
-  SDL_DestroyRenderer(freshSdl);
-  SDL_FreeSurface(kept);
-  SDL_FreeSurface(fresh);
 }
