@@ -118,12 +118,6 @@ struct Canvas {
           continue;
         }
 #endif
-        if (p[3] >= 1) {
-          // Opaque: the colour needs no division by its alpha.
-          auto opaque = [](float v) { return static_cast<Uint32>(static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f)); };
-          row[x] = 0xFF000000u | opaque(p[0]) << 16 | opaque(p[1]) << 8 | opaque(p[2]);
-          continue;
-        }
         float a = std::clamp(p[3], 0.f, 1.f);
         auto un = [a](float v) { return static_cast<Uint8>(a > 0 ? std::clamp(v / a, 0.f, 1.f) * 255.f + 0.5f : 0); };
         row[x] = static_cast<Uint32>(static_cast<Uint8>(a * 255.f + 0.5f)) << 24 | static_cast<Uint32>(un(p[0])) << 16 |

@@ -716,9 +716,9 @@ void Renderer::Execute(const Cmd& c, const Box* within) {
     }
   }
   if (c.tex && BlendCopy(c, hasClip ? &clip : nullptr)) return;
+  if (!c.tex && c.a != 255 && BlendFill(c, hasClip ? &clip : nullptr)) return;
   SDL_RenderSetClipRect(target_, hasClip ? &clip : nullptr);
   SDL_FRect d{c.dx, c.dy, c.dw, c.dh};
-  if (!c.tex && c.a != 255 && BlendFill(c, hasClip ? &clip : nullptr)) return;
   if (!c.tex) {
     SDL_SetRenderDrawColor(target_, c.r, c.g, c.b, c.a);
     // An opaque fill blended gives its own colour: written straight, many times faster.
@@ -828,6 +828,13 @@ void FillRows(Uint8* dst, int dstPitch, int w, int h, Uint32 r, Uint32 g, Uint32
   }
 }
 
+// The bits a target pixel stores (a target without alpha keeps zero there).
+Uint32 StoredBits(const SDL_Surface* s) { return s->format->format == SDL_PIXELFORMAT_ARGB8888 ? 0xffffffffu : 0x00ffffffu; }
+
+Uint8* PixelsAt(SDL_Surface* s, int x, int y) {
+  return static_cast<Uint8*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch) + static_cast<size_t>(x) * 4;
+}
+
 }  // namespace
 
 SDL_Surface* Renderer::DrawnPixels() {
@@ -860,10 +867,7 @@ bool Renderer::BlendFill(const Cmd& c, const SDL_Rect* clip) {
   if (c.a == 0 || !ClipToTarget(dst, clip, r)) return true;
   SDL_RenderFlush(target_);  // what is queued lands first
   if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) return false;
-  const Uint32 keep = dst->format->format == SDL_PIXELFORMAT_ARGB8888 ? 0xffffffffu : 0x00ffffffu;
-  FillRows(static_cast<Uint8*>(dst->pixels) + static_cast<size_t>(r.y) * static_cast<size_t>(dst->pitch) +
-               static_cast<size_t>(r.x) * 4,
-           dst->pitch, r.w, r.h, c.r, c.g, c.b, c.a, keep);
+  FillRows(PixelsAt(dst, r.x, r.y), dst->pitch, r.w, r.h, c.r, c.g, c.b, c.a, StoredBits(dst));
   if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
   ++ownBlends_;
   return true;
@@ -887,21 +891,16 @@ bool Renderer::BlendCopy(const Cmd& c, const SDL_Rect* clip) {
     SDL_Rect asked{c.sx, c.sy, c.sw, c.sh}, whole{0, 0, tw, th};
     if (!SDL_IntersectRect(&asked, &whole, &src)) return true;
   }
-  int x = static_cast<int>(c.dx), y = static_cast<int>(c.dy);
   const int dw = static_cast<int>(c.dw), dh = static_cast<int>(c.dh);
   if (dw != src.w || dh != src.h) return false;
   if (!(c.dw > 0 && c.dh > 0)) return true;
   SDL_Surface* dst = DrawnPixels();
   if (!dst) return false;
-  // Then cut to the clip rectangle (itself cut to the target), moving the source along.
-  SDL_Rect bounds{0, 0, dst->w, dst->h}, box = bounds;
-  if (clip && !SDL_IntersectRect(clip, &bounds, &box)) return true;
-  int sx = src.x, sy = src.y, w = src.w, h = src.h;
-  if (int d = box.x - x; d > 0) w -= d, x += d, sx += d;
-  if (int d = x + w - box.x - box.w; d > 0) w -= d;
-  if (int d = box.y - y; d > 0) h -= d, y += d, sy += d;
-  if (int d = y + h - box.y - box.h; d > 0) h -= d;
-  if (w <= 0 || h <= 0) return true;
+  // Then cut to the clip rectangle and the target, moving the source along.
+  SDL_Rect at{static_cast<int>(c.dx), static_cast<int>(c.dy), src.w, src.h};
+  const int x0 = at.x, y0 = at.y;
+  if (!ClipToTarget(dst, clip, at)) return true;
+  const int sx = src.x + at.x - x0, sy = src.y + at.y - y0;
 
   void* pixels = nullptr;
   int pitch = 0;
@@ -913,11 +912,7 @@ bool Renderer::BlendCopy(const Cmd& c, const SDL_Rect* clip) {
   }
   const auto* from = static_cast<const Uint8*>(pixels) + static_cast<size_t>(sy) * static_cast<size_t>(pitch) +
                      static_cast<size_t>(sx) * 4;
-  const Uint32 keep = dst->format->format == SDL_PIXELFORMAT_ARGB8888 ? 0xffffffffu : 0x00ffffffu;
-  BlendRows(from, pitch,
-            static_cast<Uint8*>(dst->pixels) + static_cast<size_t>(y) * static_cast<size_t>(dst->pitch) +
-                static_cast<size_t>(x) * 4,
-            dst->pitch, w, h, c.r, c.g, c.b, c.a, keep);
+  BlendRows(from, pitch, PixelsAt(dst, at.x, at.y), dst->pitch, at.w, at.h, c.r, c.g, c.b, c.a, StoredBits(dst));
   if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
   SDL_UnlockTexture(c.tex);
   ++ownBlends_;
